@@ -1,0 +1,95 @@
+#include "core/unrecoverable.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+
+#include "core/error_messages.h"
+
+namespace core {
+namespace {
+
+constexpr std::size_t kTitleLimit = 63;
+constexpr std::size_t kBodyLimit = 1023;
+constexpr const char* kLineBreak = "\r\n";
+
+void append_to_error_log(const std::string& text) {
+  std::FILE* log = std::fopen("error.log", "ab");
+  if (log == nullptr) return;
+  std::fwrite(text.data(), 1, text.size(), log);
+  std::fclose(log);
+}
+
+void write_stderr(const std::string& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(STDERR_FILENO, bytes.data() + done, bytes.size() - done);
+    if (n <= 0) return;
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+}  // namespace
+
+std::string fill_places(const std::string& format, const std::string& first,
+                        const std::string& second) {
+  std::string out;
+  int filled = 0;
+  for (std::size_t i = 0; i < format.size(); ++i) {
+    if (filled < 2 && format[i] == '%' && i + 1 < format.size() && format[i + 1] == 's') {
+      out += filled == 0 ? first : second;
+      ++filled;
+      ++i;
+    } else {
+      out += format[i];
+    }
+  }
+  return out;
+}
+
+void Unrecoverable::set_console_hooks(std::function<void()> before_write,
+                                      std::function<void()> release) {
+  before_write_ = std::move(before_write);
+  release_ = std::move(release);
+}
+
+std::string Unrecoverable::title(int code) {
+  std::string format = error_message_entry(kUnrecoverableTitleEntry);
+  std::string out;
+  auto at = format.find("%lu");
+  out = format.substr(0, at) + std::to_string(code) + format.substr(at + 3);
+  return out.substr(0, kTitleLimit);
+}
+
+std::string Unrecoverable::body(int code, const std::optional<std::string>& text,
+                                const std::string& first, const std::string& second) {
+  std::string format = text ? *text : error_message_entry(code - kUnrecoverableCodeOffset);
+  if (!text && (code < 9001 || code > 9025)) format.clear();
+  return fill_places(format, first, second).substr(0, kBodyLimit);
+}
+
+std::string Unrecoverable::routine_lines() const {
+  if (stack_.depth() == 0) return std::string("Called from the exit path") + kLineBreak;
+  std::string lines;
+  for (std::size_t i = 0; i < stack_.depth(); ++i) {
+    const Frame& f = stack_.frame(i);
+    lines += "Called from " + f.name + "(" + std::to_string(f.line) + ")" + kLineBreak;
+  }
+  return lines;
+}
+
+void Unrecoverable::stop(int code, std::optional<std::string> text, const std::string& first,
+                         const std::string& second) const {
+  if (text) append_to_error_log(fill_places(*text, first, second));
+  if (before_write_) before_write_();
+  std::string out = kLineBreak;
+  out += title(code);
+  out += body(code, text, first, second);
+  out += kLineBreak;
+  out += routine_lines();
+  write_stderr(out);
+  if (release_) release_();
+  std::_Exit(1);
+}
+
+}  // namespace core

@@ -1,0 +1,48 @@
+// The immediate stop for failures that leave nothing to ask a handler about.
+//
+// It appends the error's own text to "error.log", writes a numbered title,
+// the text and the active routines to standard error, gives the console
+// back through the clean-up hook the console registered, and ends the
+// process with exit code 1. No record is made, no handler runs, and the
+// normal exit path does not run.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "core/call_stack.h"
+
+namespace core {
+
+class Unrecoverable {
+ public:
+  explicit Unrecoverable(const CallStack& stack) : stack_(stack) {}
+
+  // Called before a direct write to standard error (the screen is shown
+  // first) and, at the stop, to give the console back as it was found.
+  void set_console_hooks(std::function<void()> before_write,
+                         std::function<void()> release);
+
+  [[noreturn]] void stop(int code, std::optional<std::string> text = std::nullopt,
+                         const std::string& first = {},
+                         const std::string& second = {}) const;
+
+  // The pieces of the stop, for their tests.
+  static std::string title(int code);
+  static std::string body(int code, const std::optional<std::string>& text,
+                          const std::string& first, const std::string& second);
+  std::string routine_lines() const;
+
+ private:
+  const CallStack& stack_;
+  std::function<void()> before_write_;
+  std::function<void()> release_;
+};
+
+// Fills up to two "%s" places of `format` in order, copying every other
+// byte as it is: bytes read from files never act as a format.
+std::string fill_places(const std::string& format, const std::string& first,
+                        const std::string& second);
+
+}  // namespace core

@@ -1,0 +1,6 @@
+#include "process/startup.h"
+#include "report/report.h"
+
+int main(int argc, char** argv) {
+  return process::start(argc, argv, "MAIN", report::kModuleName, report::MAIN);
+}

@@ -1,0 +1,18 @@
+#include "platform/os_error.h"
+
+#include <cerrno>
+
+namespace platform {
+
+std::uint16_t os_error_code(int errno_value) {
+  switch (errno_value) {
+    case ENOENT: return kFileNotFound;
+    case ENOTDIR: return kPathNotFound;
+    case EACCES:
+    case EPERM: return kAccessDenied;
+    case EWOULDBLOCK: return kSharingViolation;
+    default: return static_cast<std::uint16_t>(errno_value);
+  }
+}
+
+}  // namespace platform
