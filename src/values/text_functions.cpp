@@ -19,10 +19,11 @@ core::Value argument_error(core::ErrorLauncher& errors, std::uint16_t subcode,
 }
 
 // The first byte's index (0-based) that a start gives for a text of
-// `length` bytes; `length` or beyond when the start lies past the end.
+// `length` bytes; `length` or beyond when the start lies past the end. A
+// negative start counts back from the end: -1 is the last byte.
 std::int64_t first_index(std::int64_t start, std::int64_t length) {
-  if (start < 0) start = std::max<std::int64_t>(start + length, 0);
-  if (start == 0) start = 1;
+  if (start < 0) return std::max<std::int64_t>(start + length, 0);
+  if (start == 0) return 0;
   return start - 1;
 }
 
