@@ -94,7 +94,7 @@ NumberParts decimal_parts(double value, std::int64_t decimals) {
     char c = digit_at(d, i);
     if (c != '0' || !parts.integer.empty()) parts.integer += c;
   }
-  if (parts.integer.empty()) parts.integer = "0";
+  if (parts.integer.empty()) parts.integer.push_back('0');
   for (std::int64_t i = 0; i < decimals; ++i) parts.fraction += digit_at(d, d.point + i);
   // A value that rounds to zero shows no sign.
   bool all_zero = d.digits.find_first_not_of('0') == std::string::npos;
