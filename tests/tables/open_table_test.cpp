@@ -27,11 +27,11 @@ TableSpec companies(int records) {
   return spec;
 }
 
-struct Fixture : tables_test::TableFixture, ::testing::Test {
+struct OpenTable : tables_test::TableFixture, ::testing::Test {
   const core::RuntimeError& last() { return raised.back(); }
 };
 
-TEST_F(Fixture, OpensTheReportsTableInAreaOneWithTheDefaultDriver) {
+TEST_F(OpenTable, OpensTheReportsTableInAreaOneWithTheDefaultDriver) {
   TableSpec spec = companies(3);
   write_table("FIRMAS.DAT", spec);
   ASSERT_TRUE(open("firmas.dat"));
@@ -56,7 +56,7 @@ TEST_F(Fixture, OpensTheReportsTableInAreaOneWithTheDefaultDriver) {
   EXPECT_FALSE(area->buffer_valid);  // opening reads no record
 }
 
-TEST_F(Fixture, DriversRegisterInOrderOnce) {
+TEST_F(OpenTable, DriversRegisterInOrderOnce) {
   EXPECT_EQ(areas.drivers().names(),
             (std::vector<std::string>{"DBF", "DBFFPT", "DBFBLOB", "DBFNTX"}));
   EXPECT_TRUE(areas.drivers().register_driver("DBF"));
@@ -84,7 +84,7 @@ TEST(DefaultDriver, FirstRegisteredOfThePreferredList) {
   EXPECT_EQ(registry.default_driver(), "DBF");
 }
 
-TEST_F(Fixture, DbfExtensionOnlyForNamesWithoutOne) {
+TEST_F(OpenTable, DbfExtensionOnlyForNamesWithoutOne) {
   write_table("clientes.dbf", companies(1));
   ASSERT_TRUE(open("clientes"));
   EXPECT_EQ(areas.current_area()->data_name, "clientes.dbf");
@@ -103,7 +103,7 @@ TEST_F(Fixture, DbfExtensionOnlyForNamesWithoutOne) {
   EXPECT_FALSE(areas.network_error());
 }
 
-TEST_F(Fixture, OpenErrorRetriedUntilTheFileIsThere) {
+TEST_F(OpenTable, OpenErrorRetriedUntilTheFileIsThere) {
   retries = 1;
   before_retry = [&] { write_table("firmas.dat", companies(2)); };
   EXPECT_TRUE(open("firmas.dat"));
@@ -112,7 +112,7 @@ TEST_F(Fixture, OpenErrorRetriedUntilTheFileIsThere) {
   EXPECT_EQ(areas.record_count(), 2u);
 }
 
-TEST_F(Fixture, HeaderCountsThatLieAndTrailingBytes) {
+TEST_F(OpenTable, HeaderCountsThatLieAndTrailingBytes) {
   TableSpec spec = companies(105);
   spec.claimed_count = 100;
   write_table("lie.dbf", spec);
@@ -130,7 +130,7 @@ TEST_F(Fixture, HeaderCountsThatLieAndTrailingBytes) {
   EXPECT_EQ(walk(), 105);
 }
 
-TEST_F(Fixture, EveryAcceptedVersionByteOpens) {
+TEST_F(OpenTable, EveryAcceptedVersionByteOpens) {
   struct Case {
     std::uint8_t version;
     std::uint8_t flags;
@@ -162,7 +162,7 @@ TEST_F(Fixture, EveryAcceptedVersionByteOpens) {
   EXPECT_TRUE(raised.empty());
 }
 
-TEST_F(Fixture, DamagedHeadersAreCorruption) {
+TEST_F(OpenTable, DamagedHeadersAreCorruption) {
   struct Case {
     const char* name;
     std::string bytes;
@@ -209,7 +209,7 @@ TEST_F(Fixture, DamagedHeadersAreCorruption) {
   }
 }
 
-TEST_F(Fixture, DescriptorListEndedEarly) {
+TEST_F(OpenTable, DescriptorListEndedEarly) {
   TableSpec spec = companies(2);
   spec.header_length = 32 + 4 * 32 + 1;  // room for four, the mark after three
   spec.fields.pop_back();
@@ -222,7 +222,7 @@ TEST_F(Fixture, DescriptorListEndedEarly) {
   EXPECT_EQ(areas.current_area()->record_length, 25);
 }
 
-TEST_F(Fixture, MemoFileMissingOrWithoutType) {
+TEST_F(OpenTable, MemoFileMissingOrWithoutType) {
   TableSpec spec = companies(1);
   spec.version = 0x83;
   write_table("m.dbf", spec);
@@ -251,7 +251,7 @@ TEST_F(Fixture, MemoFileMissingOrWithoutType) {
   EXPECT_EQ(areas.current_area_number(), 1);
 }
 
-TEST_F(Fixture, MemoBlockSizeZeroIsCorruption) {
+TEST_F(OpenTable, MemoBlockSizeZeroIsCorruption) {
   TableSpec spec = companies(1);
   spec.version = 0xF5;
   write_table("z.dbf", spec);
@@ -267,7 +267,7 @@ TEST_F(Fixture, MemoBlockSizeZeroIsCorruption) {
   EXPECT_TRUE(open("ok"));
 }
 
-TEST_F(Fixture, AliasRules) {
+TEST_F(OpenTable, AliasRules) {
   write_table("1abc.dbf", companies(1));
   EXPECT_FALSE(open("1abc"));
   EXPECT_EQ(last().subsystem, "DBCMD");
@@ -301,7 +301,7 @@ TEST_F(Fixture, AliasRules) {
   EXPECT_EQ(store.names().find("LOJA")->area, 0);
 }
 
-TEST_F(Fixture, AreasAndSelection) {
+TEST_F(OpenTable, AreasAndSelection) {
   write_table("t1.dbf", companies(1));
   write_table("t2.dbf", companies(2));
   write_table("t3.dbf", companies(3));
@@ -334,7 +334,7 @@ TEST_F(Fixture, AreasAndSelection) {
   EXPECT_EQ(areas.current_area(), nullptr);
 }
 
-TEST_F(Fixture, ArgumentErrorsOfTheOpen) {
+TEST_F(OpenTable, ArgumentErrorsOfTheOpen) {
   write_table("t.dbf", companies(1));
   EXPECT_THROW(areas.open_table(Value::logical(false), Value::text("NODRIVER"),
                                 Value::text("t"), Value(), Value(), Value(), Value(), Value()),
@@ -354,7 +354,7 @@ TEST_F(Fixture, ArgumentErrorsOfTheOpen) {
 
 // Another process holds the table exclusively: the shared open fails with
 // the sharing violation, quietly, and the next go_top finds no table.
-TEST_F(Fixture, ExclusiveLockOfAnotherProcess) {
+TEST_F(OpenTable, ExclusiveLockOfAnotherProcess) {
   std::string path = write_table("firmas.dat", companies(2));
   int ready[2], done[2];
   ASSERT_EQ(::pipe(ready), 0);
@@ -394,7 +394,7 @@ TEST_F(Fixture, ExclusiveLockOfAnotherProcess) {
   for (int fd : {ready[0], ready[1], done[0], done[1]}) ::close(fd);
 }
 
-TEST_F(Fixture, ReadOnlyFileOpenedForWritingFailsQuietly) {
+TEST_F(OpenTable, ReadOnlyFileOpenedForWritingFailsQuietly) {
   if (::geteuid() == 0) GTEST_SKIP() << "root may write anything";
   std::string path = write_table("firmas.dat", companies(2));
   std::filesystem::permissions(path, std::filesystem::perms::owner_read);
@@ -403,7 +403,7 @@ TEST_F(Fixture, ReadOnlyFileOpenedForWritingFailsQuietly) {
   EXPECT_TRUE(areas.network_error());
 }
 
-TEST_F(Fixture, FilesUnchangedAfterOpenWalkAndClose) {
+TEST_F(OpenTable, FilesUnchangedAfterOpenWalkAndClose) {
   TableSpec spec = companies(3);
   spec.version = 0xF5;
   spec.fields.push_back({"OBS", 'M', 10});
