@@ -21,12 +21,15 @@ std::string build_date_time_text() { return __DATE__ " " __TIME__; }
 
 std::string compiler_text() {
 #if defined(__clang__)
-  return "Clang C++ " __clang_version__;
+  std::string text = "Clang C++ " __clang_version__;
 #elif defined(__GNUC__)
-  return "GNU C++ " __VERSION__;
+  std::string text = "GNU C++ " __VERSION__;
 #else
-  return "C++";
+  std::string text = "C++";
 #endif
+  // Some compilers end their version text with a blank.
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
 }
 
 }  // namespace errors

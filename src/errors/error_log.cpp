@@ -256,8 +256,8 @@ class EntryWriter {
   }
   std::string number_text(std::int64_t n) const { return text_of(core::Value::whole(n)); }
   // A header as wide as the screen, or the bare text without one.
-  std::string screen_header(std::string_view text, char fill) const {
-    return last_column_ > 0 ? center_text(text, last_column_, fill) : std::string(text);
+  std::string screen_header(std::string_view text, std::string_view bare_text) const {
+    return last_column_ > 0 ? center_text(text, last_column_, '-') : std::string(bare_text);
   }
 
   // Title, date and time, program and machine; false when the entry stops
@@ -357,7 +357,7 @@ class EntryWriter {
   }
 
   void write_work_areas() {
-    line(screen_header("Detailed Work Area Items", '-'));
+    line(screen_header("Detailed Work Area Items", "Detailed Work Area Items "));
     line();
     current_area_ = sources_.current_area_number();
     for (int n = kFirstWorkArea; n <= kLastWorkArea; ++n) {
@@ -381,7 +381,8 @@ class EntryWriter {
   }
 
   void write_error_record() {
-    line(screen_header(" Internal Error Handling Information  ", '-'));
+    const char* title = " Internal Error Handling Information  ";
+    line(screen_header(title, title));
     line();
     line("Subsystem Call ....: " + error_.subsystem);
     line("System Code .......: " + number_text(error_.subcode));
