@@ -1,10 +1,8 @@
 #include "values/number_text.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 
 namespace values {
 namespace {
@@ -26,19 +24,6 @@ struct DecimalDigits {
 
 std::int64_t held(std::int64_t n) { return std::clamp<std::int64_t>(n, 0, kMaxLayout); }
 
-// The magnitude to 16 significant digits, correctly rounded from the
-// binary value.
-DecimalDigits significant_digits(double magnitude) {
-  char buffer[40];
-  std::snprintf(buffer, sizeof buffer, "%.*e", kSignificantDigits - 1, magnitude);
-  DecimalDigits d;
-  for (const char* p = buffer; *p != 'e'; ++p) {
-    if (*p != '.') d.digits += *p;
-  }
-  d.point = std::strtol(std::strchr(buffer, 'e') + 1, nullptr, 10) + 1;
-  return d;
-}
-
 // Rounds half away from zero so that `decimals` digits follow the point.
 void round_at(DecimalDigits& d, std::int64_t decimals) {
   std::int64_t keep = d.point + decimals;
@@ -58,6 +43,29 @@ void round_at(DecimalDigits& d, std::int64_t decimals) {
     d.digits.insert(d.digits.begin(), '1');
     ++d.point;
   }
+}
+
+// The magnitude's shortest decimal digits that read back as the same
+// binary value (so 9.995 is 9995, not 99949999...), held to 16 significant
+// digits.
+DecimalDigits significant_digits(double magnitude) {
+  char buffer[40];
+  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, magnitude,
+                                 std::chars_format::scientific);
+  DecimalDigits d;
+  const char* p = buffer;
+  for (; p != end && *p != 'e'; ++p) {
+    if (*p != '.') d.digits += *p;
+  }
+  const char* exponent = p + 1;
+  if (exponent != end && *exponent == '+') ++exponent;
+  int power = 0;
+  std::from_chars(exponent, end, power);
+  d.point = power + 1;
+  if (static_cast<int>(d.digits.size()) > kSignificantDigits) {
+    round_at(d, kSignificantDigits - d.point);
+  }
+  return d;
 }
 
 char digit_at(const DecimalDigits& d, std::int64_t index) {
@@ -86,7 +94,7 @@ NumberParts decimal_parts(double value, std::int64_t decimals) {
     char c = digit_at(d, i);
     if (c != '0' || !parts.integer.empty()) parts.integer += c;
   }
-  if (parts.integer.empty()) parts.integer = "0";
+  if (parts.integer.empty()) parts.integer.push_back('0');
   for (std::int64_t i = 0; i < decimals; ++i) parts.fraction += digit_at(d, d.point + i);
   // A value that rounds to zero shows no sign.
   bool all_zero = d.digits.find_first_not_of('0') == std::string::npos;

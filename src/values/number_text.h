@@ -4,7 +4,8 @@
 // sign included) and a number of decimals. The text has the width's
 // characters, then "." and the decimals when there are any. Whole numbers
 // show their exact digits; decimal numbers are rounded half away from zero
-// at the last decimal shown, from at most 16 significant digits. A number
+// at the last decimal shown, from their shortest decimal digits (at most
+// 16 significant ones; further digits show as 0). A number
 // that does not fit, or is not finite, shows as asterisks.
 #pragma once
 
