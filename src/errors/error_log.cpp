@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/file_name_options.h"
 #include "errors/build_info.h"
 #include "errors/error_texts.h"
 #include "errors/log_text.h"
@@ -33,10 +34,13 @@ constexpr std::uint64_t kBytesPerKilobyte = 1024;
 
 // The file the entry goes to, and the old log that follows it when the
 // entry goes in front of the older ones.
+// Names are kept as the file system sees them (converted by the file-name
+// settings).
 struct LogTarget {
   platform::File entry;
   platform::File old;
   std::string name;
+  std::string side_name;
   bool in_side_file = false;
 };
 
@@ -64,7 +68,7 @@ bool create_configured_log(LogTarget& target, bool append) {
     platform::OpenResult old =
         platform::open_file(target.name, platform::Access::read_only, platform::Share::shared);
     if (!missing(old.os_error)) {
-      platform::OpenResult side = platform::create_file(kErrorLogSideFile);
+      platform::OpenResult side = platform::create_file(target.side_name);
       if (!side.ok()) return false;
       target.entry = std::move(side.file);
       target.old = std::move(old.file);
@@ -78,16 +82,19 @@ bool create_configured_log(LogTarget& target, bool append) {
 }
 
 std::optional<LogTarget> open_log(const core::Settings& settings) {
+  const platform::FileNameOptions options = core::file_name_options(settings);
+  const std::string configured = settings.text(core::setting::errorlog);
   LogTarget target;
-  target.name = settings.text(core::setting::errorlog);
+  target.name = platform::convert_file_name(configured, options);
+  target.side_name = platform::convert_file_name(kErrorLogSideFile, options);
   if (create_configured_log(target, settings.errorlog_append())) return target;
-  if (names_default_log(target.name, settings)) return std::nullopt;
-  target = LogTarget{};
-  target.name = kDefaultErrorLog;
-  platform::OpenResult created = platform::create_file(target.name);
+  if (names_default_log(configured, settings)) return std::nullopt;
+  LogTarget fallback;
+  fallback.name = platform::convert_file_name(kDefaultErrorLog, options);
+  platform::OpenResult created = platform::create_file(fallback.name);
   if (!created.ok()) return std::nullopt;
-  target.entry = std::move(created.file);
-  return target;
+  fallback.entry = std::move(created.file);
+  return fallback;
 }
 
 // Copies the old log behind the entry; false when a piece could not be read
@@ -114,7 +121,7 @@ void finish_log(LogTarget& target) {
   bool closed = target.entry.close() == 0;
   // The rename replaces the old log in one step, so there is never a moment
   // without a log.
-  if (copied && closed) platform::rename_file(kErrorLogSideFile, target.name);
+  if (copied && closed) platform::rename_file(target.side_name, target.name);
 }
 
 // ---- The lines of the entry ----

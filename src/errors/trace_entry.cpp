@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/file_name_options.h"
 #include "platform/file.h"
 #include "values/value_to_text.h"
 
@@ -49,7 +50,9 @@ std::string values_text(const core::ValueList& values) {
 void write_trace_entry(const core::Settings& settings, const core::CallStack& stack,
                        const core::ValueList& values) {
   if (!settings.logical(core::setting::trace)) return;
-  platform::OpenResult trace = platform::open_file_to_append(settings.text(core::setting::tracefile));
+  const std::string name = platform::convert_file_name(settings.text(core::setting::tracefile),
+                                                       core::file_name_options(settings));
+  platform::OpenResult trace = platform::open_file_to_append(name);
   if (!trace.ok()) return;
   std::string entry = stack_text(stack, settings.number(core::setting::tracestack)) +
                       values_text(values) + kLineEnd;

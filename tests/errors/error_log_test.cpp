@@ -346,6 +346,17 @@ TEST_F(ErrorLog, ALogThatCannotBeCreatedFallsBackToErrorLog) {
   }
 }
 
+TEST_F(ErrorLog, TheLogNameGoesThroughTheFileNameSettings) {
+  s.settings.put(core::setting::filecase, core::Value::whole(2));
+  s.settings.put(core::setting::errorlog, core::Value::text("app.log"));
+  s.write(plus_error());
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(".")) {
+    names.push_back(entry.path().filename().string());
+  }
+  EXPECT_EQ(names, std::vector<std::string>{"APP.LOG"});
+}
+
 TEST_F(ErrorLog, FailingFreeSpaceQueryIsRaisedAndCutsTheEntryShort) {
   s.settings.set_errorlog_append(true);
   write_file("error.log", "older entry\r\n");
