@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "console/driver_choice.h"
+#include "tables/driver_registry.h"
 #include "errors/default_error_handler.h"
 
 namespace process {
@@ -40,6 +41,7 @@ void start_variables(Runtime& rt) {
 }  // namespace
 
 void start_services(Runtime& rt) {
+  tables::register_standard_drivers(rt.work_areas.drivers(), rt.unrecoverable);
   start_console(rt);
   start_variables(rt);
   empty_trace_file();

@@ -22,6 +22,18 @@ class Report {
  public:
   explicit Report(process::Runtime& runtime) : rt_(runtime) {}
 
+ private:
+  // The line of the step that runs next.
+  void line(int number) { rt_.call_stack.set_line(number); }
+
+  template <class Body>
+  decltype(auto) service(const char* name, Body&& body) {
+    return core::call_routine(rt_.call_stack, name, core::kRuntimeModule,
+                              std::forward<Body>(body));
+  }
+
+ public:
+
   void run() {
     line(4);
     service("clear_screen", [&] {
@@ -151,14 +163,6 @@ class Report {
 
   void print(const Value& text) {
     service("print_line", [&] { rt_.console.output().print_line({text}); });
-  }
-
-  void line(int number) { rt_.call_stack.set_line(number); }
-
-  template <class Body>
-  decltype(auto) service(const char* name, Body&& body) {
-    return core::call_routine(rt_.call_stack, name, core::kRuntimeModule,
-                              std::forward<Body>(body));
   }
 
   process::Runtime& rt_;
