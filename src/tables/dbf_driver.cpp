@@ -29,6 +29,7 @@ constexpr std::uint16_t illegal_alias = 1010;
 constexpr std::uint16_t alias_in_use = 1011;
 }  // namespace sub
 
+constexpr std::uint16_t kSeverityError = 2;
 constexpr unsigned kRetryOrDefault = core::flag_can_retry | core::flag_can_default;
 constexpr std::size_t kAliasLimit = 32;
 constexpr std::uint16_t kNoSharing = 2;  // AUTOSHARE value that forces exclusive use
@@ -81,7 +82,6 @@ bool DbfDriver::open(WorkArea& area, const OpenRequest& request) {
   if (!open_data_file(area, completed) || !read_header(area) || !read_descriptors(area, block) ||
       !take_fields(area, block))
     return give_up(area);
-  // The most derived driver's memo layer opens the memo file.
   if (needs_memo_file(area) && !open_memo_file(area)) return give_up(area);
   if (!register_alias(area)) return give_up(area);
   area.record.assign(area.record_length, kLiveMark);
@@ -201,7 +201,7 @@ bool DbfDriver::open_memo_file(WorkArea& area) {
 
 bool DbfDriver::register_alias(WorkArea& area) {
   auto raise = [&](std::uint16_t general, std::uint16_t subsystem) {
-    core::RuntimeError e = services_.errors.make_error(2, "DBCMD", general, subsystem,
+    core::RuntimeError e = services_.errors.make_error(kSeverityError, "DBCMD", general, subsystem,
                                                        std::nullopt, area.alias, 0,
                                                        core::flag_can_default);
     services_.errors.launch_error(e);
