@@ -5,7 +5,7 @@
 
 #include "platform/file_search.h"
 #include "tables/field_value.h"
-#include "tables/file_name_options.h"
+#include "core/file_name_options.h"
 
 namespace tables {
 namespace {
@@ -75,7 +75,7 @@ bool DbfDriver::open(WorkArea& area, const OpenRequest& request) {
   if (request.alias) {
     area.alias = *request.alias;
   } else {
-    std::string base = platform::split_file_name(completed, file_name_options(services_.settings)).base;
+    std::string base = platform::split_file_name(completed, core::file_name_options(services_.settings)).base;
     area.alias = upper_ascii(without_trailing_spaces(base.substr(0, kAliasLimit)));
   }
   std::vector<std::uint8_t> block;
@@ -102,7 +102,7 @@ void DbfDriver::take_modes(WorkArea& area, const OpenRequest& request) const {
 }
 
 std::string DbfDriver::completed_name(const std::string& file_name) const {
-  platform::FileNameOptions options = file_name_options(services_.settings);
+  platform::FileNameOptions options = core::file_name_options(services_.settings);
   if (!options.default_extensions) return file_name;
   if (!platform::split_file_name(file_name, options).extension.empty()) return file_name;
   return file_name + table_extension();
@@ -115,7 +115,7 @@ bool DbfDriver::retry_open(std::uint16_t subsystem_code, const std::string& file
 }
 
 bool DbfDriver::open_data_file(WorkArea& area, const std::string& completed) {
-  platform::FileNameOptions options = file_name_options(services_.settings);
+  platform::FileNameOptions options = core::file_name_options(services_.settings);
   auto access = area.read_only ? platform::Access::read_only : platform::Access::read_write;
   auto share = area.shared ? platform::Share::shared : platform::Share::exclusive;
   for (;;) {
