@@ -1,0 +1,202 @@
+#include "platform/file.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
+#include "platform/name_resolution.h"
+#include "platform/os_error.h"
+
+namespace platform {
+namespace {
+
+// New files get these permissions before the umask, as any program's.
+constexpr mode_t kNewFileMode = 0666;
+
+std::uint16_t last_error() { return os_error_code(errno); }
+
+bool directory_exists(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// ENOENT covers both a missing file and a missing directory on the way; the
+// runtime tells them apart as "file not found" and "path not found".
+std::uint16_t missing_entry_code(const std::string& path) {
+  const auto slash = path.rfind('/');
+  if (slash == std::string::npos) return kFileNotFound;
+  const std::string parent = slash == 0 ? "/" : path.substr(0, slash);
+  return directory_exists(parent) ? kFileNotFound : kPathNotFound;
+}
+
+std::uint16_t failed_open_code(int errno_value, const std::string& path) {
+  if (errno_value == ENOENT) return missing_entry_code(path);
+  if (errno_value == EISDIR) return kAccessDenied;
+  return os_error_code(errno_value);
+}
+
+// An existing file that may not be opened is, to the caller, a file that
+// somebody else holds: access denied is reported as the sharing violation.
+std::uint16_t as_sharing_violation(std::uint16_t code) {
+  return code == kAccessDenied ? kSharingViolation : code;
+}
+
+std::uint16_t take_share_lock(int descriptor, Share share) {
+  const int kind = share == Share::shared ? LOCK_SH : LOCK_EX;
+  if (::flock(descriptor, kind | LOCK_NB) == 0) return 0;
+  return errno == EWOULDBLOCK ? kSharingViolation : last_error();
+}
+
+bool is_directory(int descriptor) {
+  struct stat info {};
+  return ::fstat(descriptor, &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+OpenResult failure(std::uint16_t code) { return OpenResult{File(), code}; }
+
+// Opens with the flags, refuses directories and takes the share lock. A file
+// to be emptied is emptied only once the lock is held (not O_TRUNC), so a
+// file that somebody else holds is left intact.
+OpenResult open_locked(std::string_view path, int flags, Share share, bool empty_it = false) {
+  const std::string resolved = resolve_file_name(path);
+  const int descriptor = ::open(resolved.c_str(), flags | O_CLOEXEC | O_NOCTTY, kNewFileMode);
+  if (descriptor < 0) return failure(failed_open_code(errno, resolved));
+  File file(descriptor);
+  if (is_directory(descriptor)) return failure(kAccessDenied);
+  if (const auto code = take_share_lock(descriptor, share)) return failure(code);
+  if (empty_it && ::ftruncate(descriptor, 0) != 0) return failure(last_error());
+  return OpenResult{std::move(file), 0};
+}
+
+}  // namespace
+
+File::~File() { close(); }
+
+File::File(File&& other) noexcept : descriptor_(std::exchange(other.descriptor_, -1)) {}
+
+File& File::operator=(File&& other) noexcept {
+  if (this != &other) {
+    close();
+    descriptor_ = std::exchange(other.descriptor_, -1);
+  }
+  return *this;
+}
+
+IoResult File::read(void* buffer, std::size_t count) {
+  IoResult result;
+  auto* bytes = static_cast<char*>(buffer);
+  while (result.bytes < count) {
+    const ssize_t got = ::read(descriptor_, bytes + result.bytes, count - result.bytes);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) result.os_error = last_error();
+    if (got <= 0) break;
+    result.bytes += static_cast<std::size_t>(got);
+  }
+  return result;
+}
+
+IoResult File::read_at(std::uint64_t offset, void* buffer, std::size_t count) {
+  IoResult result;
+  auto* bytes = static_cast<char*>(buffer);
+  while (result.bytes < count) {
+    const auto position = static_cast<off_t>(offset + result.bytes);
+    const ssize_t got = ::pread(descriptor_, bytes + result.bytes, count - result.bytes, position);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) result.os_error = last_error();
+    if (got <= 0) break;
+    result.bytes += static_cast<std::size_t>(got);
+  }
+  return result;
+}
+
+IoResult File::write(const void* data, std::size_t count) {
+  IoResult result;
+  const auto* bytes = static_cast<const char*>(data);
+  while (result.bytes < count) {
+    const ssize_t put = ::write(descriptor_, bytes + result.bytes, count - result.bytes);
+    if (put < 0 && errno == EINTR) continue;
+    if (put < 0) result.os_error = last_error();
+    if (put <= 0) break;
+    result.bytes += static_cast<std::size_t>(put);
+  }
+  return result;
+}
+
+SizeResult File::seek(std::uint64_t offset) {
+  const off_t position = ::lseek(descriptor_, static_cast<off_t>(offset), SEEK_SET);
+  if (position < 0) return SizeResult{0, last_error()};
+  return SizeResult{static_cast<std::uint64_t>(position), 0};
+}
+
+SizeResult File::size() const {
+  struct stat info {};
+  if (::fstat(descriptor_, &info) != 0) return SizeResult{0, last_error()};
+  return SizeResult{static_cast<std::uint64_t>(info.st_size), 0};
+}
+
+std::uint16_t File::flush() { return ::fsync(descriptor_) == 0 ? 0 : last_error(); }
+
+std::uint16_t File::close() {
+  if (descriptor_ < 0) return 0;
+  // The descriptor is gone after close whatever it answers; retrying could
+  // close a descriptor that another open has since been given.
+  const int result = ::close(std::exchange(descriptor_, -1));
+  return result == 0 ? 0 : last_error();
+}
+
+// Record locks of the open file (F_OFD_*) rather than flock, which locks the
+// whole file and would replace the share lock held on this same open file;
+// and rather than classic process-owned record locks, which every close of
+// any descriptor of the file by this process would silently drop.
+std::uint16_t File::lock_range_shared(std::uint64_t offset, std::uint64_t length) {
+  struct flock range {};
+  range.l_type = F_RDLCK;
+  range.l_whence = SEEK_SET;
+  range.l_start = static_cast<off_t>(offset);
+  range.l_len = static_cast<off_t>(length);
+  while (::fcntl(descriptor_, F_OFD_SETLKW, &range) != 0) {
+    if (errno != EINTR) return last_error();
+  }
+  return 0;
+}
+
+std::uint16_t File::unlock_range(std::uint64_t offset, std::uint64_t length) {
+  struct flock range {};
+  range.l_type = F_UNLCK;
+  range.l_whence = SEEK_SET;
+  range.l_start = static_cast<off_t>(offset);
+  range.l_len = static_cast<off_t>(length);
+  return ::fcntl(descriptor_, F_OFD_SETLK, &range) == 0 ? 0 : last_error();
+}
+
+OpenResult open_file(std::string_view path, Access access, Share share) {
+  const int mode = access == Access::read_only ? O_RDONLY : O_RDWR;
+  OpenResult result = open_locked(path, mode, share);
+  result.os_error = as_sharing_violation(result.os_error);
+  return result;
+}
+
+OpenResult create_file(std::string_view path) {
+  return open_locked(path, O_RDWR | O_CREAT, Share::exclusive, true);
+}
+
+OpenResult open_file_to_append(std::string_view path) {
+  return open_locked(path, O_WRONLY | O_CREAT | O_APPEND, Share::exclusive);
+}
+
+std::uint16_t remove_file(std::string_view path) {
+  const std::string resolved = resolve_file_name(path);
+  return ::unlink(resolved.c_str()) == 0 ? 0 : failed_open_code(errno, resolved);
+}
+
+std::uint16_t rename_file(std::string_view from, std::string_view to) {
+  const std::string source = resolve_file_name(from);
+  const std::string target = resolve_file_name(to);
+  return ::rename(source.c_str(), target.c_str()) == 0 ? 0 : failed_open_code(errno, source);
+}
+
+}  // namespace platform

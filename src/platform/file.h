@@ -1,0 +1,102 @@
+// Files at the operating-system boundary. Every failure comes back as a
+// value holding the runtime's OS error code (os_error.h), never as an
+// exception; 0 means success.
+//
+// Share modes are advisory whole-file locks (flock, non-blocking), held for
+// as long as the file is open: a shared open takes a shared lock, an
+// exclusive open (and every create) an exclusive one. A lock that cannot be
+// had is the sharing violation, 32. The locks belong to the open file, so two
+// opens of one file conflict even within one process. Files are opened
+// close-on-exec: a child process inherits neither the file nor its lock.
+//
+// Names are given as the file system should see them (already converted,
+// see convert_file_name) and are matched without regard to case
+// (resolve_file_name).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+enum class Access { read_only, read_write };
+enum class Share { shared, exclusive };
+
+struct IoResult {
+  std::size_t bytes = 0;       // bytes actually read or written
+  std::uint16_t os_error = 0;
+};
+
+struct SizeResult {
+  std::uint64_t value = 0;     // a size or a position
+  std::uint16_t os_error = 0;
+};
+
+// One open file; move-only, closed on destruction (errors of that close are
+// lost: call close() to see them).
+class File {
+ public:
+  File() = default;
+  explicit File(int descriptor) : descriptor_(descriptor) {}
+  ~File();
+  File(File&& other) noexcept;
+  File& operator=(File&& other) noexcept;
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+
+  bool is_open() const { return descriptor_ >= 0; }
+
+  // Reads at the current position and moves past what was read. Reads until
+  // count bytes arrived or the end of the file, so fewer bytes than asked
+  // mean the end was reached (or an error, given in os_error).
+  IoResult read(void* buffer, std::size_t count);
+  // Reads at the offset; leaves the current position alone.
+  IoResult read_at(std::uint64_t offset, void* buffer, std::size_t count);
+  // Writes at the current position (at the end for files opened to append).
+  IoResult write(const void* data, std::size_t count);
+  IoResult write(std::string_view bytes) { return write(bytes.data(), bytes.size()); }
+
+  SizeResult seek(std::uint64_t offset);  // from the start; gives the new position
+  SizeResult size() const;
+  std::uint16_t flush();                  // to the disk
+  std::uint16_t close();
+
+  // A shared lock on a byte range, waiting until it is granted, and its
+  // release. These are per-open-file record locks, independent of the
+  // whole-file share lock, which they leave untouched; they go with the file
+  // when it is closed.
+  std::uint16_t lock_range_shared(std::uint64_t offset, std::uint64_t length);
+  std::uint16_t unlock_range(std::uint64_t offset, std::uint64_t length);
+
+ private:
+  int descriptor_ = -1;
+};
+
+struct OpenResult {
+  File file;                   // open when os_error is 0
+  std::uint16_t os_error = 0;
+  bool ok() const { return os_error == 0; }
+};
+
+// Opens an existing file (never creates it). Access denied (5) is reported
+// as the sharing violation (32), as is a directory; a missing file gives 2,
+// a missing directory on the way 3.
+OpenResult open_file(std::string_view path, Access access, Share share);
+
+// Creates the file, or empties an existing one, for reading and writing with
+// no sharing. The file is emptied only once its exclusive lock is held, so a
+// file that another process has open is left intact (32). Access denied
+// stays 5 here.
+OpenResult create_file(std::string_view path);
+
+// Opens the file for writing at its end, creating it when missing; no
+// sharing.
+OpenResult open_file_to_append(std::string_view path);
+
+// 0 or the OS error code.
+std::uint16_t remove_file(std::string_view path);
+std::uint16_t rename_file(std::string_view from, std::string_view to);
+
+}  // namespace platform

@@ -1,0 +1,59 @@
+// File names as the runtime takes them: three parts (directory part, base
+// name, extension), merged back under a length limit, and converted by the
+// file-name settings before they reach the file system.
+//
+// This floor knows nothing of the settings store: callers fill a
+// FileNameOptions from the settings' current values and hand it in.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// The native directory separator: what merging puts in and what conversion
+// turns every separator into.
+constexpr char kNativeSeparator = '/';
+
+// A merged name holds at most this many characters; the rest is cut off.
+constexpr std::size_t kMaxFileNameLength = 262;
+
+// The settings' values that govern file names.
+struct FileNameOptions {
+  std::string default_directory;    // DEFAULT: "" is the current directory
+  std::string search_path;          // PATH: directories separated by ";"
+  int file_case = 0;                // FILECASE: 0 none, 1 lower, 2 upper (base name and extension)
+  int dir_case = 0;                 // DIRCASE: the same for the directory part
+  char dir_separator = kNativeSeparator;  // DIRSEPARATOR: its first character ("/" when empty)
+  bool trim_file_name = false;      // TRIMFILENAME: spaces around base name and extension go
+  bool default_extensions = true;   // DEFEXTENSIONS: callers add their default extension
+};
+
+struct FileNameParts {
+  // Up to and including the last separator (the DIRSEPARATOR character,
+  // "\\", "/" or ":"); empty when there is none.
+  std::string directory;
+  // What follows the directory part, up to the extension.
+  std::string base;
+  // From the last "." of the rest on, "." included; a "." at the first
+  // position of the rest does not start one (".profile" has none). May be empty.
+  std::string extension;
+};
+
+FileNameParts split_file_name(std::string_view name, const FileNameOptions& options = {});
+
+// directory + a separator when the directory is not empty and does not end in
+// one (the DIRSEPARATOR character, "\\", "/" or ":") + the base name without
+// a separator at its start + "." when the extension is not empty and lacks
+// it + the extension; cut to kMaxFileNameLength.
+std::string merge_file_name(std::string_view directory, std::string_view base,
+                            std::string_view extension, const FileNameOptions& options = {});
+std::string merge_file_name(const FileNameParts& parts, const FileNameOptions& options = {});
+
+// The settings' conversion, applied to every name handed to the file system:
+// TRIMFILENAME, FILECASE, DIRCASE (letters a-z / A-Z only), then every
+// DIRSEPARATOR character and every "\\" becomes the native "/".
+std::string convert_file_name(std::string_view name, const FileNameOptions& options = {});
+
+}  // namespace platform

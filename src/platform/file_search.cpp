@@ -1,0 +1,89 @@
+#include "platform/file_search.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/name_resolution.h"
+
+namespace platform {
+namespace {
+
+bool is_file(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+}
+
+// With a wildcard the search goes past directories: the name exists as soon
+// as one matching entry is not a directory.
+bool any_file_matches(const std::string& directory, std::string_view pattern) {
+  const std::string where = directory.empty() ? "." : resolve_file_name(directory);
+  const std::unique_ptr<DIR, int (*)(DIR*)> stream(::opendir(where.c_str()), ::closedir);
+  if (!stream) return false;
+  while (const dirent* entry = ::readdir(stream.get())) {
+    if (matches_wildcard(pattern, entry->d_name) && is_file(where + '/' + entry->d_name)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// DEFAULT first, then the PATH directories in the order given.
+std::vector<std::string> search_directories(const FileNameOptions& options) {
+  std::vector<std::string> directories{options.default_directory};
+  const std::string& path = options.search_path;
+  if (path.empty()) return directories;
+  std::size_t start = 0;
+  for (auto end = path.find(';'); end != std::string::npos; end = path.find(';', start)) {
+    directories.push_back(path.substr(start, end - start));
+    start = end + 1;
+  }
+  directories.push_back(path.substr(start));
+  return directories;
+}
+
+// The name placed in the first search directory where it exists.
+std::optional<std::string> first_place_holding(const FileNameParts& parts,
+                                               const FileNameOptions& options);
+
+}  // namespace
+
+bool test_file_name(std::string_view name, const FileNameOptions& options) {
+  const std::string converted = convert_file_name(name, options);
+  if (converted.empty() || converted.back() == kNativeSeparator) return false;
+  const auto last_separator = converted.rfind(kNativeSeparator);
+  const std::size_t last_start = last_separator == std::string::npos ? 0 : last_separator + 1;
+  const std::string_view last = std::string_view(converted).substr(last_start);
+  if (has_wildcard(last)) return any_file_matches(converted.substr(0, last_start), last);
+  return is_file(resolve_file_name(converted));
+}
+
+bool file_exists(std::string_view name, const FileNameOptions& options) {
+  const FileNameParts parts = split_file_name(name, options);
+  if (!parts.directory.empty()) return test_file_name(name, options);
+  return first_place_holding(parts, options).has_value();
+}
+
+std::string find_file_to_open(std::string_view name, const FileNameOptions& options) {
+  const FileNameParts parts = split_file_name(name, options);
+  if (!parts.directory.empty()) return std::string(name);
+  if (auto found = first_place_holding(parts, options)) return *found;
+  return merge_file_name(options.default_directory, parts.base, parts.extension, options);
+}
+
+namespace {
+
+std::optional<std::string> first_place_holding(const FileNameParts& parts,
+                                               const FileNameOptions& options) {
+  for (const std::string& directory : search_directories(options)) {
+    std::string candidate = merge_file_name(directory, parts.base, parts.extension, options);
+    if (test_file_name(candidate, options)) return candidate;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+}  // namespace platform
