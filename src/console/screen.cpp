@@ -178,18 +178,7 @@ bool Screen::write_console(std::string_view bytes) {
         bell = true;
         break;
       case kBackspace:
-        if (column > 0) {
-          --column;
-        } else if (row > 0) {
-          --row;
-          column = max_col();
-        } else {
-          break;
-        }
-        // The cell the cursor moved back onto becomes a blank.
-        if (run.bytes.empty()) run = Run{row, column, {}};
-        if (!run.bytes.empty()) run.bytes.pop_back();
-        run.bytes += static_cast<char>(kClearCharacter);
+        backspace(run, row, column);
         break;
       case kLineFeed:
         column = 0;
@@ -219,6 +208,25 @@ bool Screen::write_console(std::string_view bytes) {
   }
   end_run(run, row, column, bell);
   return true;
+}
+
+void Screen::backspace(Run& run, int& row, int& column) const {
+  if (column > 0) {
+    --column;
+  } else if (row > 0) {
+    --row;
+    column = max_col();
+  } else {
+    return;
+  }
+  // The cell the cursor moved back onto becomes a blank: the run's last
+  // byte when a run is pending (it lies there), else a run of one blank.
+  if (run.bytes.empty()) {
+    run = Run{row, column, {}};
+  } else {
+    run.bytes.pop_back();
+  }
+  run.bytes += static_cast<char>(kClearCharacter);
 }
 
 void Screen::end_run(Run& run, int& row, int& column, bool& bell) {
@@ -283,6 +291,18 @@ bool Screen::fill_cells(int row, int column, std::uint8_t colour, std::uint8_t c
   return flush();
 }
 
+void Screen::line_across(int row, int from, int to, std::uint8_t character, std::uint8_t colour) {
+  for (int c = std::max(from, 0); c <= std::min(to, max_col()); ++c) {
+    set_cell(row, c, character, colour);
+  }
+}
+
+void Screen::line_down(int column, int from, int to, std::uint8_t character, std::uint8_t colour) {
+  for (int r = std::max(from, 0); r <= std::min(to, max_row()); ++r) {
+    set_cell(r, column, character, colour);
+  }
+}
+
 bool Screen::draw_box(int top, int left, int bottom, int right, std::string_view frame,
                       std::uint8_t colour) {
   if (!started()) return false;
@@ -290,38 +310,23 @@ bool Screen::draw_box(int top, int left, int bottom, int right, std::string_view
   if (left > right) std::swap(left, right);
   const std::string parts = frame_parts(frame);
   auto part = [&](std::size_t i) { return static_cast<std::uint8_t>(parts[i]); };
-  // Rows and columns of the box that lie on the screen.
-  auto row_range = [&](int from, int to) {
-    return std::pair{std::max(from, 0), std::min(to, max_row())};
-  };
-  auto column_range = [&](int from, int to) {
-    return std::pair{std::max(from, 0), std::min(to, max_col())};
-  };
-  auto line_across = [&](int row, int from, int to, std::uint8_t character) {
-    auto [first, last] = column_range(from, to);
-    for (int c = first; c <= last; ++c) set_cell(row, c, character, colour);
-  };
-  auto line_down = [&](int column, int from, int to, std::uint8_t character) {
-    auto [first, last] = row_range(from, to);
-    for (int r = first; r <= last; ++r) set_cell(r, column, character, colour);
-  };
   if (top == bottom) {
-    line_across(top, left, right, part(1));
+    line_across(top, left, right, part(1), colour);
   } else if (left == right) {
-    line_down(left, top, bottom, part(3));
+    line_down(left, top, bottom, part(3), colour);
   } else {
     set_cell(top, left, part(0), colour);
-    line_across(top, left + 1, right - 1, part(1));
+    line_across(top, left + 1, right - 1, part(1), colour);
     set_cell(top, right, part(2), colour);
-    line_down(right, top + 1, bottom - 1, part(3));
+    line_down(right, top + 1, bottom - 1, part(3), colour);
     set_cell(bottom, right, part(4), colour);
-    line_across(bottom, left + 1, right - 1, part(5));
+    line_across(bottom, left + 1, right - 1, part(5), colour);
     set_cell(bottom, left, part(6), colour);
-    line_down(left, top + 1, bottom - 1, part(7));
+    line_down(left, top + 1, bottom - 1, part(7), colour);
     if (frame.size() > kFrameParts) {
-      auto [first, last] = row_range(top + 1, bottom - 1);
-      for (int r = first; r <= last; ++r) {
-        line_across(r, left + 1, right - 1, static_cast<std::uint8_t>(frame[kFrameParts]));
+      auto fill = static_cast<std::uint8_t>(frame[kFrameParts]);
+      for (int r = std::max(top + 1, 0); r <= std::min(bottom - 1, max_row()); ++r) {
+        line_across(r, left + 1, right - 1, fill, colour);
       }
     }
   }

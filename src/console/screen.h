@@ -93,7 +93,13 @@ class Screen {
   Cell& at(int row, int column);
   void set_cell(int row, int column, std::uint8_t character, std::uint8_t colour);
   void fill_row(int row, std::uint8_t character, std::uint8_t colour);
+  // The cells of a line that lie on the screen.
+  void line_across(int row, int from, int to, std::uint8_t character, std::uint8_t colour);
+  void line_down(int column, int from, int to, std::uint8_t character, std::uint8_t colour);
   void scroll_up(int count);
+  void backspace(Run& run, int& row, int& column) const;
+  // Writes the run's bytes, scrolls when the row went below the screen,
+  // stores the cursor, flushes and sounds a remembered bell.
   void end_run(Run& run, int& row, int& column, bool& bell);
   void show_changed_rows();
 

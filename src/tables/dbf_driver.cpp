@@ -5,7 +5,7 @@
 
 #include "platform/file_search.h"
 #include "tables/field_value.h"
-#include "tables/file_name_options.h"
+#include "core/file_name_options.h"
 
 namespace tables {
 namespace {
@@ -29,6 +29,7 @@ constexpr std::uint16_t illegal_alias = 1010;
 constexpr std::uint16_t alias_in_use = 1011;
 }  // namespace sub
 
+constexpr std::uint16_t kSeverityError = 2;
 constexpr unsigned kRetryOrDefault = core::flag_can_retry | core::flag_can_default;
 constexpr std::size_t kAliasLimit = 32;
 constexpr std::uint16_t kNoSharing = 2;  // AUTOSHARE value that forces exclusive use
@@ -74,14 +75,13 @@ bool DbfDriver::open(WorkArea& area, const OpenRequest& request) {
   if (request.alias) {
     area.alias = *request.alias;
   } else {
-    std::string base = platform::split_file_name(completed, file_name_options(services_.settings)).base;
+    std::string base = platform::split_file_name(completed, core::file_name_options(services_.settings)).base;
     area.alias = upper_ascii(without_trailing_spaces(base.substr(0, kAliasLimit)));
   }
   std::vector<std::uint8_t> block;
   if (!open_data_file(area, completed) || !read_header(area) || !read_descriptors(area, block) ||
       !take_fields(area, block))
     return give_up(area);
-  // The most derived driver's memo layer opens the memo file.
   if (needs_memo_file(area) && !open_memo_file(area)) return give_up(area);
   if (!register_alias(area)) return give_up(area);
   area.record.assign(area.record_length, kLiveMark);
@@ -102,7 +102,7 @@ void DbfDriver::take_modes(WorkArea& area, const OpenRequest& request) const {
 }
 
 std::string DbfDriver::completed_name(const std::string& file_name) const {
-  platform::FileNameOptions options = file_name_options(services_.settings);
+  platform::FileNameOptions options = core::file_name_options(services_.settings);
   if (!options.default_extensions) return file_name;
   if (!platform::split_file_name(file_name, options).extension.empty()) return file_name;
   return file_name + table_extension();
@@ -115,7 +115,7 @@ bool DbfDriver::retry_open(std::uint16_t subsystem_code, const std::string& file
 }
 
 bool DbfDriver::open_data_file(WorkArea& area, const std::string& completed) {
-  platform::FileNameOptions options = file_name_options(services_.settings);
+  platform::FileNameOptions options = core::file_name_options(services_.settings);
   auto access = area.read_only ? platform::Access::read_only : platform::Access::read_write;
   auto share = area.shared ? platform::Share::shared : platform::Share::exclusive;
   for (;;) {
@@ -201,7 +201,7 @@ bool DbfDriver::open_memo_file(WorkArea& area) {
 
 bool DbfDriver::register_alias(WorkArea& area) {
   auto raise = [&](std::uint16_t general, std::uint16_t subsystem) {
-    core::RuntimeError e = services_.errors.make_error(2, "DBCMD", general, subsystem,
+    core::RuntimeError e = services_.errors.make_error(kSeverityError, "DBCMD", general, subsystem,
                                                        std::nullopt, area.alias, 0,
                                                        core::flag_can_default);
     services_.errors.launch_error(e);

@@ -13,7 +13,7 @@
 
 #include "platform/file_search.h"
 #include "tables/field_value.h"
-#include "tables/file_name_options.h"
+#include "core/file_name_options.h"
 
 namespace tables {
 namespace {
@@ -99,7 +99,7 @@ std::string FptDriver::memo_extension(MemoType type) const {
 
 bool FptDriver::open_memo_file(WorkArea& area) {
   if (area.memo_type == MemoType::none) return DbfDriver::open_memo_file(area);
-  platform::FileNameOptions options = file_name_options(services_.settings);
+  platform::FileNameOptions options = core::file_name_options(services_.settings);
   platform::FileNameParts parts = platform::split_file_name(area.data_name, options);
   area.memo_name = platform::merge_file_name(parts.directory, parts.base,
                                              memo_extension(area.memo_type), options);

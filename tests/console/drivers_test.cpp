@@ -211,6 +211,8 @@ TEST(ConsoleDeathTest, ImmediateStopGivesTheTerminalBack) {
   std::string path = dir.file("out");
   EXPECT_EXIT(
       {
+        // The stop appends its text to error.log in the working directory.
+        testing_support::ScopedCwd cwd(dir.path());
         int fd = ::open(path.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0600);
         core::Settings settings;
         core::CallStack stack;
