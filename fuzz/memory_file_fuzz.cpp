@@ -1,0 +1,46 @@
+// Feeds arbitrary bytes to the memory-variable record reader, in both
+// layouts, and restores what it reads into a fresh variable store. A damaged
+// record ends the reading with its failure, as it would stop the process.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "core/call_stack.h"
+#include "core/error_launcher.h"
+#include "core/settings.h"
+#include "core/unrecoverable.h"
+#include "variables/memory_file_reader.h"
+#include "variables/variable_store.h"
+
+namespace {
+
+void restore_all(const std::uint8_t* data, std::size_t size, variables::RecordLayout layout) {
+  core::Settings settings;
+  core::CallStack stack;
+  core::Unrecoverable stop(stack);
+  core::ErrorLauncher errors(stack, settings, stop);
+  variables::VariableStore store(errors);
+  std::size_t position = 0;
+  variables::MemoryFileReader reader(
+      [&](char* buffer, std::size_t count) {
+        std::size_t given = count < size - position ? count : size - position;
+        if (given > 0) std::memcpy(buffer, data + position, given);
+        position += given;
+        return given;
+      },
+      layout);
+  variables::MemoryRecord record;
+  store.enter_activation();
+  while (reader.next(record) == variables::MemoryFileReader::Step::record) {
+    store.assign_variable(record.name, record.value);
+  }
+  store.leave_activation(0);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  restore_all(data, size, variables::kShortLayout);
+  restore_all(data, size, variables::kLongLayout);
+  return 0;
+}
