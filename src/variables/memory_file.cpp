@@ -1,0 +1,211 @@
+#include "variables/memory_file.h"
+
+#include <bit>
+#include <optional>
+#include <string>
+
+#include "platform/file.h"
+#include "platform/file_names.h"
+#include "platform/file_search.h"
+#include "platform/os_error.h"
+#include "variables/file_name_settings.h"
+#include "variables/memory_file_reader.h"
+#include "variables/name_mask.h"
+
+namespace variables {
+namespace {
+
+constexpr std::uint16_t kArgumentError = 1;
+constexpr std::uint16_t kRestoreArgumentSubcode = 2007;
+constexpr std::uint16_t kSaveArgumentSubcode = 2008;
+constexpr std::uint16_t kOpenError = 21;
+constexpr std::uint16_t kOpenSubcode = 2005;
+constexpr std::uint16_t kCreateError = 20;
+constexpr std::uint16_t kCreateSubcode = 2006;
+constexpr unsigned kRetryOrDefault = core::flag_can_retry | core::flag_can_default;
+
+constexpr const char* kRestoreOperation = "restore_memory_file";
+constexpr const char* kSaveOperation = "save_memory_file";
+constexpr const char* kDefaultExtension = ".mem";
+constexpr const char* kDefaultMask = "*";
+constexpr const char* kInvalidMaskText = "Invalid mask passed as MEMVAR filter '%s' -> '%s'\n";
+
+// The writer keeps texts to what a stored length of 15 bits holds.
+constexpr std::size_t kLongestStoredText = 32767;
+constexpr std::uint8_t kOneValue = 1;
+
+bool flag_or(const core::Value& v, bool fallback) { return v.is_logical() ? v.as_logical() : fallback; }
+
+RecordLayout layout_for(const core::Value& long_names) {
+  return flag_or(long_names, false) ? kLongLayout : kShortLayout;
+}
+
+// Base name and extension, the ".mem" extension when there is none, and the
+// DEFAULT directory when there is no directory part.
+std::string completed_file_name(const std::string& name, const platform::FileNameOptions& options) {
+  platform::FileNameParts parts = platform::split_file_name(name, options);
+  if (parts.extension.empty() && options.default_extensions) parts.extension = kDefaultExtension;
+  if (parts.directory.empty()) parts.directory = options.default_directory;
+  return platform::merge_file_name(parts, options);
+}
+
+NameMask prepared_mask(const std::string& mask, const core::Unrecoverable& stop) {
+  NameMask compiled(mask);
+  if (!compiled.compiled()) stop.stop(kRestoreFailedCode, kInvalidMaskText, mask, compiled.pattern());
+  return compiled;
+}
+
+// --- Reading ---
+
+// Opens the completed name for reading, others may read but not write. A
+// name without a directory part is looked for in the current directory,
+// then in each PATH directory.
+std::optional<platform::File> open_to_restore(MemoryFileServices& services,
+                                              const std::string& completed,
+                                              const core::ValueList& args) {
+  platform::FileNameOptions options = file_name_options(services.settings);
+  for (;;) {
+    std::string found = platform::find_file_to_open(completed, options);
+    platform::OpenResult opened = platform::open_file(platform::convert_file_name(found, options),
+                                                      platform::Access::read_only,
+                                                      platform::Share::shared);
+    if (opened.ok()) return std::move(opened.file);
+    std::uint16_t os_code = opened.os_error == platform::kAccessDenied
+                                ? platform::kSharingViolation
+                                : opened.os_error;
+    core::ErrorAnswer answer = services.errors.raise_base_os(kOpenError, kOpenSubcode, completed,
+                                                             os_code, kRetryOrDefault, args);
+    if (answer != core::ErrorAnswer::answer_retry) return std::nullopt;
+  }
+}
+
+core::Value restore_records(MemoryFileServices& services, platform::File& file,
+                            RecordLayout layout, const NameMask& mask, bool include) {
+  MemoryFileReader reader(
+      [&file](char* buffer, std::size_t count) { return file.read(buffer, count).bytes; }, layout);
+  core::Value last;
+  MemoryRecord record;
+  for (;;) {
+    MemoryFileReader::Step step = reader.next(record);
+    if (step == MemoryFileReader::Step::end) return last;
+    if (step == MemoryFileReader::Step::failed) {
+      const RestoreFailure& f = reader.failure();
+      services.stop.stop(f.code, f.text, f.first, f.second);
+    }
+    if (mask.selects(record.name, include)) services.store.assign_variable(record.name, record.value);
+    last = std::move(record.value);
+  }
+}
+
+// --- Writing ---
+
+void put_le_binary64(std::string& out, double value) {
+  auto bits = std::bit_cast<std::uint64_t>(value);
+  for (std::size_t i = 0; i < kBinary64Bytes; ++i) {
+    out += static_cast<char>((bits >> (8 * i)) & 0xFF);
+  }
+}
+
+double stored_day_value(const core::Value& v) {
+  if (v.kind() == core::ValueKind::timestamp) return v.day_number() + v.millis() / kMillisPerDay;
+  return v.day_number();
+}
+
+// The header and value bytes of one variable; empty when the format cannot
+// hold its value.
+std::string record_bytes(const std::string& name, const core::Value& v, RecordLayout layout) {
+  std::string header(layout.header_size, '\0');
+  header.replace(0, std::min(name.size(), layout.name_limit), name, 0, layout.name_limit);
+  auto set = [&](std::size_t offset, unsigned byte) { header[offset] = static_cast<char>(byte & 0xFF); };
+  std::string value;
+  char type = 0;
+  unsigned length = kOneValue;
+  unsigned decimals = 0;
+  if (v.is_text() && v.as_text().size() + 1 <= kLongestStoredText) {
+    type = kTextType;
+    length = static_cast<unsigned>(v.as_text().size() + 1);
+    decimals = length >> 8;
+    value = v.as_text() + '\0';
+  } else if (v.is_date()) {
+    type = v.kind() == core::ValueKind::timestamp ? kTimestampType : kDateType;
+    put_le_binary64(value, stored_day_value(v));
+  } else if (v.is_number()) {
+    type = kNumberType;
+    decimals = static_cast<unsigned>(v.decimals());
+    length = static_cast<unsigned>(v.width()) + (decimals != 0 ? decimals + 1 : 0);
+    put_le_binary64(value, v.as_double());
+  } else if (v.is_logical()) {
+    type = kLogicalType;
+    value = std::string(1, v.as_logical() ? '\1' : '\0');
+  } else {
+    return {};
+  }
+  set(layout.type_offset(), static_cast<unsigned>(type) + kTypeBit);
+  set(layout.length_offset(), length);
+  set(layout.decimals_offset(), decimals);
+  return header + value;
+}
+
+std::optional<platform::File> create_to_save(MemoryFileServices& services,
+                                             const std::string& completed,
+                                             const core::ValueList& args) {
+  platform::FileNameOptions options = file_name_options(services.settings);
+  for (;;) {
+    platform::OpenResult created = platform::create_file(platform::convert_file_name(completed, options));
+    if (created.ok()) return std::move(created.file);
+    core::ErrorAnswer answer = services.errors.raise_base_os(
+        kCreateError, kCreateSubcode, completed, created.os_error, kRetryOrDefault, args);
+    if (answer != core::ErrorAnswer::answer_retry) return std::nullopt;
+  }
+}
+
+}  // namespace
+
+core::Value restore_memory_file(MemoryFileServices& services, const core::Value& file_name,
+                                const core::Value& additive, const core::Value& long_names,
+                                const core::Value& mask, const core::Value& include) {
+  if (!file_name.is_text() || !additive.is_logical()) {
+    services.errors.raise_base(kArgumentError, kRestoreArgumentSubcode, kRestoreOperation,
+                               {file_name, additive});
+    return core::Value();
+  }
+  if (!additive.as_logical()) services.store.release_all_variables();
+  RecordLayout layout = layout_for(long_names);
+  std::string completed =
+      completed_file_name(file_name.as_text(), file_name_options(services.settings));
+  std::optional<platform::File> file = open_to_restore(services, completed, {file_name, additive});
+  if (!file) return core::Value::logical(false);
+  NameMask compiled = prepared_mask(mask.is_text() ? mask.as_text() : kDefaultMask, services.stop);
+  core::Value last = restore_records(services, *file, layout, compiled, flag_or(include, true));
+  file->close();
+  services.store.hand_privates_to_caller();
+  return last;
+}
+
+void save_memory_file(MemoryFileServices& services, const core::Value& file_name,
+                      const core::Value& mask, const core::Value& include,
+                      const core::Value& long_names) {
+  if (!file_name.is_text() || !mask.is_text() || !include.is_logical()) {
+    services.errors.raise_base(kArgumentError, kSaveArgumentSubcode, kSaveOperation,
+                               {file_name, mask, include});
+    return;
+  }
+  RecordLayout layout = layout_for(long_names);
+  std::string completed =
+      completed_file_name(file_name.as_text(), file_name_options(services.settings));
+  std::optional<platform::File> file =
+      create_to_save(services, completed, {file_name, mask, include});
+  if (!file) return;
+  NameMask compiled = prepared_mask(mask.as_text(), services.stop);
+  bool taken = include.as_logical();
+  services.store.visit_variables([&](const NameEntry& entry, const MemoryVariable& variable) {
+    if (compiled.selects(entry.name, taken)) file->write(record_bytes(entry.name, variable.value, layout));
+    return Visit::go_on;
+  });
+  const char end = static_cast<char>(kEndOfFileByte);
+  file->write(&end, 1);
+  file->flush();
+  file->close();
+}
+
+}  // namespace variables

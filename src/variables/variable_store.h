@@ -1,0 +1,108 @@
+// VariableStore: the program's memory variables, public and private.
+//
+// A name entry holds the handle of its visible variable; a private hides
+// the variable of its name that was visible before it and records it in its
+// `hidden` handle, so the live variables of one name form a chain, newest
+// first. Privates are pushed on the private stack in creation order; every
+// activation remembers the private base in force when it began and, when it
+// ends, releases the privates above it by popping the stack.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/error_launcher.h"
+#include "core/value.h"
+#include "variables/memory_variable.h"
+#include "variables/name_table.h"
+
+namespace variables {
+
+// The value of the field of that name in the current work area; nullopt
+// when no table is open there, it has no such field, or the read failed.
+using FieldLookup = std::function<std::optional<core::Value>(const NameEntry&)>;
+
+enum class Visit { go_on, stop };
+using VariableVisitor = std::function<Visit(const NameEntry&, const MemoryVariable&)>;
+
+class VariableStore {
+ public:
+  static constexpr std::size_t kInitialSlots = 100;
+  static constexpr std::size_t kSlotGrowth = 50;
+  static constexpr std::size_t kInitialPrivates = 100;
+  static constexpr std::size_t kPrivateGrowth = 50;
+
+  explicit VariableStore(core::ErrorLauncher& errors);
+  VariableStore(const VariableStore&) = delete;
+  VariableStore& operator=(const VariableStore&) = delete;
+
+  NameTable& names() { return names_; }
+  // Installed by the table layer.
+  void set_field_lookup(FieldLookup lookup) { field_lookup_ = std::move(lookup); }
+
+  // Activations (installed on the call stack as its hooks).
+  std::size_t enter_activation();
+  void leave_activation(std::size_t saved);
+  void hand_privates_to_caller();
+
+  void declare_public(std::string_view name);
+  void declare_private(std::string_view name);
+  void assign_variable(std::string_view name, const core::Value& value);
+  void assign_variable(NameEntry& entry, const core::Value& value);
+  core::Value read_variable(std::string_view name);
+  // A name the code does not declare: a field of the current work area
+  // first, then the variable.
+  core::Value read_name(std::string_view name);
+  // The same lookup without any error: nullopt when neither exists.
+  std::optional<core::Value> find_name_value(std::string_view name);
+
+  // Releases every variable of every activation except GETLIST.
+  void release_all_variables();
+  // Every name with a visible variable, in name order, until told to stop.
+  void visit_variables(const VariableVisitor& visitor) const;
+
+  // References held outside the store.
+  MemoryVariable& variable(Handle handle) { return slots_[slot_index(handle)]; }
+  void add_reference(Handle handle);
+  void drop_reference(Handle handle);
+
+  std::size_t slot_capacity() const { return slots_.size(); }
+  std::size_t private_count() const { return privates_.size(); }
+  std::size_t private_capacity() const { return private_capacity_; }
+  std::size_t private_base() const { return base_; }
+
+ private:
+  static std::size_t slot_index(Handle handle) { return static_cast<std::size_t>(handle); }
+  Handle take_slot(core::Value value);
+  // References − 1; a slot no longer referenced is cleared and freed.
+  // False when the slot is still referenced elsewhere.
+  bool release_slot(Handle handle);
+  void create_public(NameEntry& entry, core::Value value);
+  void create_private(NameEntry& entry, core::Value value);
+  void push_private(NameEntry& entry);
+  void release_privates_above_base();
+  std::optional<core::Value> visible_value(const NameEntry* entry) const;
+  std::optional<core::Value> field_or_variable(const NameEntry* entry) const;
+  // The missing-variable error; true when the handler asks to look again.
+  bool missing_variable_retry(std::string_view name);
+
+  core::ErrorLauncher& errors_;
+  NameTable names_;
+  FieldLookup field_lookup_;
+  std::vector<MemoryVariable> slots_;
+  std::vector<Handle> free_slots_;  // the last freed is reused first
+  Handle next_unused_ = 1;
+  std::vector<NameEntry*> privates_;
+  std::size_t private_capacity_ = kInitialPrivates;
+  std::size_t base_ = 0;
+  // The saved base of every running activation, innermost last: releasing
+  // all variables sets them to 0, which a saved value given back to
+  // leave_activation could not show.
+  std::vector<std::size_t> activation_bases_;
+};
+
+}  // namespace variables

@@ -1,0 +1,39 @@
+// Fresh services around a variable store, with a handler that records
+// every error and answers as the test tells it to.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "core/call_stack.h"
+#include "core/error_launcher.h"
+#include "core/settings.h"
+#include "core/unrecoverable.h"
+#include "variables/variable_store.h"
+
+namespace variables {
+
+struct StoreServices {
+  core::Settings settings;
+  core::CallStack stack;
+  core::Unrecoverable stop{stack};
+  core::ErrorLauncher errors{stack, settings, stop};
+  VariableStore store{errors};
+  std::vector<core::RuntimeError> raised;
+  // Answer given to each error; default: false (default/nil).
+  std::function<core::Value(core::RuntimeError&)> answer = [](core::RuntimeError&) {
+    return core::Value::logical(false);
+  };
+
+  StoreServices() {
+    stack.set_activation_hooks(
+        {[this] { return store.enter_activation(); },
+         [this](std::size_t saved) { store.leave_activation(saved); }});
+    errors.set_error_handler([this](core::RuntimeError& e) {
+      raised.push_back(e);
+      return answer(e);
+    });
+  }
+};
+
+}  // namespace variables

@@ -1,0 +1,272 @@
+#include "variables/variable_store.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "store_fixture.h"
+#include "variables/name_test.h"
+
+namespace variables {
+namespace {
+
+using core::Value;
+
+std::string text_of(const Value& v) { return v.is_text() ? v.as_text() : "<not text>"; }
+
+TEST(NameTable, NormalisesNames) {
+  struct Case {
+    std::string given;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"numemp", "NUMEMP"},
+      {"NumEmp", "NUMEMP"},
+      {"NUMEMP ", "NUMEMP"},
+      {"NO\tHD", "NO"},
+      {std::string("XC\0OD", 5), "XC"},
+      {"a_1z", "A_1Z"},
+      {"\x87sar", "\x87SAR"},  // code-page letters keep their case
+      {std::string(63, 'q'), std::string(63, 'Q')},
+      {std::string(64, 'q'), std::string(63, 'Q')},
+      {std::string(63, 'q') + "XYZ", std::string(63, 'Q')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.given);
+    EXPECT_EQ(normalise_name(c.given), c.expected);
+  }
+}
+
+TEST(NameTable, KeepsEntriesSortedAndInPlace) {
+  NameTable table;
+  NameEntry& b = table.find_or_create("numemp");
+  NameEntry& a = table.find_or_create("GETLIST");
+  table.find_or_create("\xC7X");  // bytes above 0x7F sort after letters
+  table.find_or_create("NO_HD");
+  for (int i = 0; i < 200; ++i) table.find_or_create("V" + std::to_string(i));
+  EXPECT_EQ(&table.find_or_create("NumEmp"), &b);
+  EXPECT_EQ(table.find("getlist"), &a);
+  EXPECT_EQ(table.find("MISSING"), nullptr);
+  EXPECT_EQ(table.find_exact("numemp"), nullptr);  // exact texts are not normalised
+  NameEntry& lower = table.find_or_create_exact("lower");
+  EXPECT_EQ(table.find_exact("lower"), &lower);
+  ASSERT_EQ(table.size(), 205u);
+  for (std::size_t i = 1; i < table.size(); ++i) {
+    EXPECT_LT(table.at(i - 1).name, table.at(i).name);
+  }
+  EXPECT_EQ(table.at(table.size() - 1).name, "\xC7X");
+}
+
+TEST(VariableStore, NameFormsReachOneVariable) {
+  StoreServices s;
+  std::string long_name(63, 'N');
+  s.store.assign_variable("numemp", Value::text("12"));
+  s.store.assign_variable(long_name + "A", Value::text("long"));
+  for (const char* form : {"numemp", "NumEmp", "NUMEMP", "NUMEMP "}) {
+    EXPECT_EQ(text_of(s.store.read_variable(form)), "12") << form;
+  }
+  EXPECT_EQ(text_of(s.store.read_variable(long_name + "B")), "long");
+  EXPECT_TRUE(s.raised.empty());
+}
+
+TEST(VariableStore, PrivatesHideAndGiveBackWhatWasVisible) {
+  StoreServices s;
+  s.store.declare_public("X");
+  s.store.assign_variable("X", Value::text("public"));
+  core::call_routine(s.stack, "MAIN", "quillmark", [&] {
+    s.store.declare_private("X");
+    s.store.assign_variable("X", Value::text("first"));
+    s.store.declare_private("X");  // a second private of one name hides the first
+    EXPECT_TRUE(s.store.read_variable("X").is_nil());
+    core::call_routine(s.stack, "LESENHA", "quillmark", [&] {
+      s.store.assign_variable("X", Value::text("inner"));  // assigns the visible one
+    });
+    EXPECT_EQ(text_of(s.store.read_variable("X")), "inner");
+    EXPECT_EQ(s.store.private_count(), 2u);
+  });
+  EXPECT_EQ(text_of(s.store.read_variable("X")), "public");
+  EXPECT_EQ(s.store.private_count(), 0u);
+  EXPECT_EQ(s.store.private_base(), 0u);
+}
+
+TEST(VariableStore, AssigningAnUnknownNameCreatesAPrivateOfTheActivation) {
+  StoreServices s;
+  core::call_routine(s.stack, "MAIN", "quillmark", [&] {
+    s.store.assign_variable("XCOD", Value::whole(0));
+    s.store.assign_variable("XCOD", Value::whole(1));
+    EXPECT_EQ(s.store.read_variable("XCOD").as_whole(), 1);
+    EXPECT_EQ(s.store.private_count(), 1u);
+  });
+  EXPECT_EQ(s.store.names().find("XCOD")->variable, kNoHandle);
+}
+
+TEST(VariableStore, DeclarePublicUnderAPrivateChangesNothing) {
+  StoreServices s;
+  core::call_routine(s.stack, "MAIN", "quillmark", [&] {
+    s.store.assign_variable("X", Value::text("private"));
+    s.store.declare_public("X");
+    EXPECT_EQ(text_of(s.store.read_variable("X")), "private");
+  });
+  EXPECT_EQ(s.store.names().find("X")->variable, kNoHandle);
+  s.store.declare_public("Y");
+  EXPECT_EQ(s.store.read_variable("Y"), Value::logical(false));
+}
+
+TEST(VariableStore, HandedPrivatesLiveUntilTheCallerEnds) {
+  StoreServices s;
+  core::call_routine(s.stack, "MAIN", "quillmark", [&] {
+    core::call_routine(s.stack, "restore_memory_file", core::kRuntimeModule, [&] {
+      s.store.assign_variable("NUMEMP", Value::text("12"));
+      s.store.hand_privates_to_caller();
+    });
+    EXPECT_EQ(text_of(s.store.read_variable("NUMEMP")), "12");
+  });
+  EXPECT_EQ(s.store.names().find("NUMEMP")->variable, kNoHandle);
+}
+
+TEST(VariableStore, GrowsPastItsFirstSlotsAndPrivates) {
+  StoreServices s;
+  EXPECT_EQ(s.store.slot_capacity(), 100u);
+  EXPECT_EQ(s.store.private_capacity(), 100u);
+  core::call_routine(s.stack, "MAIN", "quillmark", [&] {
+    for (int i = 0; i < 160; ++i) s.store.assign_variable("V" + std::to_string(i), Value::whole(i));
+    EXPECT_EQ(s.store.slot_capacity(), 200u);  // 99 usable, then +50, then +50
+    EXPECT_EQ(s.store.private_capacity(), 200u);
+    for (int i = 0; i < 160; ++i) {
+      EXPECT_EQ(s.store.read_variable("V" + std::to_string(i)).as_whole(), i);
+    }
+  });
+  EXPECT_EQ(s.store.private_count(), 0u);
+  // Freed slots are reused, last freed first: the table does not grow again.
+  core::call_routine(s.stack, "MAIN", "quillmark", [&] {
+    for (int i = 0; i < 160; ++i) s.store.assign_variable("W" + std::to_string(i), Value::whole(i));
+    EXPECT_EQ(s.store.names().find("W0")->variable, 1);  // V0's slot was freed last
+  });
+  EXPECT_EQ(s.store.slot_capacity(), 200u);
+}
+
+TEST(VariableStore, ReleaseAllKeepsGetlistOnly) {
+  StoreServices s;
+  s.store.declare_public("GETLIST");
+  s.store.assign_variable("GETLIST", Value::array());
+  s.store.declare_public("PUB");
+  core::call_routine(s.stack, "START", "quillmark", [&] {
+    s.store.assign_variable("OUTER", Value::text("o"));
+    core::call_routine(s.stack, "MAIN", "quillmark", [&] {
+      s.store.assign_variable("A", Value::text("a"));
+      core::call_routine(s.stack, "restore_memory_file", core::kRuntimeModule, [&] {
+        s.store.release_all_variables();
+        s.store.assign_variable("B", Value::text("b"));
+        s.store.hand_privates_to_caller();
+      });
+      EXPECT_EQ(text_of(s.store.read_variable("B")), "b");
+    });
+    // The running activations' bases were set to 0, so B was MAIN's.
+    EXPECT_EQ(s.store.private_count(), 0u);
+  });
+  EXPECT_TRUE(s.store.read_variable("GETLIST").is_array());
+  for (const char* gone : {"PUB", "OUTER", "A", "B"}) {
+    EXPECT_EQ(s.store.names().find(gone)->variable, kNoHandle) << gone;
+  }
+}
+
+TEST(VariableStore, ReleasedWhileReferencedIsDetached) {
+  StoreServices s;
+  Handle held = kNoHandle;
+  core::call_routine(s.stack, "MAIN", "quillmark", [&] {
+    s.store.assign_variable("X", Value::text("kept"));
+    held = s.store.names().find("X")->variable;
+    s.store.add_reference(held);
+  });
+  EXPECT_EQ(s.store.variable(held).hidden, kDetached);
+  EXPECT_EQ(text_of(s.store.variable(held).value), "kept");
+  s.store.drop_reference(held);
+  EXPECT_TRUE(s.store.variable(held).value.is_nil());
+  s.store.assign_variable("Y", Value::whole(1));
+  EXPECT_EQ(s.store.names().find("Y")->variable, held);  // its slot was freed
+}
+
+TEST(VariableStore, VisitsInNameOrderUntilStopped) {
+  StoreServices s;
+  for (const char* name : {"NUMEMP", "NO_HD", "XCOD", "EMPTY"}) s.store.declare_public(name);
+  s.store.release_all_variables();
+  for (const char* name : {"NUMEMP", "NO_HD", "XCOD"}) s.store.declare_public(name);
+  std::vector<std::string> seen;
+  s.store.visit_variables([&](const NameEntry& e, const MemoryVariable&) {
+    seen.push_back(e.name);
+    return e.name == "NUMEMP" ? Visit::stop : Visit::go_on;
+  });
+  EXPECT_EQ(seen, (std::vector<std::string>{"NO_HD", "NUMEMP"}));
+}
+
+TEST(VariableStore, ReadNameTakesAFieldFirstAndAssignNever) {
+  StoreServices s;
+  NameEntry& xcod = s.store.names().find_or_create("XCOD");
+  s.store.set_field_lookup([&](const NameEntry& e) -> std::optional<Value> {
+    if (&e == &xcod) return Value::text("field");
+    return std::nullopt;
+  });
+  core::call_routine(s.stack, "MAIN", "quillmark", [&] {
+    s.store.assign_variable("XCOD", Value::whole(0));
+    EXPECT_EQ(text_of(s.store.read_name("xcod")), "field");
+    EXPECT_EQ(s.store.read_variable("XCOD").as_whole(), 0);
+    EXPECT_EQ(expression_type(s.store, "XCOD", 11), "C");
+  });
+}
+
+TEST(VariableStore, MissingVariableIsRaisedAndRetried) {
+  StoreServices s;
+  s.answer = [&](core::RuntimeError&) {
+    s.store.declare_public("NUMEMP");
+    s.store.assign_variable("NUMEMP", Value::text("12"));
+    return Value::logical(true);
+  };
+  EXPECT_EQ(text_of(s.store.read_name("NumEmp")), "12");
+  ASSERT_EQ(s.raised.size(), 1u);
+  const core::RuntimeError& e = s.raised[0];
+  EXPECT_EQ(e.severity, 2);
+  EXPECT_EQ(e.subsystem, "BASE");
+  EXPECT_EQ(e.gencode, 14);
+  EXPECT_EQ(e.subcode, 1003);
+  EXPECT_EQ(e.description, "Variable does not exist");
+  EXPECT_EQ(e.operation, "NumEmp");
+  EXPECT_EQ(e.flags(), unsigned{core::flag_can_retry});
+
+  // A quit ends the reader; read from inside a handler, the break answer
+  // gives nil.
+  StoreServices q;
+  q.answer = [&](core::RuntimeError&) {
+    q.stack.request_quit();
+    return Value();
+  };
+  EXPECT_THROW(q.store.read_name("NO_US1"), core::QuitUnwind);
+  q.stack.enter_handler();
+  EXPECT_TRUE(q.store.read_name("NO_US1").is_nil());
+  EXPECT_TRUE(q.store.read_variable("NO_US1").is_nil());
+  q.stack.leave_handler();
+}
+
+TEST(NameTest, TypeLettersOfNamesAndOtherTexts) {
+  StoreServices s;
+  s.store.declare_public("TXT");
+  s.store.assign_variable("TXT", Value::text("x"));
+  s.store.declare_public("NUM");
+  s.store.assign_variable("NUM", Value::whole(3));
+  s.store.declare_public("NIL");
+  s.store.assign_variable("NIL", Value());
+  struct Case {
+    const char* text;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"NO_US1", "U"}, {"TXT", "C"},   {"txt", "C"},  {" NUM ", "N"}, {"NIL", "U"},
+      {"TXT+1", "UE"}, {"", "UE"},     {"1ABC", "UE"}, {"A B", "UE"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(expression_type(s.store, c.text, 11), c.expected) << c.text;
+  }
+  EXPECT_TRUE(s.raised.empty());
+}
+
+}  // namespace
+}  // namespace variables
