@@ -47,7 +47,8 @@ struct WriterServices {
 // writes only names it keeps as they are.
 void expect_name_kept(const std::string& path, const core::Settings& settings) {
   platform::FileNameOptions options = variables::file_name_options(settings);
-  std::string completed = platform::merge_file_name(platform::split_file_name(path, options), options);
+  std::string completed = platform::convert_file_name(
+      platform::merge_file_name(platform::split_file_name(path, options), options), options);
   if (completed != path) {
     throw ToolFailure(path + ": the runtime would write this file as \"" + completed + "\"");
   }

@@ -189,6 +189,12 @@ TEST(ControlCommand, ReportsFilesItCannotReadOrWriteWithTheReason) {
   EXPECT_EQ(no_directory.exit_code, kFailed);
   EXPECT_EQ(no_directory.err, "quillmark-control: nowhere/C.OVL: cannot create: No such file or directory\n");
 
+  // The runtime takes a backslash for a directory separator.
+  ToolRun renamed = run_tool({"write", "x\\y.ovl", "A=1"}, dir.path());
+  EXPECT_EQ(renamed.exit_code, kFailed);
+  EXPECT_NE(renamed.err.find("would write this file as \"x/y.ovl\""), std::string::npos) << renamed.err;
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+
   ToolRun missing = run_tool({"list", "NONE.OVL"}, dir.path());
   EXPECT_EQ(missing.exit_code, kFailed);
   EXPECT_EQ(missing.err, "quillmark-control: NONE.OVL: cannot open: No such file or directory\n");
