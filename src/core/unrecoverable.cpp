@@ -2,9 +2,10 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <unistd.h>
 
 #include "core/error_messages.h"
+#include "platform/system_messages.h"
+#include "platform/terminal_io.h"
 
 namespace core {
 namespace {
@@ -20,13 +21,13 @@ void append_to_error_log(const std::string& text) {
   std::fclose(log);
 }
 
-void write_stderr(const std::string& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(STDERR_FILENO, bytes.data() + done, bytes.size() - done);
-    if (n <= 0) return;
-    done += static_cast<std::size_t>(n);
-  }
+constexpr int kStandardError = 2;
+
+// The error output: the system's debugger channel first, then standard
+// error.
+void write_error_output(const std::string& bytes) {
+  platform::send_to_debugger(bytes);
+  platform::write_all(kStandardError, bytes);
 }
 
 }  // namespace
@@ -82,12 +83,15 @@ void Unrecoverable::stop(int code, std::optional<std::string> text, const std::s
                          const std::string& second) const {
   if (text) append_to_error_log(fill_places(*text, first, second));
   if (before_write_) before_write_();
+  const std::string heading = title(code);
+  const std::string message = body(code, text, first, second);
   std::string out = kLineBreak;
-  out += title(code);
-  out += body(code, text, first, second);
+  out += heading;
+  out += message;
   out += kLineBreak;
   out += routine_lines();
-  write_stderr(out);
+  write_error_output(out);
+  platform::show_error_window(heading, message);
   if (release_) release_();
   std::_Exit(1);
 }

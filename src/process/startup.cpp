@@ -13,6 +13,7 @@ namespace {
 
 constexpr const char* kTraceFile = "trace.log";
 constexpr int kConsoleFailure = 10001;
+constexpr int kScreenDriverFailure = 6001;
 
 // The trace file is emptied when it exists; it is never created here.
 void empty_trace_file() {
@@ -25,7 +26,9 @@ void empty_trace_file() {
 void start_console(Runtime& rt) {
   auto driver = console::make_driver_for(rt.switches.find("GT"));
   if (auto failure = rt.console.start(std::move(driver))) {
-    rt.unrecoverable.stop(kConsoleFailure, *failure);
+    const int code = *failure == console::kDriverStartFailure ? kScreenDriverFailure
+                                                               : kConsoleFailure;
+    rt.unrecoverable.stop(code, *failure);
   }
   rt.console.register_stop_hooks(rt.unrecoverable);
   if (rt.switches.has("INFO")) rt.console.write_info();
