@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 
@@ -11,6 +9,7 @@
 #include "memory_file_bytes.h"
 #include "platform/file.h"
 #include "store_fixture.h"
+#include "support/held_file.h"
 #include "support/test_support.h"
 
 namespace variables {
@@ -181,32 +180,16 @@ TEST_F(MemoryFileTest, TheReaderLeavesItsFileUntouched) {
 
 TEST_F(MemoryFileTest, AFileHeldByAnotherProcessIsASharingViolation) {
   write_file("CONTROLE.OVL", text_record("NUMEMP", "12") + kEnd);
-  int ready[2];
-  int release[2];
-  ASSERT_EQ(::pipe(ready), 0);
-  ASSERT_EQ(::pipe(release), 0);
-  pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    ::close(release[1]);  // so that the parent's close ends the wait below
-    platform::OpenResult held = platform::open_file("CONTROLE.OVL", platform::Access::read_write,
-                                                    platform::Share::exclusive);
-    char byte = held.ok() ? 'y' : 'n';
-    if (::write(ready[1], &byte, 1) != 1 || ::read(release[0], &byte, 1) < 0) ::_exit(1);
-    ::_exit(0);
+  {
+    testing_support::HeldElsewhere holder("CONTROLE.OVL");
+    ASSERT_TRUE(holder.held());
+    in_main([&] {
+      EXPECT_EQ(restore(Value::text("CONTROLE.OVL"), Value::logical(true)),
+                Value::logical(false));
+    });
   }
-  char byte = 0;
-  ASSERT_EQ(::read(ready[0], &byte, 1), 1);
-  ASSERT_EQ(byte, 'y');
-  in_main([&] {
-    EXPECT_EQ(restore(Value::text("CONTROLE.OVL"), Value::logical(true)), Value::logical(false));
-  });
-  ::close(release[1]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
   ASSERT_EQ(s.raised.size(), 1u);
   EXPECT_EQ(s.raised[0].oscode, 32);
-  for (int fd : {ready[0], ready[1], release[0]}) ::close(fd);
 }
 
 TEST_F(MemoryFileTest, ArgumentsOfAnotherKindAreRefused) {
