@@ -8,6 +8,7 @@
 #include "core/change_setting.h"
 #include "memory_file_bytes.h"
 #include "platform/file.h"
+#include "platform/file_names.h"
 #include "store_fixture.h"
 #include "support/held_file.h"
 #include "support/test_support.h"
@@ -166,7 +167,7 @@ TEST_F(MemoryFileTest, DefaultDirectoryIsTheOnlyPlaceLookedInWhenSet) {
     EXPECT_EQ(restore(Value::text("CONTROLE.OVL"), Value::logical(true)), Value::logical(false));
   });
   ASSERT_EQ(s.raised.size(), 1u);
-  EXPECT_EQ(s.raised[0].operation, "data/CONTROLE.OVL");
+  EXPECT_EQ(s.raised[0].operation, std::string("data") + platform::kNativeSeparator + "CONTROLE.OVL");
 }
 
 TEST_F(MemoryFileTest, TheReaderLeavesItsFileUntouched) {
