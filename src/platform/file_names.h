@@ -25,7 +25,7 @@ struct FileNameOptions {
   std::string search_path;          // PATH: directories separated by ";"
   int file_case = 0;                // FILECASE: 0 none, 1 lower, 2 upper (base name and extension)
   int dir_case = 0;                 // DIRCASE: the same for the directory part
-  char dir_separator = kNativeSeparator;  // DIRSEPARATOR: its first character
+  char dir_separator = kNativeSeparator;  // DIRSEPARATOR: its first character ("/" when empty)
   bool trim_file_name = false;      // TRIMFILENAME: spaces around base name and extension go
   bool default_extensions = true;   // DEFEXTENSIONS: callers add their default extension
 };

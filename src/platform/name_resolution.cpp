@@ -72,7 +72,9 @@ std::vector<std::string_view> components_of(std::string_view path) {
 
 }  // namespace
 
-bool has_wildcard(std::string_view name) { return name.find_first_of("*?") != std::string_view::npos; }
+bool has_wildcard(std::string_view name) {
+  return name.find_first_of("*?") != std::string_view::npos;
+}
 
 bool matches_wildcard(std::string_view pattern, std::string_view name) {
   std::size_t p = 0;

@@ -1,0 +1,85 @@
+// Feeds arbitrary bytes to the table open path as a table file (with a
+// memo file beside it), then walks the table with DELETED on, so that every
+// record's mark is read, and reads every field of every record.
+//
+// The handler answers as the default handler's quiet paths do: default
+// when allowed, else a quit request, which unwinds and is cleared here.
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <fstream>
+#include <string>
+
+#include "core/call_stack.h"
+#include "core/error_launcher.h"
+#include "core/settings.h"
+#include "core/unrecoverable.h"
+#include "tables/work_areas.h"
+#include "variables/variable_store.h"
+
+namespace {
+
+void write_bytes(const std::string& path, const std::uint8_t* data, std::size_t size) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+}
+
+const std::string& work_directory() {
+  static const std::string dir = [] {
+    char pattern[] = "/tmp/qm-fuzz-XXXXXX";
+    const char* made = ::mkdtemp(pattern);
+    std::string d = made != nullptr ? made : "/tmp";
+    if (::chdir(d.c_str()) != 0) ::abort();
+    return d;
+  }();
+  return dir;
+}
+
+void walk(tables::WorkAreas& areas) {
+  areas.go_top();
+  for (int steps = 0; !areas.at_end() && steps < 10000; ++steps) {
+    tables::WorkArea* area = areas.current_area();
+    for (std::size_t i = 1; area != nullptr && i <= area->fields.size(); ++i) {
+      core::Value value;
+      areas.field_value(i, value);
+    }
+    areas.skip_records();
+  }
+  areas.skip_records(core::Value::whole(-3));
+  areas.skip_records(core::Value::whole(0));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  work_directory();
+  // The same bytes serve as the memo file of every memo type.
+  write_bytes("fuzz.dbf", data, size);
+  for (const char* memo : {"fuzz.dbt", "fuzz.fpt", "fuzz.smt"}) write_bytes(memo, data, size);
+
+  core::Settings settings;
+  settings.put(core::setting::deleted, core::Value::logical(true));
+  core::CallStack stack;
+  core::Unrecoverable stop{stack};
+  core::ErrorLauncher errors{stack, settings, stop};
+  variables::VariableStore store{errors};
+  tables::WorkAreas areas{settings, errors, stack, store.names()};
+  tables::register_standard_drivers(areas.drivers(), stop);
+  errors.set_error_handler([&](core::RuntimeError& e) {
+    if (e.can_default()) return core::Value::logical(false);
+    stack.request_quit();
+    return core::Value();
+  });
+  try {
+    if (areas.open_table(core::Value::logical(false), core::Value(), core::Value::text("fuzz"),
+                         core::Value(), core::Value::logical(true), core::Value::logical(true),
+                         core::Value(), core::Value()))
+      walk(areas);
+  } catch (const core::QuitUnwind&) {
+    stack.clear_quit();
+  }
+  areas.close_all_tables();
+  return 0;
+}

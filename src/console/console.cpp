@@ -1,0 +1,54 @@
+#include "console/console.h"
+
+#include "console/driver_choice.h"
+
+namespace console {
+
+Console::Console(core::Settings& settings)
+    : settings_(settings), output_(settings, screen_) {}
+
+Console::~Console() { stop(); }
+
+std::optional<std::string> Console::start(std::unique_ptr<ConsoleDriver> driver) {
+  stop();
+  if (!driver) return std::string("Can't allocate console");
+  if (auto failure = driver->start()) return failure;
+  driver_ = std::move(driver);
+  output_.reset_printer_position();
+  screen_.start(*driver_, settings_.text(core::setting::color));
+  return std::nullopt;
+}
+
+void Console::stop() {
+  if (!started()) return;
+  screen_.stop();
+  driver_->stop();
+}
+
+bool Console::full_screen() const { return started() && driver_->full_screen(); }
+
+bool Console::keyboard_present() const { return started() && driver_->keyboard_present(); }
+
+Key Console::read_key(std::optional<std::chrono::milliseconds> timeout) {
+  if (!started()) return Key{};
+  return driver_->read_key(timeout);
+}
+
+void Console::write_info(int fd) const {
+  if (driver_) write_driver_info(*driver_, fd);
+}
+
+void Console::before_direct_write() { screen_.flush(); }
+
+void Console::release() {
+  if (!started()) return;
+  // No flush: the direct write that came before stays as the console shows it.
+  screen_.detach();
+  driver_->stop();
+}
+
+void Console::register_stop_hooks(core::Unrecoverable& unrecoverable) {
+  unrecoverable.set_console_hooks([this] { before_direct_write(); }, [this] { release(); });
+}
+
+}  // namespace console

@@ -1,0 +1,77 @@
+// Console: the text screen, its driver and console output, owned together.
+//
+// Start-up builds it on the settings, picks a driver (make_driver_for) and
+// starts it; the exit procedure stops it. Stopping never clears: what was
+// printed stays on the console.
+//
+//   console::Console console(settings);
+//   if (auto failure = console.start(console::make_driver_for(switches.find("GT"))))
+//     unrecoverable.stop(10001, *failure);
+//   if (switches.has("INFO")) console.write_info();
+//   console.register_stop_hooks(unrecoverable);
+//   ...
+//   console.stop();
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "console/console_driver.h"
+#include "console/console_output.h"
+#include "console/screen.h"
+#include "core/settings.h"
+#include "core/unrecoverable.h"
+
+namespace console {
+
+class Console {
+ public:
+  explicit Console(core::Settings& settings);
+  ~Console();
+  Console(const Console&) = delete;
+  Console& operator=(const Console&) = delete;
+
+  // Starts the driver, then the screen on it with the COLOR setting's
+  // colours and the normal cursor; the printer position becomes 0. The
+  // failure's text when the console cannot be set up (the caller ends the
+  // process with the unrecoverable error 10001 and that text).
+  std::optional<std::string> start(std::unique_ptr<ConsoleDriver> driver);
+  // Closes every batching level, flushes, and gives the console back.
+  // Safe to call again.
+  void stop();
+  bool started() const { return screen_.started(); }
+
+  Screen& screen() { return screen_; }
+  const Screen& screen() const { return screen_; }
+  ConsoleOutput& output() { return output_; }
+  ConsoleDriver* driver() { return driver_.get(); }
+
+  // False for the stream console (and before start): the alert box asks on
+  // a line of text there.
+  bool full_screen() const;
+  bool keyboard_present() const;
+  // One key, waiting at most `timeout` (no limit when absent); code none
+  // without a keyboard, before start, or when the time ran out.
+  Key read_key(std::optional<std::chrono::milliseconds> timeout);
+
+  // The driver's description and a new line on standard error ("INFO").
+  void write_info(int fd = 2) const;
+
+  // Before a direct write to standard output or error: the screen is shown.
+  void before_direct_write();
+  // At an immediate stop: the console is given back at once, as it shows.
+  void release();
+  // Hands before_direct_write and release to the immediate stop. The
+  // console must outlive `unrecoverable` or be stopped before it goes.
+  void register_stop_hooks(core::Unrecoverable& unrecoverable);
+
+ private:
+  core::Settings& settings_;
+  Screen screen_;
+  ConsoleOutput output_;
+  std::unique_ptr<ConsoleDriver> driver_;
+};
+
+}  // namespace console

@@ -1,0 +1,63 @@
+// ConsoleDriver: the adapter between the screen model and a real console.
+//
+// The screen model calls it in this order: start (which tells the size),
+// then for every flush the changed spans (show_span) followed by one
+// refresh with the cursor, the bell when a BEL was written, and stop at
+// exit. A stream driver also receives every byte written at the cursor
+// (stream), since it shows output as a stream rather than as cells.
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "console/cell.h"
+#include "platform/key_decoder.h"
+
+namespace console {
+
+using Key = platform::Key;
+using KeyCode = platform::KeyCode;
+
+struct ScreenSize {
+  int rows = 0;
+  int columns = 0;
+};
+
+class ConsoleDriver {
+ public:
+  virtual ~ConsoleDriver() = default;
+
+  // One line that names the driver (the "INFO" switch shows it).
+  virtual std::string description() const = 0;
+
+  // Sets up the console; the failure's text when it cannot be set up.
+  virtual std::optional<std::string> start() = 0;
+  // Gives the console back as it was found, leaving what was printed on it.
+  // Safe to call more than once.
+  virtual void stop() = 0;
+
+  // The screen's size; valid after start.
+  virtual ScreenSize size() const = 0;
+  // True for a console that shows cells at positions; false for a stream.
+  virtual bool full_screen() const = 0;
+
+  // Bytes written at the cursor, before the model handles them.
+  virtual void stream(std::string_view bytes) { (void)bytes; }
+  // Cells of one row that differ from what the console shows.
+  virtual void show_span(int row, int column, std::span<const Cell> cells) = 0;
+  // Ends a flush: shows what the spans drew and puts the cursor. A cursor
+  // outside the screen is shown as hidden.
+  virtual void refresh(const CursorState& cursor) = 0;
+  // The tone of a BEL.
+  virtual void bell() = 0;
+
+  virtual bool keyboard_present() const = 0;
+  // One key, waiting at most `timeout` (no limit when absent); code none
+  // when the time ran out or there is no keyboard.
+  virtual Key read_key(std::optional<std::chrono::milliseconds> timeout) = 0;
+};
+
+}  // namespace console

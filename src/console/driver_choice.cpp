@@ -1,0 +1,43 @@
+#include "console/driver_choice.h"
+
+#include <unistd.h>
+
+#include "console/std_driver.h"
+#include "console/term_driver.h"
+#include "platform/terminal_io.h"
+
+namespace console {
+namespace {
+
+bool same_name(const std::string& given, const std::string& name) {
+  if (given.size() != name.size()) return false;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    char c = given[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    if (c != name[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+DriverKind choose_driver(const std::optional<std::string>& gt_switch, bool stdout_is_terminal) {
+  if (gt_switch && same_name(*gt_switch, "term")) return DriverKind::term;
+  if (gt_switch && same_name(*gt_switch, "std")) return DriverKind::std_stream;
+  return stdout_is_terminal ? DriverKind::term : DriverKind::std_stream;
+}
+
+std::unique_ptr<ConsoleDriver> make_driver(DriverKind kind) {
+  if (kind == DriverKind::term) return std::make_unique<TermDriver>();
+  return std::make_unique<StdDriver>();
+}
+
+std::unique_ptr<ConsoleDriver> make_driver_for(const std::optional<std::string>& gt_switch) {
+  return make_driver(choose_driver(gt_switch, platform::is_terminal(STDOUT_FILENO)));
+}
+
+void write_driver_info(const ConsoleDriver& driver, int fd) {
+  platform::write_all(fd, driver.description() + "\n");
+}
+
+}  // namespace console

@@ -1,0 +1,28 @@
+// Which console driver a run uses, and its description for "INFO".
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "console/console_driver.h"
+
+namespace console {
+
+enum class DriverKind { term, std_stream };
+
+// The "GT" switch's value names the driver ("term" or "std", in any case);
+// without the switch, or with another name: term when standard output is
+// a terminal, else std.
+DriverKind choose_driver(const std::optional<std::string>& gt_switch, bool stdout_is_terminal);
+
+std::unique_ptr<ConsoleDriver> make_driver(DriverKind kind);
+
+// choose_driver with the process's own standard output, then make_driver.
+std::unique_ptr<ConsoleDriver> make_driver_for(const std::optional<std::string>& gt_switch);
+
+// The "INFO" switch: the driver's description and a new line on standard
+// error (or `fd`).
+void write_driver_info(const ConsoleDriver& driver, int fd = 2);
+
+}  // namespace console

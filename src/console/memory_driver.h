@@ -1,0 +1,77 @@
+// MemoryDriver: a console in memory, for tests.
+//
+// It records what the screen model hands a driver (spans, refreshes,
+// bells, streamed bytes) and keeps a grid of what a real console would
+// show, and answers key reads from a queue of keys.
+#pragma once
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "console/console_driver.h"
+
+namespace console {
+
+class MemoryDriver : public ConsoleDriver {
+ public:
+  struct Span {
+    int row = 0;
+    int column = 0;
+    std::string characters;  // one byte per cell
+    std::string colours;     // one colour byte per cell
+  };
+
+  explicit MemoryDriver(ScreenSize size = {25, 80}, bool full_screen = true);
+
+  std::string description() const override { return "memory console driver"; }
+  std::optional<std::string> start() override;
+  void stop() override { stopped_ = true; }
+  ScreenSize size() const override { return size_; }
+  bool full_screen() const override { return full_screen_; }
+  void stream(std::string_view bytes) override { streamed_.append(bytes); }
+  void show_span(int row, int column, std::span<const Cell> cells) override;
+  void refresh(const CursorState& cursor) override;
+  void bell() override { ++bells_; }
+  bool keyboard_present() const override { return keyboard_; }
+  Key read_key(std::optional<std::chrono::milliseconds> timeout) override;
+
+  // What the console shows.
+  std::string shown_row(int row) const;
+  const Cell& shown_cell(int row, int column) const;
+
+  const std::vector<Span>& spans() const { return spans_; }
+  void clear_spans() { spans_.clear(); }
+  int refreshes() const { return refreshes_; }
+  const CursorState& cursor() const { return cursor_; }
+  int bells() const { return bells_; }
+  const std::string& streamed() const { return streamed_; }
+  bool started() const { return started_; }
+  bool stopped() const { return stopped_; }
+
+  // Keys for later reads; with none left, a read answers none.
+  void press(Key key) { keys_.push_back(key); }
+  void set_keyboard(bool present) { keyboard_ = present; }
+  // Set to make start fail with this text.
+  void fail_start_with(std::string text) { start_failure_ = std::move(text); }
+  // The timeouts of the reads made so far (-1 for none).
+  const std::vector<long long>& read_timeouts() const { return read_timeouts_; }
+
+ private:
+  ScreenSize size_;
+  bool full_screen_;
+  std::vector<Cell> grid_;
+  std::vector<Span> spans_;
+  CursorState cursor_;
+  int refreshes_ = 0;
+  int bells_ = 0;
+  std::string streamed_;
+  bool started_ = false;
+  bool stopped_ = false;
+  bool keyboard_ = true;
+  std::optional<std::string> start_failure_;
+  std::deque<Key> keys_;
+  std::vector<long long> read_timeouts_;
+};
+
+}  // namespace console

@@ -1,0 +1,120 @@
+// Screen: the text screen model.
+//
+// A grid of cells with a cursor, a colour table and a batching count,
+// shown through a ConsoleDriver. Every operation that changes cells or the
+// cursor ends with a flush: while the batching count is 0 the rows that
+// changed are compared with the shown copy and only the differing span of
+// each row goes to the driver, followed by one refresh.
+//
+// Before start and after stop the screen is not started: every operation
+// does nothing and answers false (queries answer as for a 0 x 0 screen).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/cell.h"
+#include "console/console_driver.h"
+#include "core/value.h"
+
+namespace console {
+
+class Screen {
+ public:
+  // Sizes the screen to the started driver, blank, with the colour table
+  // of `colour_setting` and the normal cursor shape at row 0, column 0;
+  // the shown copy is unknown, so the first flush draws every cell.
+  void start(ConsoleDriver& driver, std::string_view colour_setting);
+  // Closes every batching level, flushes and lets go of the driver (the
+  // driver's own stop is the caller's). The screen is then not started.
+  void stop();
+  // Lets go of the driver at once, without showing anything more.
+  void detach();
+  bool started() const { return driver_ != nullptr; }
+
+  int rows() const { return rows_; }
+  int columns() const { return columns_; }
+  int max_row() const { return rows_ - 1; }
+  int max_col() const { return columns_ - 1; }
+
+  int cursor_row() const { return cursor_row_; }
+  int cursor_col() const { return cursor_col_; }
+  CursorShape cursor_shape() const { return shape_; }
+  // The cell at a position inside the screen.
+  const Cell& cell(int row, int column) const;
+  // The characters of one row, one byte per cell.
+  std::string row_text(int row) const;
+
+  const std::vector<std::uint8_t>& colours() const { return colours_; }
+  std::uint8_t standard_colour() const { return colours_.empty() ? kClearColour : colours_[0]; }
+  void set_colours(std::string_view colour_setting);
+
+  bool clear_screen();
+  // The position is stored as given, also outside the screen.
+  bool set_cursor(int row, int column);
+  // Both must be numbers (cut to whole numbers); otherwise nothing happens.
+  bool set_cursor(const core::Value& row, const core::Value& column);
+  // Shapes 0-4; any other number is passed over.
+  bool set_cursor_shape(int shape);
+  // The mode before the call; sets it when given.
+  bool blink_mode(std::optional<bool> on = std::nullopt);
+
+  unsigned display_count() const { return batching_; }
+  bool begin_display();
+  // Lowers a count above 0 by one, then flushes.
+  bool end_display();
+
+  // Writes at the cursor with BEL, BS, LF, CR and CR LF handled, wrapping
+  // at the last column and scrolling at the last row.
+  bool write_console(std::string_view bytes);
+
+  bool put_text(int row, int column, std::uint8_t colour, std::string_view bytes);
+  bool write_at(int row, int column, std::string_view bytes);
+  bool fill_cells(int row, int column, std::uint8_t colour, std::uint8_t character, int count);
+  // `frame`: top-left, top, top-right, right, bottom-right, bottom,
+  // bottom-left, left, and an optional fill character.
+  bool draw_box(int top, int left, int bottom, int right, std::string_view frame,
+                std::uint8_t colour);
+  // Two bytes per cell (character, colour), row by row; a cell outside the
+  // screen is saved as the clear character in the clear colour.
+  std::optional<std::string> save_rect(int top, int left, int bottom, int right) const;
+  bool restore_rect(int top, int left, int bottom, int right, std::string_view bytes);
+
+  // Shows what changed, when no batching level is open.
+  bool flush();
+
+ private:
+  struct Run;
+
+  bool inside(int row, int column) const;
+  Cell& at(int row, int column);
+  void set_cell(int row, int column, std::uint8_t character, std::uint8_t colour);
+  void fill_row(int row, std::uint8_t character, std::uint8_t colour);
+  // The cells of a line that lie on the screen.
+  void line_across(int row, int from, int to, std::uint8_t character, std::uint8_t colour);
+  void line_down(int column, int from, int to, std::uint8_t character, std::uint8_t colour);
+  void scroll_up(int count);
+  void backspace(Run& run, int& row, int& column) const;
+  // Writes the run's bytes, scrolls when the row went below the screen,
+  // stores the cursor, flushes and sounds a remembered bell.
+  void end_run(Run& run, int& row, int& column, bool& bell);
+  void show_changed_rows();
+
+  ConsoleDriver* driver_ = nullptr;
+  int rows_ = 0;
+  int columns_ = 0;
+  std::vector<Cell> cells_;
+  std::vector<Cell> shown_;
+  std::vector<bool> row_changed_;
+  int cursor_row_ = 0;
+  int cursor_col_ = 0;
+  CursorShape shape_ = CursorShape::normal;
+  std::vector<std::uint8_t> colours_;
+  unsigned batching_ = 0;
+  bool blink_ = true;
+};
+
+}  // namespace console

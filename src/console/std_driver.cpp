@@ -1,0 +1,37 @@
+#include "console/std_driver.h"
+
+#include "platform/terminal_charset.h"
+#include "platform/terminal_io.h"
+
+namespace console {
+
+std::string stream_text(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') continue;
+    out += bytes[i];
+  }
+  return out;
+}
+
+StdDriver::StdDriver(int out_fd, int in_fd) : out_fd_(out_fd), keyboard_(in_fd, out_fd) {}
+
+std::string StdDriver::description() const {
+  return "std: stream console on standard output, 80x25 screen model";
+}
+
+ScreenSize StdDriver::size() const {
+  return ScreenSize{platform::kFallbackSize.rows, platform::kFallbackSize.columns};
+}
+
+void StdDriver::stream(std::string_view bytes) {
+  // A closed or full output is not the program's failure to report.
+  platform::write_all(out_fd_, stream_text(bytes));
+}
+
+Key StdDriver::read_key(std::optional<std::chrono::milliseconds> timeout) {
+  return keyboard_.read_key(timeout, false, platform::locale_is_utf8());
+}
+
+}  // namespace console

@@ -1,0 +1,74 @@
+// TermDriver: the console on a real terminal, full screen.
+//
+// The screen is the terminal's visible window (its size from the terminal,
+// 80 x 25 when it does not tell). The terminal's former contents cannot be
+// read, so the model starts blank and the first flush draws every cell.
+// Each refresh is one buffer written at once. There is no alternate
+// screen: what the program printed stays on the terminal after exit, with
+// the cursor where the program left it; colours, cursor shape and
+// visibility are given back at stop and when a signal ends the process.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "console/console_driver.h"
+#include "platform/terminal_keyboard.h"
+#include "platform/terminal_modes.h"
+
+namespace console {
+
+// The control sequence that sets a colour byte's foreground and background.
+std::string colour_sequence(std::uint8_t colour);
+
+class TermDriver : public ConsoleDriver {
+ public:
+  struct Options {
+    int out_fd = 1;
+    int in_fd = 0;
+    std::optional<bool> utf8;  // absent: from the locale
+    bool restore_on_signals = true;
+  };
+
+  TermDriver() : TermDriver(Options{}) {}
+  explicit TermDriver(Options options);
+  ~TermDriver() override;
+  TermDriver(const TermDriver&) = delete;
+  TermDriver& operator=(const TermDriver&) = delete;
+
+  std::string description() const override;
+  std::optional<std::string> start() override;
+  void stop() override;
+  ScreenSize size() const override { return size_; }
+  bool full_screen() const override { return true; }
+  void show_span(int row, int column, std::span<const Cell> cells) override;
+  void refresh(const CursorState& cursor) override;
+  void bell() override;
+  bool keyboard_present() const override { return keyboard_.present(); }
+  Key read_key(std::optional<std::chrono::milliseconds> timeout) override;
+
+ private:
+  struct ShownCursor {
+    int row = 0;
+    int column = 0;
+    CursorShape shape = CursorShape::normal;
+    bool visible = true;
+  };
+
+  bool inside(const CursorState& cursor) const;
+  std::string cursor_sequences(const CursorState& cursor, bool drew);
+
+  Options options_;
+  bool utf8_;
+  ScreenSize size_;
+  bool started_ = false;
+  std::string frame_;                   // spans drawn since the last refresh
+  std::uint8_t frame_colour_;           // the colour frame_'s sequences leave set
+  std::optional<ShownCursor> shown_;    // none: what the terminal shows is unknown
+  std::unique_ptr<platform::SignalRestore> signal_restore_;
+  platform::TerminalKeyboard keyboard_;
+};
+
+}  // namespace console

@@ -1,0 +1,471 @@
+#include "errors/error_log.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/file_name_options.h"
+#include "errors/build_info.h"
+#include "errors/error_texts.h"
+#include "errors/log_text.h"
+#include "platform/file.h"
+#include "platform/os_error.h"
+#include "values/compare.h"
+#include "values/dates.h"
+
+namespace errors {
+namespace {
+
+// The old log is copied behind the new entry in pieces of this size.
+constexpr std::size_t kCopyPieceSize = 10;
+// Width of the headers that do not follow the screen's width.
+constexpr int kFixedHeaderWidth = 79;
+constexpr int kFirstWorkArea = 1;
+constexpr int kLastWorkArea = 600;
+// Routine names in the trace lines are padded or cut to this width.
+constexpr std::size_t kTraceNameWidth = 21;
+// The free-space query's failure: "Open error", with its own subsystem code.
+constexpr std::uint16_t kOpenError = 21;
+constexpr std::uint16_t kFreeSpaceQueryFailed = 2018;
+constexpr const char* kFreeSpaceService = "free_disk_space";
+constexpr std::uint64_t kBytesPerKilobyte = 1024;
+
+// ---- Choosing and opening the file ----
+
+// The file the entry goes to, and the old log that follows it when the
+// entry goes in front of the older ones.
+// Names are kept as the file system sees them (converted by the file-name
+// settings).
+struct LogTarget {
+  platform::File entry;
+  platform::File old;
+  std::string name;
+  std::string side_name;
+  bool in_side_file = false;
+};
+
+std::string lower_case(std::string text) {
+  for (char& c : text) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return text;
+}
+
+// A name that already is the default log (by the text comparison of the
+// EXACT setting) gets no second try under that name.
+bool names_default_log(const std::string& name, const core::Settings& settings) {
+  return values::compare_text(settings, lower_case(name), kDefaultErrorLog) == 0;
+}
+
+bool missing(std::uint16_t os_error) {
+  return os_error == platform::kFileNotFound || os_error == platform::kPathNotFound;
+}
+
+// Creates the log; in append mode with a log present, creates the side file
+// and opens the old log to be copied behind the entry.
+bool create_configured_log(LogTarget& target, bool append) {
+  if (append) {
+    platform::OpenResult old =
+        platform::open_file(target.name, platform::Access::read_only, platform::Share::shared);
+    if (!missing(old.os_error)) {
+      platform::OpenResult side = platform::create_file(target.side_name);
+      if (!side.ok()) return false;
+      target.entry = std::move(side.file);
+      target.old = std::move(old.file);
+      target.in_side_file = true;
+      return true;
+    }
+  }
+  platform::OpenResult created = platform::create_file(target.name);
+  target.entry = std::move(created.file);
+  return created.ok();
+}
+
+std::optional<LogTarget> open_log(const core::Settings& settings) {
+  const platform::FileNameOptions options = core::file_name_options(settings);
+  const std::string configured = settings.text(core::setting::errorlog);
+  LogTarget target;
+  target.name = platform::convert_file_name(configured, options);
+  target.side_name = platform::convert_file_name(kErrorLogSideFile, options);
+  if (create_configured_log(target, settings.errorlog_append())) return target;
+  if (names_default_log(configured, settings)) return std::nullopt;
+  LogTarget fallback;
+  fallback.name = platform::convert_file_name(kDefaultErrorLog, options);
+  platform::OpenResult created = platform::create_file(fallback.name);
+  if (!created.ok()) return std::nullopt;
+  fallback.entry = std::move(created.file);
+  return fallback;
+}
+
+// Copies the old log behind the entry; false when a piece could not be read
+// or written in full, so that the old log is not replaced by a cut copy.
+bool copy_old_entries(platform::File& old, platform::File& entry) {
+  char piece[kCopyPieceSize];
+  for (;;) {
+    platform::IoResult read = old.read(piece, sizeof piece);
+    if (read.os_error != 0) return false;
+    if (read.bytes == 0) return true;
+    platform::IoResult written = entry.write(piece, read.bytes);
+    if (written.os_error != 0 || written.bytes != read.bytes) return false;
+  }
+}
+
+// Puts the entry in front of the old log: the side file, with the old log
+// copied behind the entry, takes the log's name. When the old log could not
+// be read, or the copy failed, the entry stays in the side file and the log
+// keeps its contents.
+void finish_log(LogTarget& target) {
+  if (!target.in_side_file || !target.old.is_open()) return;
+  bool copied = copy_old_entries(target.old, target.entry);
+  target.old.close();
+  bool closed = target.entry.close() == 0;
+  // The rename replaces the old log in one step, so there is never a moment
+  // without a log.
+  if (copied && closed) platform::rename_file(target.side_name, target.name);
+}
+
+// ---- The lines of the entry ----
+
+// What a settings line shows: a setting of the store, or one of the values
+// held elsewhere.
+enum class SettingSource { store, blink, century, eol, errorlog };
+
+struct SettingLine {
+  const char* label;
+  int number;
+  bool on_off;
+  SettingSource source = SettingSource::store;
+};
+
+namespace s = core::setting;
+
+const SettingLine kSettingLines[] = {
+    {"SET ALTERNATE......: ", s::alternate, true},
+    {"SET ALTFILE........: ", s::altfile, false},
+    {"SET AUTOPEN........: ", s::autopen, true},
+    {"SET AUTORDER.......: ", s::autorder, false},
+    {"SET AUTOSHARE......: ", s::autoshare, false},
+    {"SET BACKGROUNDTASKS: ", s::backgroundtasks, true},
+    {"SET BACKGROUNDTICK.: ", s::backgroundtick, true},
+    {"SET BELL...........: ", s::bell, true},
+    {"SET BLINK..........: ", 0, false, SettingSource::blink},
+    {"SET CANCEL.........: ", s::cancel, true},
+    {"SET CENTURY........: ", 0, true, SettingSource::century},
+    {"SET COLOR..........: ", s::color, false},
+    {"SET CONFIRM........: ", s::confirm, true},
+    {"SET CONSOLE........: ", s::console, true},
+    {"SET COUNT..........: ", s::autoshare, false},
+    {"SET CURSOR.........: ", s::cursor, false},
+    {"SET DATE FORMAT....: ", s::date_format, false},
+    {"SET DBFLOCKSCHEME..: ", s::dbflockscheme, false},
+    {"SET DEBUG..........: ", s::debug, true},
+    {"SET DECIMALS.......: ", s::decimals, false},
+    {"SET DEFAULT........: ", s::default_dir, false},
+    {"SET DEFEXTENSIONS..: ", s::defextensions, true},
+    {"SET DELETED........: ", s::deleted, true},
+    {"SET DELIMCHARS.....: ", s::delimchars, false},
+    {"SET DELIMETERS.....: ", s::delimeters, true},
+    {"SET DEVICE.........: ", s::device, false},
+    {"SET DIRCASE........: ", s::dircase, false},
+    {"SET DIRSEPARATOR...: ", s::dirseparator, false},
+    {"SET EOL............: ", s::eol, false, SettingSource::eol},
+    {"SET EPOCH..........: ", s::epoch, false},
+    {"SET ERRORLOG.......: ", s::errorlog, false, SettingSource::errorlog},
+    {"SET ERRORLOOP......: ", s::errorloop, false},
+    {"SET ESCAPE.........: ", s::escape, true},
+    {"SET EVENTMASK......: ", s::eventmask, false},
+    {"SET EXACT..........: ", s::exact, true},
+    {"SET EXCLUSIVE......: ", s::exclusive, true},
+    {"SET EXIT...........: ", s::exit, true},
+    {"SET EXTRA..........: ", s::extra, true},
+    {"SET EXTRAFILE......: ", s::extrafile, false},
+    {"SET FILECASE.......: ", s::filecase, false},
+    {"SET FIXED..........: ", s::fixed, true},
+    {"SET FORCEOPT.......: ", s::forceopt, true},
+    {"SET HARDCOMMIT.....: ", s::hardcommit, true},
+    {"SET IDLEREPEAT.....: ", s::idlerepeat, true},
+    {"SET INSERT.........: ", s::insert, true},
+    {"SET INTENSITY......: ", s::intensity, true},
+    {"SET LANGUAGE.......: ", s::language, false},
+    {"SET MARGIN.........: ", s::margin, false},
+    {"SET MBLOCKSIZE.....: ", s::mblocksize, false},
+    {"SET MCENTER........: ", s::mcenter, true},
+    {"SET MESSAGE........: ", s::message, false},
+    {"SET MFILEEXT.......: ", s::mfileext, false},
+    {"SET OPTIMIZE.......: ", s::optimize, true},
+    {"SET OUTPUTSAFETY...: ", s::outputsafety, true},
+    {"SET PATH...........: ", s::path, false},
+    {"SET PRINTER........: ", s::printer, true},
+    {"SET PRINTERJOB.....: ", s::printerjob, false},
+    {"SET PRINTFILE......: ", s::printfile, false},
+    {"SET SCOREBOARD.....: ", s::scoreboard, true},
+    {"SET SCROLLBREAK....: ", s::scrollbreak, true},
+    {"SET SOFTSEEK.......: ", s::softseek, true},
+    {"SET STRICTREAD.....: ", s::strictread, true},
+    {"SET TRACE..........: ", s::trace, true},
+    {"SET TRACEFILE......: ", s::tracefile, false},
+    {"SET TRACESTACK.....: ", s::tracestack, false},
+    {"SET TRIMFILENAME...: ", s::trimfilename, false},
+    {"SET TYPEAHEAD......: ", s::typeahead, false},
+    {"SET UNIQUE.........: ", s::unique, true},
+    {"SET VIDEOMODE......: ", s::videomode, false},
+    {"SET WRAP...........: ", s::wrap, true},
+};
+
+std::string two_digits(int n) {
+  std::string digits = std::to_string(n % 100);
+  return digits.size() < 2 ? "0" + digits : digits;
+}
+
+std::string fitted(const std::string& text, std::size_t width) {
+  std::string line = text.substr(0, width);
+  line.resize(width, ' ');
+  return line;
+}
+
+// The current directory without its leading and trailing separators.
+std::string directory_text(std::string directory) {
+  while (!directory.empty() && directory.front() == '/') directory.erase(0, 1);
+  while (!directory.empty() && directory.back() == '/') directory.pop_back();
+  return directory;
+}
+
+// The characters of the screen when the entry begins.
+struct ScreenCopy {
+  int last_row = 0;
+  std::vector<std::string> rows;
+};
+
+class EntryWriter {
+ public:
+  EntryWriter(platform::File& file, const core::RuntimeError& error, ErrorLogSources& sources,
+              const core::Settings& settings, core::ErrorLauncher& errors,
+              core::CallStack& stack, int last_column)
+      : file_(file), error_(error), sources_(sources), settings_(settings), errors_(errors),
+        stack_(stack), last_column_(last_column) {}
+
+  // False when the entry stopped before its end.
+  bool write(const std::optional<ScreenCopy>& screen) {
+    if (!write_machine_lines()) return false;
+    write_runtime_lines();
+    write_settings();
+    write_work_areas();
+    write_error_record();
+    write_trace();
+    write_screen(screen);
+    return true;
+  }
+
+ private:
+  void line(std::string_view text = {}) { write_log_line(file_, text); }
+  std::string text_of(const core::Value& value, bool on_off = false) const {
+    return value_text(value, settings_, on_off);
+  }
+  std::string number_text(std::int64_t n) const { return text_of(core::Value::whole(n)); }
+  // A header as wide as the screen, or the bare text without one.
+  std::string screen_header(std::string_view text, std::string_view bare_text) const {
+    return last_column_ > 0 ? center_text(text, last_column_, '-') : std::string(bare_text);
+  }
+
+  // Title, date and time, program and machine; false when the entry stops
+  // because the free-space query failed.
+  bool write_machine_lines() {
+    line(center_text(" Corvalis Error Log ", kFixedHeaderWidth, '-'));
+    line();
+    platform::LocalDateTime now = sources_.local_date_time();
+    line("Date...............: " + date_text(now));
+    line("Time...............: " + two_digits(now.hour) + ":" + two_digits(now.minute) + ":" +
+         two_digits(now.second));
+    line();
+    line("Application name...: " + sources_.application_name());
+    line("Workstation name...: " + sources_.computer_name());
+    line("Available memory...: " +
+         number_text(static_cast<std::int64_t>(sources_.available_memory() / kBytesPerKilobyte)));
+    line("Current disk.......: ");
+    const std::string directory = sources_.current_directory();
+    line("Current directory..: " + directory_text(directory));
+    std::optional<std::uint64_t> free = free_space(directory.empty() ? "." : directory);
+    if (!free) return false;
+    line("Free disk space....: " + number_text(static_cast<std::int64_t>(*free)));
+    line();
+    return true;
+  }
+
+  std::string date_text(const platform::LocalDateTime& now) const {
+    std::int64_t day = now.month == 0 ? values::kEmptyDate
+                                      : values::day_number_from_date(now.year, now.month, now.day);
+    return values::date_to_text(static_cast<std::int32_t>(day),
+                                settings_.text(core::setting::date_format));
+  }
+
+  // The free-space query. A failure is raised as "Open error" 2018 with the
+  // directory as argument, inside an activation of the query so that the
+  // record names it; unless the handler answers default (the figure is then
+  // 0), the entry stops.
+  std::optional<std::uint64_t> free_space(const std::string& directory) {
+    core::Activation query(stack_, kFreeSpaceService, core::kRuntimeModule);
+    platform::FreeSpace free = sources_.free_disk_space(directory);
+    if (free.os_error == 0) return free.bytes;
+    core::ErrorAnswer answer =
+        errors_.raise_base_os(kOpenError, kFreeSpaceQueryFailed, kFreeSpaceService,
+                              free.os_error, core::flag_can_default,
+                              {core::Value::text(directory)});
+    if (answer == core::ErrorAnswer::answer_default) return 0;
+    return std::nullopt;
+  }
+
+  void write_runtime_lines() {
+    line("Operating system...: " + sources_.operating_system_text());
+    line("Corvalis version...: " + runtime_version_text());
+    line("Corvalis built on..: " + build_date_time_text());
+    line("C/C++ compiler.....: " + compiler_text());
+    line("Multi Threading....: NO");
+    line("VM Optimization....: " + number_text(kOptimizationLevel));
+    line();
+    line("Current Area ......:" + number_text(sources_.current_area_number()));
+    line();
+  }
+
+  void write_settings() {
+    line(center_text(" Environmental Information ", kFixedHeaderWidth, '-'));
+    line();
+    for (const SettingLine& setting : kSettingLines) line(setting.label + setting_text(setting));
+    line();
+  }
+
+  std::string setting_text(const SettingLine& setting) const {
+    switch (setting.source) {
+      case SettingSource::blink:
+        return text_of(core::Value::logical(sources_.blink_mode()), setting.on_off);
+      case SettingSource::century:
+        return text_of(core::Value::logical(settings_.century()), setting.on_off);
+      case SettingSource::eol: {
+        const std::string eol = settings_.text(setting.number);
+        return number_text(eol.empty() ? 0 : static_cast<unsigned char>(eol[0]));
+      }
+      case SettingSource::errorlog: {
+        const core::Value& name = settings_.get(setting.number);
+        if (!name.is_text() || name.as_text().empty()) return {};
+        return text_of(name) + "," + text_of(core::Value::logical(settings_.errorlog_append()));
+      }
+      case SettingSource::store: break;
+    }
+    return text_of(settings_.get(setting.number), setting.on_off);
+  }
+
+  // Each value of an area is read with the area selected, and the area that
+  // was current is selected again after it.
+  template <class Query>
+  auto in_area(int number, Query query) {
+    sources_.select_area(number);
+    auto value = query();
+    sources_.select_area(current_area_);
+    return value;
+  }
+
+  void write_work_areas() {
+    line(screen_header("Detailed Work Area Items", "Detailed Work Area Items "));
+    line();
+    current_area_ = sources_.current_area_number();
+    for (int n = kFirstWorkArea; n <= kLastWorkArea; ++n) {
+      std::string alias = in_area(n, [&] { return sources_.area_alias(); });
+      if (!alias.empty()) write_work_area(n);
+    }
+    line();
+  }
+
+  void write_work_area(int n) {
+    ErrorLogSources& s = sources_;
+    line("Work Area No ......: " + number_text(in_area(n, [&] { return s.current_area_number(); })));
+    line("Alias .............: " + in_area(n, [&] { return s.area_alias(); }));
+    line("Current Recno .....: " + number_text(in_area(n, [&] { return s.record_number(); })));
+    line("Current Filter ....: " + in_area(n, [&] { return s.filter_text(); }));
+    line("Relation Exp. .....: " + in_area(n, [&] { return s.relation_text(); }));
+    line("Index Order .......: " + number_text(in_area(n, [&] { return s.index_order(); })));
+    line("Active Key ........: " +
+         text_of(core::Value::text(in_area(n, [&] { return s.index_key(); }))));
+    line();
+  }
+
+  void write_error_record() {
+    const char* title = " Internal Error Handling Information  ";
+    line(screen_header(title, title));
+    line();
+    line("Subsystem Call ....: " + error_.subsystem);
+    line("System Code .......: " + number_text(error_.subcode));
+    line("Default Status ....: " + text_of(core::Value::logical(error_.can_default())));
+    line("Description .......: " + error_.description);
+    line("Operation .........: " + error_.operation);
+    line("Arguments .........: " + arguments_text(error_));
+    line("Involved File .....: " + error_.filename);
+    line("Dos Error Code ....: " + number_text(error_.oscode));
+    line();
+  }
+
+  // The routine of the error, then its callers outwards.
+  void write_trace() {
+    line(" Trace Through:");
+    line("----------------");
+    line(trace_line(error_.procname, error_.procline, error_.modulename));
+    for (std::size_t i = 1; i < error_.aastack.size(); ++i) {
+      const core::StackEntry& caller = error_.aastack[i];
+      if (caller.name.empty()) break;
+      line(trace_line(caller.name, caller.line, caller.module));
+    }
+    line();
+    line();
+  }
+
+  static std::string trace_line(const std::string& name, int line_number,
+                                const std::string& module) {
+    return fitted(name, kTraceNameWidth) + " : " + line_number_picture(line_number) +
+           " in Module: " + module;
+  }
+
+  void write_screen(const std::optional<ScreenCopy>& screen) {
+    if (!screen) {
+      line(" Video Screen Dump not available");
+      return;
+    }
+    const auto width = static_cast<std::size_t>(last_column_) + 1;
+    const std::string border = "+" + std::string(width, '-') + "+";
+    line(center_text(" Video Screen Dump ", last_column_, '#'));
+    line();
+    line(border);
+    for (int row = 0; row <= screen->last_row; ++row) {
+      const auto index = static_cast<std::size_t>(row);
+      const std::string cells = index < screen->rows.size() ? screen->rows[index] : std::string();
+      line("|" + fitted(cells, width) + "|");
+    }
+    line(border);
+    line();
+    line();
+  }
+
+  platform::File& file_;
+  const core::RuntimeError& error_;
+  ErrorLogSources& sources_;
+  const core::Settings& settings_;
+  core::ErrorLauncher& errors_;
+  core::CallStack& stack_;
+  const int last_column_;
+  int current_area_ = 0;
+};
+
+}  // namespace
+
+bool write_error_log(const core::RuntimeError& error, ErrorLogSources& sources,
+                     const core::Settings& settings, core::ErrorLauncher& errors,
+                     core::CallStack& stack) {
+  const int last_column = sources.max_col();
+  std::optional<ScreenCopy> screen;
+  if (last_column > 0) screen = ScreenCopy{sources.max_row(), sources.screen_rows()};
+  std::optional<LogTarget> target = open_log(settings);
+  if (!target) return false;
+  EntryWriter entry(target->entry, error, sources, settings, errors, stack, last_column);
+  // An entry cut short stays where it was written; the log is left as it was.
+  if (entry.write(screen)) finish_log(*target);
+  return false;
+}
+
+}  // namespace errors

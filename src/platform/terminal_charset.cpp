@@ -1,0 +1,140 @@
+#include "platform/terminal_charset.h"
+
+#include <array>
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <langinfo.h>
+#include <locale.h>
+
+namespace platform {
+namespace {
+
+// The glyphs of the control bytes 0x00-0x1F on a text-mode screen.
+constexpr std::array<char32_t, 32> kControlGlyphs = {
+    0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,
+    0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,
+    0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8,
+    0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC,
+};
+
+constexpr char32_t kDeleteGlyph = 0x2302;
+
+// Code page 850, bytes 0x80-0xFF. The soft hyphen (0xF0) is shown as a
+// hyphen: most terminals give it no width, which would shift the rest of
+// the row by one cell.
+constexpr std::array<char32_t, 128> kUpperHalf = {
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7,  // 0x80
+    0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,
+    0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,  // 0x90
+    0x00FF, 0x00D6, 0x00DC, 0x00F8, 0x00A3, 0x00D8, 0x00D7, 0x0192,
+    0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA,  // 0xA0
+    0x00BF, 0x00AE, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,
+    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x00C1, 0x00C2, 0x00C0,  // 0xB0
+    0x00A9, 0x2563, 0x2551, 0x2557, 0x255D, 0x00A2, 0x00A5, 0x2510,
+    0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x00E3, 0x00C3,  // 0xC0
+    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x00A4,
+    0x00F0, 0x00D0, 0x00CA, 0x00CB, 0x00C8, 0x0131, 0x00CD, 0x00CE,  // 0xD0
+    0x00CF, 0x2518, 0x250C, 0x2588, 0x2584, 0x00A6, 0x00CC, 0x2580,
+    0x00D3, 0x00DF, 0x00D4, 0x00D2, 0x00F5, 0x00D5, 0x00B5, 0x00FE,  // 0xE0
+    0x00DE, 0x00DA, 0x00DB, 0x00D9, 0x00FD, 0x00DD, 0x00AF, 0x00B4,
+    0x002D, 0x00B1, 0x2017, 0x00BE, 0x00B6, 0x00A7, 0x00F7, 0x00B8,  // 0xF0
+    0x00B0, 0x00A8, 0x00B7, 0x00B9, 0x00B3, 0x00B2, 0x25A0, 0x00A0,
+};
+
+// ASCII stand-ins for 0x80-0xFF on a terminal that is not UTF-8: the base
+// letter of an accented one, "+", "-", "|", "=" for box drawing, "#" for
+// blocks.
+constexpr const char* kAsciiUpperHalf =
+    "CueaaaaceeeiiiAA"
+    "EaAooouuyOUoLOxf"
+    "aiounNao?R-?\?!<>"
+    "###|+AAAc+|++cY+"
+    "++++-+aA+++++=+*"
+    "dDEEEiIII++##|I#"
+    "OsOOoOupPUUUyY-'"
+    "-+_?PS/,o\".132# ";
+
+constexpr char kAsciiControlStandIn = '?';
+
+bool names_utf8(const char* text) {
+  if (text == nullptr) return false;
+  std::string upper;
+  for (const char* p = text; *p != '\0'; ++p) {
+    char c = *p;
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    if (c != '-') upper += c;
+  }
+  return upper.find("UTF8") != std::string::npos;
+}
+
+// The locale name the C library would take for LC_CTYPE.
+const char* ctype_locale_name() {
+  for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && *value != '\0') return value;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+char32_t cp850_glyph(std::uint8_t byte) {
+  if (byte < 0x20) return kControlGlyphs[byte];
+  if (byte == 0x7F) return kDeleteGlyph;
+  if (byte < 0x80) return byte;
+  return kUpperHalf[byte - 0x80];
+}
+
+std::optional<std::uint8_t> cp850_from_unicode(char32_t code_point) {
+  if (code_point >= 0x20 && code_point < 0x7F) return static_cast<std::uint8_t>(code_point);
+  for (std::size_t i = 0; i < kUpperHalf.size(); ++i) {
+    if (kUpperHalf[i] == code_point) return static_cast<std::uint8_t>(0x80 + i);
+  }
+  if (code_point == 0x00AD) return std::uint8_t{0xF0};
+  return std::nullopt;
+}
+
+void append_utf8(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+void append_shown_byte(std::string& out, std::uint8_t byte, bool utf8) {
+  if (byte >= 0x20 && byte < 0x7F) {
+    out += static_cast<char>(byte);
+  } else if (utf8) {
+    append_utf8(out, cp850_glyph(byte));
+  } else if (byte >= 0x80) {
+    out += kAsciiUpperHalf[byte - 0x80];
+  } else {
+    out += byte == 0 ? ' ' : kAsciiControlStandIn;
+  }
+}
+
+bool locale_is_utf8() {
+  // A locale object of its own: the process's locale stays as it is.
+  locale_t locale = ::newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
+  if (locale != static_cast<locale_t>(0)) {
+    bool utf8 = names_utf8(::nl_langinfo_l(CODESET, locale));
+    ::freelocale(locale);
+    return utf8;
+  }
+  // The locale named is not installed: judge by its name.
+  return names_utf8(ctype_locale_name());
+}
+
+}  // namespace platform

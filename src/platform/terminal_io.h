@@ -1,0 +1,39 @@
+// Plain terminal I/O on file descriptors: is it a terminal, its size,
+// writing every byte, waiting for input.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <optional>
+#include <string_view>
+
+namespace platform {
+
+bool is_terminal(int fd);
+
+struct TerminalSize {
+  int rows = 0;
+  int columns = 0;
+};
+
+// The text-mode screen's size, taken when the terminal does not tell its own.
+constexpr TerminalSize kFallbackSize{25, 80};
+
+// The window size of the terminal on `fd`; kFallbackSize when it cannot be
+// read (not a terminal, or a terminal that answers zero).
+TerminalSize terminal_size(int fd);
+
+// Writes every byte, going on after interrupted and partial writes; false
+// when the descriptor refuses them.
+bool write_all(int fd, std::string_view bytes);
+
+enum class WaitResult { ready, timeout, closed };
+
+// Waits until `fd` has input, at most `timeout` (no limit when absent).
+WaitResult wait_for_input(int fd, std::optional<std::chrono::milliseconds> timeout);
+
+// Reads what `fd` has, at most `capacity` bytes; 0 at end of input or on a
+// failure other than an interruption.
+std::size_t read_available(int fd, char* buffer, std::size_t capacity);
+
+}  // namespace platform

@@ -1,0 +1,84 @@
+#include "platform/terminal_keyboard.h"
+
+#include <algorithm>
+
+#include "platform/terminal_io.h"
+#include "platform/terminal_modes.h"
+
+namespace platform {
+namespace {
+
+// Mouse button presses and releases, reported in the SGR 1006 form.
+constexpr std::string_view kMouseOn = "\x1b[?1000h\x1b[?1006h";
+constexpr std::string_view kMouseOff = "\x1b[?1006l\x1b[?1000l";
+constexpr std::size_t kReadChunk = 256;
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+milliseconds since(Clock::time_point start) {
+  return std::chrono::duration_cast<milliseconds>(Clock::now() - start);
+}
+
+// Mouse reporting for the lifetime of the object.
+class MouseReports {
+ public:
+  MouseReports(int out_fd, bool on) : out_fd_(out_fd), on_(on) {
+    if (on_) write_all(out_fd_, kMouseOn);
+  }
+  ~MouseReports() {
+    if (on_) write_all(out_fd_, kMouseOff);
+  }
+  MouseReports(const MouseReports&) = delete;
+  MouseReports& operator=(const MouseReports&) = delete;
+
+ private:
+  int out_fd_;
+  bool on_;
+};
+
+}  // namespace
+
+bool TerminalKeyboard::present() const { return is_terminal(in_fd_); }
+
+Key TerminalKeyboard::read_key(std::optional<milliseconds> timeout, bool mouse, bool utf8) {
+  if (!present()) return Key{};
+  RawMode raw(in_fd_);
+  MouseReports reports(out_fd_, mouse && is_terminal(out_fd_));
+  return wait_for_key(timeout, utf8);
+}
+
+Key TerminalKeyboard::wait_for_key(std::optional<milliseconds> timeout, bool utf8) {
+  const Clock::time_point start = Clock::now();
+  for (;;) {
+    std::optional<milliseconds> wait;
+    if (!pending_.empty()) {
+      DecodedKey decoded = decode_key(pending_, since(pending_since_), utf8);
+      if (decoded.complete) {
+        pending_.erase(0, decoded.consumed);
+        return decoded.key;
+      }
+      wait = kEscapeTimeout - since(pending_since_);
+    }
+    if (timeout) {
+      milliseconds left = *timeout - since(start);
+      if (left > milliseconds(0)) {
+        wait = wait ? std::min(*wait, left) : left;
+      } else if (pending_.empty()) {
+        return Key{};
+      }
+      // Time is up with a sequence begun: it is finished first.
+    }
+    WaitResult result = wait_for_input(in_fd_, wait ? std::optional(std::max(*wait, milliseconds(0)))
+                                                    : std::nullopt);
+    if (result == WaitResult::closed) return Key{};
+    if (result == WaitResult::timeout) continue;
+    char buffer[kReadChunk];
+    std::size_t n = read_available(in_fd_, buffer, sizeof buffer);
+    if (n == 0) return Key{};
+    if (pending_.empty()) pending_since_ = Clock::now();
+    pending_.append(buffer, n);
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,38 @@
+// Reading keys from a terminal keyboard.
+//
+// The terminal is in raw mode only while a key is awaited; mouse reports
+// (SGR 1006, button presses) are switched on only for that time as well.
+// Bytes that arrive beyond the key read (a paste, a fast typist) are kept
+// for the next read.
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+
+#include "platform/key_decoder.h"
+
+namespace platform {
+
+class TerminalKeyboard {
+ public:
+  TerminalKeyboard(int in_fd, int out_fd) : in_fd_(in_fd), out_fd_(out_fd) {}
+
+  // A keyboard is there when the input is a terminal.
+  bool present() const;
+
+  // One key, waiting at most `timeout` (no limit when absent); a key of
+  // code none when the time ran out, when there is no keyboard, or when
+  // the input has ended. With `mouse`, clicks are reported as well.
+  Key read_key(std::optional<std::chrono::milliseconds> timeout, bool mouse, bool utf8);
+
+ private:
+  Key wait_for_key(std::optional<std::chrono::milliseconds> timeout, bool utf8);
+
+  int in_fd_;
+  int out_fd_;
+  std::string pending_;
+  std::chrono::steady_clock::time_point pending_since_{};
+};
+
+}  // namespace platform

@@ -1,0 +1,103 @@
+#include "report/descramble.h"
+
+#include "report/report.h"
+#include "values/compare.h"
+#include "values/operators.h"
+#include "values/text_functions.h"
+
+namespace report {
+namespace {
+
+// LESENHA's source lines.
+constexpr int kLineStart = 50;
+constexpr int kLineFirstTest = 51;
+constexpr int kLineTakeCharacter = 52;
+constexpr int kLineCode = 53;
+constexpr int kLineParity = 54;
+constexpr int kLineEvenShift = 55;
+constexpr int kLineOddShift = 57;
+constexpr int kLineMakeCharacter = 59;
+constexpr int kLineAppend = 60;
+constexpr int kLineNext = 61;
+constexpr int kLineReturn = 62;
+
+std::string shifted(std::string_view bytes, OffsetPair offsets, int direction) {
+  std::string out(bytes);
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    // Position i + 1 is odd for even i.
+    int offset = (i % 2 == 0) ? offsets.odd_offset : offsets.even_offset;
+    auto code = static_cast<unsigned>(static_cast<unsigned char>(out[i])) +
+                static_cast<unsigned>(direction * offset);
+    out[i] = static_cast<char>(code & 0xFFu);
+  }
+  return out;
+}
+
+// One call of a runtime service, in its own activation.
+template <class Body>
+core::Value service(core::CallStack& stack, const char* name, Body&& body) {
+  return core::call_routine(stack, name, core::kRuntimeModule, std::forward<Body>(body));
+}
+
+// The loop's test: the position has not passed the length. A length that
+// is not a number (a substitute the handler gave) ends the loop.
+bool within(const core::Value& position, const core::Value& length) {
+  return length.is_number() && values::compare_numbers(position, length) <= 0;
+}
+
+core::Value unscrambled(DescrambleServices s, const core::Value& text,
+                        const core::Value& even_offset, const core::Value& odd_offset) {
+  s.stack.set_line(kLineStart);
+  core::Value result = core::Value::text("");
+  core::Value length = service(s.stack, "text_length",
+                               [&] { return values::text_length(s.errors, text); });
+  s.stack.set_line(kLineFirstTest);
+  core::Value position = core::Value::whole(1);
+  while (within(position, length)) {
+    s.stack.set_line(kLineTakeCharacter);
+    core::Value character = service(s.stack, "substring", [&] {
+      return values::substring(s.errors, text, position, core::Value::whole(1));
+    });
+    s.stack.set_line(kLineCode);
+    core::Value code = service(s.stack, "char_code",
+                               [&] { return values::char_code(s.errors, character); });
+    s.stack.set_line(kLineParity);
+    core::Value parity = values::modulus(s.settings, s.errors, position, core::Value::whole(2));
+    core::Value shifted_code;
+    if (parity.is_number() && values::compare_numbers(parity, core::Value::whole(0)) == 0) {
+      s.stack.set_line(kLineEvenShift);
+      shifted_code = values::subtract(s.errors, code, even_offset);
+    } else {
+      s.stack.set_line(kLineOddShift);
+      shifted_code = values::subtract(s.errors, code, odd_offset);
+    }
+    s.stack.set_line(kLineMakeCharacter);
+    character = service(s.stack, "char_from_code",
+                        [&] { return values::char_from_code(s.errors, shifted_code); });
+    s.stack.set_line(kLineAppend);
+    result = values::add(s.errors, result, character);
+    s.stack.set_line(kLineNext);
+    position = values::increment(s.errors, position);
+  }
+  s.stack.set_line(kLineReturn);
+  return result;
+}
+
+}  // namespace
+
+std::string scramble(std::string_view bytes, OffsetPair offsets) {
+  return shifted(bytes, offsets, +1);
+}
+
+std::string unscramble(std::string_view bytes, OffsetPair offsets) {
+  return shifted(bytes, offsets, -1);
+}
+
+core::Value LESENHA(DescrambleServices services, const core::Value& text,
+                    const core::Value& even_offset, const core::Value& odd_offset) {
+  return core::call_routine(services.stack, "LESENHA", kModuleName, [&] {
+    return unscrambled(services, text, even_offset, odd_offset);
+  });
+}
+
+}  // namespace report

@@ -1,0 +1,366 @@
+#include "tables/dbf_driver.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "platform/file_search.h"
+#include "tables/field_value.h"
+#include "core/file_name_options.h"
+
+namespace tables {
+namespace {
+
+namespace gen {
+constexpr std::uint16_t open_error = 21;
+constexpr std::uint16_t read_error = 23;
+constexpr std::uint16_t corruption = 32;
+constexpr std::uint16_t data_type = 33;
+constexpr std::uint16_t illegal_alias = 17;
+constexpr std::uint16_t alias_in_use = 18;
+}  // namespace gen
+
+namespace sub {
+constexpr std::uint16_t table_open = 1001;
+constexpr std::uint16_t read = 1010;
+constexpr std::uint16_t corruption = 1012;
+constexpr std::uint16_t data_type = 1020;
+constexpr std::uint16_t memo_type_missing = 1056;
+constexpr std::uint16_t illegal_alias = 1010;
+constexpr std::uint16_t alias_in_use = 1011;
+}  // namespace sub
+
+constexpr std::uint16_t kSeverityError = 2;
+constexpr unsigned kRetryOrDefault = core::flag_can_retry | core::flag_can_default;
+constexpr std::size_t kAliasLimit = 32;
+constexpr std::uint16_t kNoSharing = 2;  // AUTOSHARE value that forces exclusive use
+// The count is kept one below the largest record number, so that the
+// position after the last record always has a number.
+constexpr std::uint32_t kMostRecords = std::numeric_limits<std::uint32_t>::max() - 1;
+
+bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+std::string upper_ascii(std::string text) {
+  for (char& c : text)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return text;
+}
+
+std::string without_trailing_spaces(std::string text) {
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+// A letter or "_", then letters, digits and "_"; trailing spaces allowed.
+bool is_legal_alias(const std::string& alias) {
+  std::string name = without_trailing_spaces(alias);
+  if (name.empty() || !(is_letter(name[0]) || name[0] == '_')) return false;
+  return std::all_of(name.begin(), name.end(),
+                     [](char c) { return is_letter(c) || is_digit(c) || c == '_'; });
+}
+
+// The letters A to K stand for areas 1 to 11, and M for the memory
+// variables.
+bool is_reserved_alias(const std::string& name) {
+  return name.size() == 1 && ((name[0] >= 'A' && name[0] <= 'K') || name[0] == 'M');
+}
+
+}  // namespace
+
+// --- opening -------------------------------------------------------------
+
+bool DbfDriver::open(WorkArea& area, const OpenRequest& request) {
+  take_modes(area, request);
+  std::string completed = completed_name(request.file_name);
+  if (request.alias) {
+    area.alias = *request.alias;
+  } else {
+    std::string base = platform::split_file_name(completed, core::file_name_options(services_.settings)).base;
+    area.alias = upper_ascii(without_trailing_spaces(base.substr(0, kAliasLimit)));
+  }
+  std::vector<std::uint8_t> block;
+  if (!open_data_file(area, completed) || !read_header(area) || !read_descriptors(area, block) ||
+      !take_fields(area, block))
+    return give_up(area);
+  if (needs_memo_file(area) && !open_memo_file(area)) return give_up(area);
+  if (!register_alias(area)) return give_up(area);
+  area.record.assign(area.record_length, kLiveMark);
+  area.buffer_valid = false;
+  area.is_open = true;
+  count_records(area);
+  go_top(area);
+  return true;
+}
+
+void DbfDriver::take_modes(WorkArea& area, const OpenRequest& request) const {
+  std::int64_t scheme = services_.settings.number(core::setting::dbflockscheme);
+  area.lock_scheme = scheme >= 1 && scheme <= 5 ? static_cast<int>(scheme) : 1;
+  area.code_page = request.code_page;
+  area.shared = request.shared &&
+                services_.settings.number(core::setting::autoshare) != kNoSharing;
+  area.read_only = request.read_only;
+}
+
+std::string DbfDriver::completed_name(const std::string& file_name) const {
+  platform::FileNameOptions options = core::file_name_options(services_.settings);
+  if (!options.default_extensions) return file_name;
+  if (!platform::split_file_name(file_name, options).extension.empty()) return file_name;
+  return file_name + table_extension();
+}
+
+bool DbfDriver::retry_open(std::uint16_t subsystem_code, const std::string& file_name,
+                           std::uint16_t os_code) {
+  return table_error(gen::open_error, subsystem_code, file_name, os_code, kRetryOrDefault) ==
+         core::ErrorAnswer::answer_retry;
+}
+
+bool DbfDriver::open_data_file(WorkArea& area, const std::string& completed) {
+  platform::FileNameOptions options = core::file_name_options(services_.settings);
+  auto access = area.read_only ? platform::Access::read_only : platform::Access::read_write;
+  auto share = area.shared ? platform::Share::shared : platform::Share::exclusive;
+  for (;;) {
+    std::string found = platform::find_file_to_open(completed, options);
+    platform::OpenResult opened =
+        platform::open_file(platform::convert_file_name(found, options), access, share);
+    if (opened.ok()) {
+      area.data_file = std::move(opened.file);
+      area.data_name = found;
+      return true;
+    }
+    if (!retry_open(sub::table_open, completed, opened.os_error)) return false;
+  }
+}
+
+bool DbfDriver::corruption(const std::string& file_name, std::uint16_t os_code,
+                           unsigned flags) {
+  return table_error(gen::corruption, sub::corruption, file_name, os_code, flags) ==
+         core::ErrorAnswer::answer_retry;
+}
+
+bool DbfDriver::read_header(WorkArea& area) {
+  for (;;) {
+    std::uint8_t bytes[kHeaderSize];
+    platform::IoResult read = area.data_file.read_at(0, bytes, kHeaderSize);
+    if (auto header = parse_header(Bytes(bytes, read.bytes))) {
+      area.header = *header;
+      area.memo_type = header->info.memo_type;
+      return true;
+    }
+    if (!corruption(area.data_name, read.os_error, kRetryOrDefault)) return false;
+  }
+}
+
+bool DbfDriver::read_descriptors(WorkArea& area, std::vector<std::uint8_t>& block) {
+  block.resize(std::size_t{descriptor_slots(area.header.header_length)} * kDescriptorSize);
+  for (;;) {
+    platform::IoResult read = area.data_file.read_at(kHeaderSize, block.data(), block.size());
+    if (read.bytes == block.size()) return true;
+    if (!corruption(area.data_name, read.os_error, kRetryOrDefault)) return false;
+  }
+}
+
+bool DbfDriver::take_fields(WorkArea& area, const std::vector<std::uint8_t>& block) {
+  std::size_t count = listed_descriptors(block);
+  area.fields.clear();
+  area.fields.reserve(count);
+  area.record_length = 1;
+  for (std::size_t i = 0; i < count; ++i) {
+    auto layout = parse_descriptor(Bytes(block).subspan(i * kDescriptorSize, kDescriptorSize),
+                                   area.header.info);
+    std::string name = layout ? normalised_field_name(layout->name) : std::string();
+    // Fields beyond a 16-bit record length could not be addressed.
+    bool fits = layout && std::size_t{area.record_length} + layout->length <=
+                              std::numeric_limits<std::uint16_t>::max();
+    if (name.empty() || !fits) {
+      if (!services_.stack.quit_requested())
+        corruption(area.data_name, 0, core::flag_can_default);
+      return false;
+    }
+    FieldInfo field{&services_.names.find_or_create_exact(name), *layout, area.record_length};
+    area.record_length = static_cast<std::uint16_t>(area.record_length + layout->length);
+    area.fields.push_back(std::move(field));
+  }
+  return true;
+}
+
+bool DbfDriver::needs_memo_file(const WorkArea& area) {
+  return area.memo_type != MemoType::none ||
+         std::any_of(area.fields.begin(), area.fields.end(),
+                     [](const FieldInfo& f) { return f.layout.needs_memo; });
+}
+
+std::string DbfDriver::table_name_without_extension(const WorkArea& area) {
+  platform::FileNameParts parts = platform::split_file_name(area.data_name);
+  return parts.directory + parts.base;
+}
+
+bool DbfDriver::open_memo_file(WorkArea& area) {
+  table_error(gen::open_error, sub::memo_type_missing, table_name_without_extension(area), 0, 0);
+  return false;
+}
+
+bool DbfDriver::register_alias(WorkArea& area) {
+  auto raise = [&](std::uint16_t general, std::uint16_t subsystem) {
+    core::RuntimeError e = services_.errors.make_error(kSeverityError, "DBCMD", general, subsystem,
+                                                       std::nullopt, area.alias, 0,
+                                                       core::flag_can_default);
+    services_.errors.launch_error(e);
+    return false;
+  };
+  if (!is_legal_alias(area.alias)) return raise(gen::illegal_alias, sub::illegal_alias);
+  std::string name = upper_ascii(without_trailing_spaces(area.alias));
+  variables::NameEntry& entry = services_.names.find_or_create(name);
+  if (is_reserved_alias(name) || entry.area != 0) return raise(gen::alias_in_use, sub::alias_in_use);
+  area.alias = name;
+  entry.area = area.number;
+  area.alias_entry = &entry;
+  return true;
+}
+
+bool DbfDriver::give_up(WorkArea& area) {
+  close(area);
+  return false;
+}
+
+// --- moving --------------------------------------------------------------
+
+void DbfDriver::count_records(WorkArea& area) const {
+  platform::SizeResult size = area.data_file.size();
+  if (size.os_error != 0) return;
+  auto bytes = static_cast<std::int64_t>(size.value);
+  std::int64_t count = (bytes - area.header.header_length) / area.record_length;
+  // A file cut short inside its header holds no records.
+  area.record_count = static_cast<std::uint32_t>(std::clamp<std::int64_t>(count, 0, kMostRecords));
+}
+
+std::uint32_t DbfDriver::record_count(WorkArea& area) {
+  if (area.shared) count_records(area);
+  return area.record_count;
+}
+
+void DbfDriver::fill_blank_record(WorkArea& area) const {
+  area.record.assign(area.record_length, kLiveMark);
+  for (const FieldInfo& f : area.fields)
+    std::fill_n(area.record.begin() + f.offset, f.layout.length, blank_byte(f.layout));
+}
+
+bool DbfDriver::go_to_record(WorkArea& area, std::uint32_t number) {
+  if (number > area.record_count && area.shared) count_records(area);
+  if (number >= 1 && number <= area.record_count) {
+    area.record_number = number;
+    area.at_beginning = false;
+    area.at_end = false;
+    area.buffer_valid = false;
+    area.positioned = true;
+  } else {
+    area.record_number = area.record_count + 1;
+    area.at_beginning = true;
+    area.at_end = true;
+    area.buffer_valid = true;
+    area.deleted = false;
+    area.positioned = false;
+    fill_blank_record(area);
+  }
+  area.found = false;
+  return true;
+}
+
+bool DbfDriver::go_top(WorkArea& area) {
+  area.first_record_hint = true;
+  area.last_record_hint = false;
+  if (!go_to_record(area, 1)) return false;
+  return skip_filter(area, 1);
+}
+
+bool DbfDriver::skip_raw(WorkArea& area, std::int64_t count) {
+  if (count == 0) {
+    bool at_beginning = area.at_beginning;
+    bool at_end = area.at_end;
+    bool moved = go_to_record(area, area.record_number);
+    area.at_beginning = at_beginning;
+    area.at_end = at_end;
+    return moved;
+  }
+  if (count < 0 && 0 - static_cast<std::uint64_t>(count) >= area.record_number) {
+    bool moved = go_to_record(area, 1);
+    area.at_beginning = true;
+    return moved;
+  }
+  std::int64_t target = count < 0 ? area.record_number + count
+                                   : std::min<std::int64_t>(count, kMostRecords + 1) +
+                                         area.record_number;
+  target = std::min<std::int64_t>(target, std::numeric_limits<std::uint32_t>::max());
+  return go_to_record(area, static_cast<std::uint32_t>(target));
+}
+
+// --- reading -------------------------------------------------------------
+
+bool DbfDriver::get_record(WorkArea& area) {
+  if (!area.positioned) {
+    area.buffer_valid = true;
+    return true;
+  }
+  if (area.record_number > area.record_count) {
+    if (area.shared) count_records(area);
+    if (area.record_number > area.record_count) {
+      // Another process has shortened the file: the record is gone, and
+      // what the buffer held belongs to another record.
+      fill_blank_record(area);
+      area.deleted = false;
+      area.at_end = true;
+      area.buffer_valid = true;
+      return true;
+    }
+  }
+  std::uint64_t offset = area.header.header_length +
+                         std::uint64_t{area.record_number - 1} * area.record_length;
+  platform::IoResult read = area.data_file.read_at(offset, area.record.data(), area.record.size());
+  if (read.bytes < area.record.size()) {
+    area.buffer_valid = false;
+    table_error(gen::read_error, sub::read, area.data_name, read.os_error, 0);
+    return false;
+  }
+  area.buffer_valid = true;
+  area.positioned = true;
+  area.deleted = area.record[0] == kDeletedMark;
+  return true;
+}
+
+bool DbfDriver::deleted(WorkArea& area, bool& is_deleted) {
+  if (!area.buffer_valid && !get_record(area)) return false;
+  is_deleted = area.deleted;
+  return true;
+}
+
+bool DbfDriver::get_value(WorkArea& area, std::size_t index, core::Value& value) {
+  if (index < 1 || index > area.fields.size()) return false;
+  if (!area.buffer_valid && !get_record(area)) return false;
+  const FieldInfo& field = area.fields[index - 1];
+  Bytes bytes = Bytes(area.record).subspan(field.offset, field.layout.length);
+  std::optional<core::Value> stored = stored_value(field.layout, bytes);
+  if (!stored) {
+    table_error(gen::data_type, sub::data_type, {}, 0, 0, field.name_entry->name);
+    return false;
+  }
+  value = std::move(*stored);
+  return true;
+}
+
+// --- closing -------------------------------------------------------------
+
+// Nothing was written, so nothing is written back, flushed or committed:
+// the files are only closed.
+bool DbfDriver::close(WorkArea& area) {
+  if (area.alias_entry != nullptr && area.alias_entry->area == area.number)
+    area.alias_entry->area = 0;
+  area.alias_entry = nullptr;
+  area.data_file = platform::File();
+  area.memo_file = platform::File();
+  area.fields.clear();
+  area.record.clear();
+  area.buffer_valid = false;
+  area.is_open = false;
+  return true;
+}
+
+}  // namespace tables

@@ -1,0 +1,79 @@
+#include "tables/driver.h"
+
+namespace tables {
+namespace {
+
+constexpr std::uint16_t kSeverityError = 2;
+
+}  // namespace
+
+// The general path of skipping: one record at a time, each step followed by
+// the DELETED setting's look at the record it lands on.
+bool Driver::skip(WorkArea& area, std::int64_t count) {
+  area.first_record_hint = false;
+  area.last_record_hint = false;
+  bool deleted_on = services_.settings.logical(core::setting::deleted);
+  if (count == 0 || deleted_on) {
+    if (count == 0) return skip_raw(area, 0);
+    int direction = count > 0 ? 1 : -1;
+    std::uint64_t steps = count > 0 ? static_cast<std::uint64_t>(count)
+                                    : 0 - static_cast<std::uint64_t>(count);
+    for (; steps > 0; --steps) {
+      if (!skip_raw(area, direction) || !skip_filter(area, direction)) return false;
+      if (area.at_beginning || area.at_end) break;
+    }
+    if (direction > 0)
+      area.at_beginning = false;
+    else
+      area.at_end = false;
+    return true;
+  }
+  // Without anything to look at, one jump: no record is read.
+  if (!skip_raw(area, count)) return false;
+  if (area.at_beginning && count < 0) {
+    if (!go_top(area)) return false;
+    area.at_beginning = true;
+  }
+  if (count < 0)
+    area.at_end = false;
+  else
+    area.at_beginning = false;
+  return true;
+}
+
+// Passes over deleted records when the DELETED setting is on; with the
+// setting off nothing needs a record's contents and nothing is read.
+bool Driver::skip_filter(WorkArea& area, int direction) {
+  if (!services_.settings.logical(core::setting::deleted)) return true;
+  while (!area.at_beginning && !area.at_end) {
+    bool is_deleted = false;
+    if (!deleted(area, is_deleted)) return false;
+    if (!is_deleted) break;
+    if (!skip_raw(area, direction)) return false;
+  }
+  if (area.at_beginning && direction < 0) {
+    if (area.last_record_hint) return go_to_record(area, 0);
+    if (!go_top(area)) return false;
+    area.at_beginning = true;
+  }
+  return true;
+}
+
+core::ErrorAnswer Driver::error(core::RuntimeError& error) {
+  error.severity = kSeverityError;
+  error.subsystem = name();
+  return services_.errors.launch_error(error);
+}
+
+core::ErrorAnswer Driver::table_error(std::uint16_t general_code,
+                                      std::uint16_t subsystem_code,
+                                      const std::string& file_name, std::uint16_t os_code,
+                                      unsigned flags, const std::string& operation) {
+  core::RuntimeError e = services_.errors.make_error(kSeverityError, name(), general_code,
+                                                     subsystem_code, std::nullopt, operation,
+                                                     os_code, flags);
+  e.filename = file_name;
+  return error(e);
+}
+
+}  // namespace tables

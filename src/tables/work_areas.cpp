@@ -1,0 +1,188 @@
+#include "tables/work_areas.h"
+
+namespace tables {
+namespace {
+
+constexpr std::uint16_t kArgumentError = 1;
+constexpr std::uint16_t kWorkareaNotInUse = 35;
+constexpr std::uint16_t kNoFileName = 1005;
+constexpr std::uint16_t kNoAreaForTable = 1015;
+constexpr std::uint16_t kNoTable = 2001;
+constexpr std::int64_t kHighestSelectable = 65535;
+
+std::string driver_name(const core::Value& driver) {
+  std::string name = driver.as_text().substr(0, kDriverNameLimit);
+  for (char& c : name)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return name;
+}
+
+bool given_text(const core::Value& v) { return v.is_text() && !v.as_text().empty(); }
+
+}  // namespace
+
+WorkAreas::WorkAreas(core::Settings& settings, core::ErrorLauncher& errors,
+                     core::CallStack& stack, variables::NameTable& names)
+    : services_{settings, errors, stack, names}, drivers_(services_) {}
+
+void WorkAreas::install_field_lookup(variables::VariableStore& store) {
+  store.set_field_lookup(
+      [this](const variables::NameEntry& entry) { return read_field_by_name(entry); });
+}
+
+bool WorkAreas::open_table(const core::Value& new_area, const core::Value& driver,
+                           const core::Value& file_name, const core::Value& alias,
+                           const core::Value& shared, const core::Value& read_only,
+                           const core::Value& code_page, const core::Value& connection) {
+  static const char* const kOperation = "open_table";
+  bool into_new_area = new_area.is_logical() && new_area.as_logical();
+  if (current_ != 0 && !into_new_area) {
+    close_area();
+  } else {
+    current_ = 0;
+  }
+  network_error_ = false;
+
+  Driver* chosen = drivers_.find(given_text(driver) ? driver_name(driver) : default_driver());
+  bool area_taken = current_ != 0 && areas_.count(current_) != 0;
+  if (chosen != nullptr && !area_taken && current_ == 0) current_ = lowest_free_area();
+  if (chosen == nullptr || area_taken || current_ == 0) {
+    services_.errors.raise_table_command(kArgumentError, kNoAreaForTable, kOperation);
+    return false;
+  }
+  std::uint16_t number = current_;
+  WorkArea& area = *(areas_[number] = std::make_unique<WorkArea>(number, *chosen));
+  if (!file_name.is_text()) {
+    free_area(number);
+    services_.errors.raise_table_command(kArgumentError, kNoFileName, kOperation);
+    return false;
+  }
+
+  OpenRequest request;
+  request.file_name = file_name.as_text();
+  if (given_text(alias)) request.alias = alias.as_text();
+  request.shared = shared.is_logical() ? shared.as_logical()
+                                       : !services_.settings.logical(core::setting::exclusive);
+  request.read_only = read_only.is_logical() && read_only.as_logical();
+  if (code_page.is_text()) request.code_page = code_page.as_text();
+  if (connection.is_number()) request.connection = connection.as_truncated();
+
+  bool opened = false;
+  try {
+    opened = chosen->open(area, request);
+  } catch (...) {
+    free_area(number);
+    throw;
+  }
+  if (!opened) free_area(number);
+  return opened;
+}
+
+void WorkAreas::select_area(std::int64_t number) {
+  current_ = number < 1 || number > kHighestSelectable ? 0 : static_cast<std::uint16_t>(number);
+}
+
+WorkArea* WorkAreas::current_area() const {
+  auto it = areas_.find(current_);
+  return it == areas_.end() || !it->second->is_open ? nullptr : it->second.get();
+}
+
+std::uint16_t WorkAreas::lowest_free_area() const {
+  std::uint32_t candidate = kFirstArea;
+  for (const auto& [number, area] : areas_) {
+    if (number != candidate) break;
+    ++candidate;
+  }
+  return candidate > kLastArea ? 0 : static_cast<std::uint16_t>(candidate);
+}
+
+void WorkAreas::free_area(std::uint16_t number) {
+  auto it = areas_.find(number);
+  if (it == areas_.end()) return;
+  it->second->driver.close(*it->second);
+  areas_.erase(it);
+}
+
+bool WorkAreas::go_top() {
+  WorkArea* area = current_area();
+  if (area == nullptr) {
+    services_.errors.raise_table_command(kWorkareaNotInUse, kNoTable, "go_top");
+    return false;
+  }
+  return area->driver.go_top(*area);
+}
+
+bool WorkAreas::skip_records(const core::Value& count) {
+  WorkArea* area = current_area();
+  if (area == nullptr) {
+    services_.errors.raise_table_command(kWorkareaNotInUse, kNoTable, "skip_records");
+    return false;
+  }
+  return area->driver.skip(*area, count.is_number() ? count.as_truncated() : 1);
+}
+
+bool WorkAreas::go_to_record(std::uint32_t number) {
+  WorkArea* area = current_area();
+  return area != nullptr && area->driver.go_to_record(*area, number);
+}
+
+bool WorkAreas::at_end() const {
+  WorkArea* area = current_area();
+  return area == nullptr || area->at_end;
+}
+
+bool WorkAreas::is_deleted() {
+  WorkArea* area = current_area();
+  bool deleted = false;
+  return area != nullptr && area->driver.deleted(*area, deleted) && deleted;
+}
+
+std::uint32_t WorkAreas::record_count() {
+  WorkArea* area = current_area();
+  return area == nullptr ? 0 : area->driver.record_count(*area);
+}
+
+std::uint32_t WorkAreas::record_number() const {
+  WorkArea* area = current_area();
+  return area == nullptr ? 0 : area->record_number;
+}
+
+bool WorkAreas::field_value(std::size_t number, core::Value& value) {
+  WorkArea* area = current_area();
+  return area != nullptr && area->driver.get_value(*area, number, value);
+}
+
+std::optional<core::Value> WorkAreas::read_field_by_name(const variables::NameEntry& entry) {
+  WorkArea* area = current_area();
+  if (area == nullptr) return std::nullopt;
+  for (std::size_t i = 0; i < area->fields.size(); ++i) {
+    if (area->fields[i].name_entry != &entry) continue;
+    core::Value value;
+    if (!area->driver.get_value(*area, i + 1, value)) return std::nullopt;
+    return value;
+  }
+  return std::nullopt;
+}
+
+bool WorkAreas::close_area() {
+  WorkArea* area = current_area();
+  if (area == nullptr) return true;
+  if (!area->driver.close(*area)) return false;
+  areas_.erase(current_);
+  return true;
+}
+
+// No relations are ever set, so no area waits for a parent: one pass closes
+// them all.
+void WorkAreas::close_all_tables() {
+  for (auto& [number, area] : areas_) area->driver.close(*area);
+  areas_.clear();
+  current_ = 1;
+}
+
+std::string WorkAreas::area_alias() const {
+  WorkArea* area = current_area();
+  return area == nullptr ? std::string() : area->alias;
+}
+
+}  // namespace tables

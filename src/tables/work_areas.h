@@ -1,0 +1,93 @@
+// WorkAreas: the numbered work areas, the current area, the drivers and the
+// network-error flag; every table operation of the program goes through it
+// and works on the current area.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "core/value.h"
+#include "tables/driver_registry.h"
+#include "tables/work_area.h"
+#include "variables/variable_store.h"
+
+namespace tables {
+
+class WorkAreas {
+ public:
+  static constexpr std::uint16_t kFirstArea = 1;
+  static constexpr std::uint16_t kLastArea = 65534;
+
+  WorkAreas(core::Settings& settings, core::ErrorLauncher& errors, core::CallStack& stack,
+            variables::NameTable& names);
+  WorkAreas(const WorkAreas&) = delete;
+  WorkAreas& operator=(const WorkAreas&) = delete;
+
+  DriverRegistry& drivers() { return drivers_; }
+  std::string default_driver() { return drivers_.default_driver(); }
+
+  // Lets the variable store read a field of the current area before a
+  // variable of the same name.
+  void install_field_lookup(variables::VariableStore& store);
+
+  // Opens a table; true when it opened, its area then current and the
+  // cursor on the first record. Arguments follow the library call: a nil
+  // (or otherwise unusable) driver, alias, shared or code page takes the
+  // default; read_only counts only when it is the logical true.
+  bool open_table(const core::Value& new_area, const core::Value& driver,
+                  const core::Value& file_name, const core::Value& alias,
+                  const core::Value& shared, const core::Value& read_only,
+                  const core::Value& code_page, const core::Value& connection);
+
+  // 0, negative or above 65535 selects no area.
+  void select_area(std::int64_t number);
+  std::uint16_t current_area_number() const { return current_; }
+  // The open table of the current area, or nothing.
+  WorkArea* current_area() const;
+
+  bool network_error() const { return network_error_; }
+  void set_network_error(bool on) { network_error_ = on; }
+
+  // Navigation of the current area.
+  bool go_top();
+  // Count 1 when absent or not a number.
+  bool skip_records(const core::Value& count = core::Value());
+  bool go_to_record(std::uint32_t number);
+  bool at_end() const;
+  bool is_deleted();
+  std::uint32_t record_count();
+  std::uint32_t record_number() const;
+  // Field `number` counted from 1.
+  bool field_value(std::size_t number, core::Value& value);
+  // The field tied to this name entry; nothing when there is no such field
+  // or it cannot be read.
+  std::optional<core::Value> read_field_by_name(const variables::NameEntry& entry);
+
+  bool close_area();
+  // At program end: every area closed, the registry emptied, area 1 current.
+  void close_all_tables();
+
+  // What the error log shows of the current area.
+  std::string area_alias() const;
+  std::string filter_text() const { return {}; }
+  std::string relation_text() const { return {}; }
+  int index_order() const { return 0; }
+  std::string index_key() const { return {}; }
+
+ private:
+  // The lowest free area number; 0 when every number is taken.
+  std::uint16_t lowest_free_area() const;
+  // Closes the area's table (if any) and forgets the area.
+  void free_area(std::uint16_t number);
+
+  TableServices services_;
+  DriverRegistry drivers_;
+  std::map<std::uint16_t, std::unique_ptr<WorkArea>> areas_;
+  std::uint16_t current_ = 0;
+  bool network_error_ = false;
+};
+
+}  // namespace tables

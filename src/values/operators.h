@@ -1,0 +1,37 @@
+// The operators of the report's expressions: "+", "-", "++" and "%".
+//
+// Whole numbers compute in 64 bits and come back as integers when they fit
+// in 32; a sum that leaves 64 bits becomes a decimal number. Decimal
+// results keep the larger number of decimals of their operands. Operands
+// that do not go together raise the operator's argument error with both
+// operands as ARGS; the handler's substitute value is then the result.
+#pragma once
+
+#include "core/error_launcher.h"
+#include "core/settings.h"
+#include "core/value.h"
+
+namespace values {
+
+// Texts join; a date and a number move the date by whole days; a one-byte
+// text and a number move the byte's code (modulo 256); numbers add.
+core::Value add(core::ErrorLauncher& errors, const core::Value& a, const core::Value& b);
+
+// Numbers subtract; a date less a number moves the date back; a date less
+// a date is the number of days between them.
+core::Value subtract(core::ErrorLauncher& errors, const core::Value& a, const core::Value& b);
+
+// The value + 1, keeping its kind where it can (a counter stays an integer
+// until 2147483647, then goes on as a long number).
+core::Value increment(core::ErrorLauncher& errors, const core::Value& value);
+
+// The remainder of a / b with the sign of b, in the DECIMALS setting's
+// decimals. A zero divisor raises "Zero divisor"; when the handler
+// substitutes, the result is `a` in its own decimals.
+core::Value modulus(const core::Settings& settings, core::ErrorLauncher& errors,
+                    const core::Value& a, const core::Value& b);
+
+// True when two texts joined would be longer than a text can be.
+bool joined_length_overflows(std::size_t a, std::size_t b);
+
+}  // namespace values

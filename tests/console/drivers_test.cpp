@@ -1,0 +1,235 @@
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "console/console.h"
+#include "console/driver_choice.h"
+#include "console/memory_driver.h"
+#include "console/std_driver.h"
+#include "console/term_driver.h"
+#include "support/test_support.h"
+
+namespace console {
+namespace {
+
+// A file that stands in for standard output; `take` gives what was
+// written since the last take.
+class CapturedOutput {
+ public:
+  CapturedOutput() : path_(dir_.file("out")) {
+    fd_ = ::open(path_.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0600);
+  }
+  ~CapturedOutput() { ::close(fd_); }
+  int fd() const { return fd_; }
+  std::string take() {
+    std::string all = testing_support::read_file(path_);
+    std::string fresh = all.substr(taken_);
+    taken_ = all.size();
+    return fresh;
+  }
+
+ private:
+  testing_support::TempDir dir_;
+  std::string path_;
+  int fd_ = -1;
+  std::size_t taken_ = 0;
+};
+
+TEST(StdDriver, StreamRule) {
+  struct Case {
+    std::string in, out;
+  };
+  const Case cases[] = {
+      {"a\r\nb", "a\nb"},
+      {"a\rb", "a\rb"},
+      {"\r\r\n\n\r", "\r\n\n\r"},
+      {std::string("\x00\x07\x08\xC6\xDA\xFF", 6), std::string("\x00\x07\x08\xC6\xDA\xFF", 6)},
+  };
+  for (const Case& c : cases) EXPECT_EQ(stream_text(c.in), c.out);
+}
+
+TEST(StdDriver, WritesOnlyWhatWriteConsoleReceives) {
+  CapturedOutput out;
+  core::Settings settings;
+  Console console(settings);
+  ASSERT_FALSE(console.start(std::make_unique<StdDriver>(out.fd(), out.fd())).has_value());
+  EXPECT_FALSE(console.full_screen());
+  EXPECT_EQ(console.screen().rows(), 25);
+  EXPECT_EQ(console.screen().columns(), 80);
+  console.screen().clear_screen();
+  console.screen().set_cursor(3, 3);
+  console.screen().write_at(1, 1, "not streamed");
+  console.screen().draw_box(0, 0, 5, 5, "", 0x4F);
+  console.output().print_line({core::Value::text("Numero\xA0")});
+  console.output().console_output("\rtail\x07");
+  console.stop();
+  EXPECT_EQ(out.take(), "\nNumero\xA0\rtail\x07");
+  // The model is kept all the same.
+  EXPECT_FALSE(console.started());
+}
+
+TEST(StdDriver, WithoutAKeyboardEveryReadAnswersNoneAtOnce) {
+  CapturedOutput out;
+  core::Settings settings;
+  Console console(settings);
+  EXPECT_EQ(console.read_key(std::nullopt).code, KeyCode::none);  // not started
+  console.start(std::make_unique<StdDriver>(out.fd(), out.fd()));
+  EXPECT_FALSE(console.keyboard_present());
+  EXPECT_EQ(console.read_key(std::nullopt).code, KeyCode::none);
+}
+
+TEST(TermDriver, ColourBytesBecomeTerminalColours) {
+  struct Case {
+    std::uint8_t colour;
+    const char* sequence;
+  };
+  const Case cases[] = {
+      {0x07, "\x1b[0m"},          {0x4F, "\x1b[0;97;41m"}, {0x1E, "\x1b[0;93;44m"},
+      {0x70, "\x1b[0;30;47m"},    {0x01, "\x1b[0;34;40m"}, {0x04, "\x1b[0;31;40m"},
+      {0x8E, "\x1b[0;93;100m"},   {0x35, "\x1b[0;35;46m"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(colour_sequence(c.colour), c.sequence) << int(c.colour);
+}
+
+struct TermOnFile {
+  CapturedOutput out;
+  core::Settings settings;
+  Console console{settings};
+  TermOnFile() {
+    TermDriver::Options options;
+    options.out_fd = out.fd();
+    options.in_fd = out.fd();
+    options.utf8 = true;
+    options.restore_on_signals = false;
+    EXPECT_FALSE(console.start(std::make_unique<TermDriver>(options)).has_value());
+  }
+};
+
+TEST(TermDriver, FirstFlushDrawsEveryCellThenOnlyChanges) {
+  TermOnFile t;
+  std::string first = t.out.take();
+  // Not a terminal: the fallback size.
+  EXPECT_EQ(t.console.screen().rows(), 25);
+  EXPECT_NE(first.find("\x1b[1;1H" + std::string(80, ' ')), std::string::npos);
+  EXPECT_NE(first.find("\x1b[25;1H" + std::string(80, ' ')), std::string::npos);
+  EXPECT_EQ(first.find("\x1b[2J"), std::string::npos);  // never cleared as a whole
+
+  t.console.screen().put_text(2, 4, 0x4F, "\xC6\xDA\xC4\xBF");
+  EXPECT_EQ(t.out.take(),
+            "\x1b[?25l\x1b[?7l\x1b[3;5H\x1b[0;97;41m\xC3\xA3\xE2\x94\x8C\xE2\x94\x80\xE2\x94\x90"
+            "\x1b[0m\x1b[?7h\x1b[1;1H\x1b[?25h");
+  t.console.screen().set_cursor(4, 0);
+  EXPECT_EQ(t.out.take(), "\x1b[5;1H");
+  t.console.screen().set_cursor(4, 0);
+  EXPECT_EQ(t.out.take(), "");
+  t.console.screen().set_cursor(40, 0);  // outside: hidden
+  EXPECT_EQ(t.out.take(), "\x1b[?25l");
+  t.console.screen().set_cursor_shape(2);
+  t.console.screen().set_cursor(1, 1);
+  EXPECT_EQ(t.out.take(), "\x1b[2;2H\x1b[5 q\x1b[?25h");
+}
+
+TEST(TermDriver, CellsNeverSendControlBytes) {
+  TermOnFile t;
+  t.out.take();
+  t.console.screen().put_text(0, 0, 0x07, std::string("\x1b[2J\x07\x9b\x00", 7));
+  std::string drawn = t.out.take();
+  EXPECT_EQ(drawn.find("\x1b[2J"), std::string::npos);
+  EXPECT_NE(drawn.find("\xE2\x86\x90[2J\xE2\x80\xA2\xC3\xB8 "), std::string::npos);  // ←[2J•ø
+}
+
+TEST(TermDriver, StopGivesTheCursorBackAndNeverClears) {
+  TermOnFile t;
+  t.console.output().print_line({core::Value::text("kept")});
+  t.console.screen().set_cursor_shape(0);
+  t.console.screen().begin_display();
+  t.console.screen().write_at(5, 0, "held");
+  t.out.take();
+  t.console.stop();
+  std::string last = t.out.take();
+  // The held batch is shown, then the terminal's own cursor comes back.
+  EXPECT_NE(last.find("held"), std::string::npos);
+  EXPECT_EQ(last.substr(last.size() - 15), "\x1b[0m\x1b[0 q\x1b[?25h");
+  EXPECT_EQ(last.find("\x1b[2J"), std::string::npos);
+}
+
+TEST(DriverChoice, GtSwitchElseWhetherOutputIsATerminal) {
+  struct Case {
+    std::optional<std::string> gt;
+    bool terminal;
+    DriverKind kind;
+  };
+  const Case cases[] = {
+      {"term", false, DriverKind::term},  {"STD", true, DriverKind::std_stream},
+      {std::nullopt, true, DriverKind::term}, {std::nullopt, false, DriverKind::std_stream},
+      {"win", true, DriverKind::term},    {"", false, DriverKind::std_stream},
+  };
+  for (const Case& c : cases) EXPECT_EQ(choose_driver(c.gt, c.terminal), c.kind);
+}
+
+TEST(DriverChoice, InfoWritesTheDescriptionAndANewLine) {
+  CapturedOutput out;
+  StdDriver driver;
+  write_driver_info(driver, out.fd());
+  EXPECT_EQ(out.take(), driver.description() + "\n");
+  EXPECT_NE(TermDriver().description().find("term"), std::string::npos);
+}
+
+TEST(Console, StartFailureIsReportedAndLeavesItStopped) {
+  core::Settings settings;
+  Console console(settings);
+  auto driver = std::make_unique<MemoryDriver>();
+  driver->fail_start_with("Can't allocate console (output)");
+  EXPECT_EQ(console.start(std::move(driver)), "Can't allocate console (output)");
+  EXPECT_FALSE(console.started());
+  EXPECT_FALSE(console.screen().write_console("x"));
+}
+
+TEST(Console, StopClosesBatchingFlushesAndRestoresWithoutClearing) {
+  core::Settings settings;
+  Console console(settings);
+  auto memory = std::make_unique<MemoryDriver>();
+  MemoryDriver* driver = memory.get();
+  console.start(std::move(memory));
+  console.output().print_line({core::Value::text("report")});
+  console.screen().begin_display();
+  console.screen().begin_display();
+  console.screen().write_at(3, 0, "late");
+  driver->clear_spans();
+  console.stop();
+  ASSERT_EQ(driver->spans().size(), 1u);
+  EXPECT_EQ(driver->spans()[0].characters, "late");
+  EXPECT_EQ(driver->shown_row(1).substr(0, 6), "report");
+  EXPECT_TRUE(driver->stopped());
+  console.stop();  // again: nothing more
+  EXPECT_EQ(driver->spans().size(), 1u);
+}
+
+TEST(ConsoleDeathTest, ImmediateStopGivesTheTerminalBack) {
+  testing_support::TempDir dir;
+  std::string path = dir.file("out");
+  EXPECT_EXIT(
+      {
+        // The stop appends its text to error.log in the working directory.
+        testing_support::ScopedCwd cwd(dir.path());
+        int fd = ::open(path.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0600);
+        core::Settings settings;
+        core::CallStack stack;
+        core::Unrecoverable unrecoverable(stack);
+        Console console(settings);
+        TermDriver::Options options;
+        options.out_fd = fd;
+        options.utf8 = true;
+        console.start(std::make_unique<TermDriver>(options));
+        console.register_stop_hooks(unrecoverable);
+        console.screen().set_cursor_shape(0);
+        unrecoverable.stop(10001, std::string("Can't allocate console"));
+      },
+      ::testing::ExitedWithCode(1), "Can't allocate console");
+  std::string written = testing_support::read_file(path);
+  EXPECT_EQ(written.substr(written.size() - 15), "\x1b[0m\x1b[0 q\x1b[?25h");
+}
+
+}  // namespace
+}  // namespace console

@@ -1,0 +1,268 @@
+#include "platform/file.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/os_error.h"
+#include "support/test_support.h"
+
+extern char** environ;
+
+namespace platform {
+namespace {
+
+using testing_support::read_file;
+using testing_support::ScopedCwd;
+using testing_support::TempDir;
+using testing_support::write_file;
+
+class FileTest : public ::testing::Test {
+ protected:
+  TempDir dir_;
+  ScopedCwd cwd_{dir_.path()};
+};
+
+std::string read_all(File& file) {
+  std::string bytes(file.size().value, '\0');
+  bytes.resize(file.read_at(0, bytes.data(), bytes.size()).bytes);
+  return bytes;
+}
+
+TEST_F(FileTest, WritesReadsSeeksAndSizes) {
+  OpenResult created = create_file("DATA.BIN");
+  ASSERT_TRUE(created.ok());
+  File& file = created.file;
+  EXPECT_EQ(file.write("hello world").bytes, 11u);
+  EXPECT_EQ(file.size().value, 11u);
+  EXPECT_EQ(file.seek(0).value, 0u);
+
+  char head[5];
+  EXPECT_EQ(file.read(head, sizeof head).bytes, 5u);
+  EXPECT_EQ(std::string(head, 5), "hello");
+  char tail[100];
+  const IoResult at = file.read_at(6, tail, sizeof tail);
+  EXPECT_EQ(at.bytes, 5u);
+  EXPECT_EQ(at.os_error, 0);
+  EXPECT_EQ(std::string(tail, 5), "world");
+  // read_at leaves the position where read put it.
+  EXPECT_EQ(file.read(head, 1).bytes, 1u);
+  EXPECT_EQ(head[0], ' ');
+  EXPECT_EQ(file.read_at(11, tail, 1).bytes, 0u);
+  EXPECT_EQ(file.flush(), 0);
+  EXPECT_EQ(file.close(), 0);
+  EXPECT_FALSE(file.is_open());
+  EXPECT_EQ(read_file(dir_.file("DATA.BIN")), "hello world");
+}
+
+TEST_F(FileTest, CreateEmptiesAndAppendKeeps) {
+  write_file(dir_.file("LOG.TXT"), "old");
+  {
+    OpenResult appended = open_file_to_append("log.txt");
+    ASSERT_TRUE(appended.ok());
+    appended.file.write("+new");
+  }
+  EXPECT_EQ(read_file(dir_.file("LOG.TXT")), "old+new");
+  ASSERT_TRUE(create_file("log.txt").ok());
+  EXPECT_EQ(read_file(dir_.file("LOG.TXT")), "");
+  EXPECT_FALSE(std::filesystem::exists(dir_.file("log.txt")));
+  ASSERT_TRUE(open_file_to_append("NEW.TXT").ok());
+  EXPECT_TRUE(std::filesystem::exists(dir_.file("NEW.TXT")));
+}
+
+TEST_F(FileTest, OpensAnExistingFileWithoutRegardToCase) {
+  write_file(dir_.file("FIRMAS.DAT"), "table");
+  OpenResult opened = open_file("firmas.dat", Access::read_only, Share::shared);
+  ASSERT_TRUE(opened.ok());
+  EXPECT_EQ(read_all(opened.file), "table");
+}
+
+TEST_F(FileTest, FailedOpensGiveTheRuntimeCodes) {
+  write_file(dir_.file("PLAIN.TXT"), "x");
+  std::filesystem::create_directory(dir_.path() / "FOLDER");
+  struct Case {
+    const char* path;
+    std::uint16_t code;
+  };
+  const Case cases[] = {
+      {"MISSING.DAT", kFileNotFound},
+      {"FOLDER/MISSING.DAT", kFileNotFound},
+      {"NODIR/FIRMAS.DAT", kPathNotFound},
+      {"PLAIN.TXT/FIRMAS.DAT", kPathNotFound},
+      {"FOLDER", kSharingViolation},
+  };
+  for (const Case& c : cases) {
+    for (Access access : {Access::read_only, Access::read_write}) {
+      const OpenResult opened = open_file(c.path, access, Share::shared);
+      EXPECT_EQ(opened.os_error, c.code) << c.path;
+      EXPECT_FALSE(opened.file.is_open()) << c.path;
+    }
+  }
+  EXPECT_EQ(create_file("NODIR/NEW.TXT").os_error, kPathNotFound);
+  EXPECT_EQ(create_file("FOLDER").os_error, kAccessDenied);
+  EXPECT_FALSE(std::filesystem::exists(dir_.file("MISSING.DAT")));
+}
+
+// Runs the check in a child process without the privileges of root, which
+// would open any file; answers the child's exit code.
+template <typename Check>
+int run_unprivileged(Check check) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    constexpr uid_t kNobody = 65534;
+    if (::getuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) ::_exit(99);
+    ::_exit(check());
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(FileTest, AccessDeniedIsReportedAsASharingViolation) {
+  ::chmod(dir_.path().c_str(), 0755);
+  write_file(dir_.file("LOCKED.DAT"), "x");
+  ::chmod(dir_.file("LOCKED.DAT").c_str(), 0444);
+  const int outcome = run_unprivileged([] {
+    if (!open_file("LOCKED.DAT", Access::read_only, Share::shared).ok()) return 1;
+    const std::uint16_t code = open_file("LOCKED.DAT", Access::read_write, Share::shared).os_error;
+    if (code != kSharingViolation) return 2;
+    // Creating keeps the code as the system gives it.
+    return create_file("LOCKED.DAT").os_error == kAccessDenied ? 0 : 3;
+  });
+  EXPECT_EQ(outcome, 0);
+}
+
+TEST_F(FileTest, ShareModesConflictAsLocks) {
+  write_file(dir_.file("SHARED.DAT"), "x");
+  struct Case {
+    Share first, second;
+    std::uint16_t code;
+  };
+  const Case cases[] = {
+      {Share::shared, Share::shared, 0},
+      {Share::shared, Share::exclusive, kSharingViolation},
+      {Share::exclusive, Share::shared, kSharingViolation},
+      {Share::exclusive, Share::exclusive, kSharingViolation},
+  };
+  for (const Case& c : cases) {
+    OpenResult held = open_file("SHARED.DAT", Access::read_only, c.first);
+    ASSERT_TRUE(held.ok());
+    EXPECT_EQ(open_file("shared.dat", Access::read_write, c.second).os_error, c.code);
+  }
+  // Closing gives the lock back.
+  {
+    OpenResult held = open_file("SHARED.DAT", Access::read_write, Share::exclusive);
+    ASSERT_TRUE(held.ok());
+    held.file.close();
+    EXPECT_TRUE(open_file("SHARED.DAT", Access::read_write, Share::exclusive).ok());
+  }
+}
+
+TEST_F(FileTest, CreateLeavesAFileThatOthersHoldIntact) {
+  write_file(dir_.file("CONTROLE.OVL"), "precious");
+  OpenResult reader = open_file("CONTROLE.OVL", Access::read_only, Share::shared);
+  ASSERT_TRUE(reader.ok());
+  EXPECT_EQ(create_file("CONTROLE.OVL").os_error, kSharingViolation);
+  EXPECT_EQ(open_file_to_append("CONTROLE.OVL").os_error, kSharingViolation);
+  EXPECT_EQ(read_file(dir_.file("CONTROLE.OVL")), "precious");
+}
+
+TEST_F(FileTest, AnotherProcessHoldingTheFileGivesASharingViolation) {
+  write_file(dir_.file("FIRMAS.DAT"), "x");
+  int to_parent[2];
+  int to_child[2];
+  ASSERT_EQ(::pipe(to_parent), 0);
+  ASSERT_EQ(::pipe(to_child), 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    OpenResult held = open_file("FIRMAS.DAT", Access::read_write, Share::exclusive);
+    const char ready = held.ok() ? 'y' : 'n';
+    char done;
+    if (::write(to_parent[1], &ready, 1) != 1 || ::read(to_child[0], &done, 1) != 1) ::_exit(1);
+    ::_exit(0);
+  }
+  char ready = 0;
+  ASSERT_EQ(::read(to_parent[0], &ready, 1), 1);
+  ASSERT_EQ(ready, 'y');
+  EXPECT_EQ(open_file("FIRMAS.DAT", Access::read_only, Share::shared).os_error, kSharingViolation);
+  const char done = 'd';
+  EXPECT_EQ(::write(to_child[1], &done, 1), 1);
+  ::waitpid(child, nullptr, 0);
+  EXPECT_TRUE(open_file("FIRMAS.DAT", Access::read_only, Share::shared).ok());
+  for (int fd : {to_parent[0], to_parent[1], to_child[0], to_child[1]}) ::close(fd);
+}
+
+TEST_F(FileTest, AChildProgramInheritsNeitherFileNorLock) {
+  write_file(dir_.file("FIRMAS.DAT"), "x");
+  OpenResult held = open_file("FIRMAS.DAT", Access::read_write, Share::exclusive);
+  ASSERT_TRUE(held.ok());
+  pid_t child = 0;
+  char sleep_program[] = "sleep";
+  char seconds[] = "30";
+  char* arguments[] = {sleep_program, seconds, nullptr};
+  ASSERT_EQ(::posix_spawnp(&child, "sleep", nullptr, nullptr, arguments, environ), 0);
+  held.file.close();
+  // Had the child inherited the open file, its copy would still hold the lock.
+  EXPECT_TRUE(open_file("FIRMAS.DAT", Access::read_write, Share::exclusive).ok());
+  ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
+}
+
+bool write_lock_refused(const std::string& path) {
+  const int descriptor = ::open(path.c_str(), O_RDWR);
+  struct flock range {};
+  range.l_type = F_WRLCK;
+  range.l_whence = SEEK_SET;
+  range.l_len = 1;
+  const bool refused = ::fcntl(descriptor, F_OFD_SETLK, &range) != 0;
+  ::close(descriptor);
+  return refused;
+}
+
+TEST_F(FileTest, RangeLockKeepsOthersFromWritingAndLeavesTheShareLockAlone) {
+  write_file(dir_.file("FIRMAS.FPT"), std::string(1024, '\0'));
+  OpenResult memo = open_file("FIRMAS.FPT", Access::read_write, Share::exclusive);
+  ASSERT_TRUE(memo.ok());
+  EXPECT_FALSE(write_lock_refused(dir_.file("FIRMAS.FPT")));
+  ASSERT_EQ(memo.file.lock_range_shared(0, 1), 0);
+  EXPECT_TRUE(write_lock_refused(dir_.file("FIRMAS.FPT")));
+  EXPECT_EQ(open_file("FIRMAS.FPT", Access::read_only, Share::shared).os_error, kSharingViolation);
+  ASSERT_EQ(memo.file.unlock_range(0, 1), 0);
+  EXPECT_FALSE(write_lock_refused(dir_.file("FIRMAS.FPT")));
+  EXPECT_EQ(open_file("FIRMAS.FPT", Access::read_only, Share::shared).os_error, kSharingViolation);
+}
+
+TEST_F(FileTest, RemovesAndRenamesWithoutRegardToCase) {
+  write_file(dir_.file("ERROR.LOG"), "old");
+  write_file(dir_.file("_error.log"), "new");
+  EXPECT_EQ(remove_file("error.log"), 0);
+  EXPECT_FALSE(std::filesystem::exists(dir_.file("ERROR.LOG")));
+  EXPECT_EQ(rename_file("_ERROR.LOG", "error.log"), 0);
+  EXPECT_EQ(read_file(dir_.file("error.log")), "new");
+  EXPECT_EQ(remove_file("error.log"), 0);
+  EXPECT_EQ(remove_file("error.log"), kFileNotFound);
+  EXPECT_EQ(rename_file("MISSING", "OTHER"), kFileNotFound);
+}
+
+TEST_F(FileTest, MovingHandsTheFileOver) {
+  write_file(dir_.file("A.DAT"), "x");
+  OpenResult opened = open_file("A.DAT", Access::read_only, Share::exclusive);
+  File moved = std::move(opened.file);
+  EXPECT_FALSE(opened.file.is_open());
+  EXPECT_TRUE(moved.is_open());
+  File assigned;
+  assigned = std::move(moved);
+  EXPECT_EQ(open_file("A.DAT", Access::read_only, Share::shared).os_error, kSharingViolation);
+  assigned = File();
+  EXPECT_TRUE(open_file("A.DAT", Access::read_only, Share::shared).ok());
+}
+
+}  // namespace
+}  // namespace platform

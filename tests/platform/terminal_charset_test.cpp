@@ -1,0 +1,69 @@
+#include "platform/terminal_charset.h"
+
+#include <iconv.h>
+#include <stdlib.h>
+
+#include <gtest/gtest.h>
+
+namespace platform {
+namespace {
+
+// The C library's own code page 850, one byte at a time.
+std::string library_cp850_to_utf8(iconv_t cd, unsigned char byte) {
+  char in[1] = {static_cast<char>(byte)};
+  char out[8] = {};
+  char* in_ptr = in;
+  char* out_ptr = out;
+  std::size_t in_left = 1, out_left = sizeof out;
+  if (iconv(cd, &in_ptr, &in_left, &out_ptr, &out_left) == static_cast<std::size_t>(-1)) return "";
+  return std::string(out, sizeof out - out_left);
+}
+
+TEST(TerminalCharset, UpperHalfAgreesWithTheCLibrarysCodePage850) {
+  iconv_t cd = iconv_open("UTF-8", "CP850");
+  if (cd == reinterpret_cast<iconv_t>(-1)) GTEST_SKIP() << "no CP850 conversion here";
+  for (int byte = 0x80; byte <= 0xFF; ++byte) {
+    if (byte == 0xF0) continue;  // the soft hyphen is shown as a hyphen
+    std::string ours;
+    append_shown_byte(ours, static_cast<std::uint8_t>(byte), true);
+    EXPECT_EQ(ours, library_cp850_to_utf8(cd, static_cast<unsigned char>(byte))) << byte;
+  }
+  iconv_close(cd);
+}
+
+TEST(TerminalCharset, ShownBytes) {
+  struct Case {
+    std::uint8_t byte;
+    bool utf8;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {'A', true, "A"},         {0xC6, true, "\xC3\xA3"},      {0xDA, true, "\xE2\x94\x8C"},
+      {0x00, true, " "},        {0x1B, true, "\xE2\x86\x90"}, {0x7F, true, "\xE2\x8C\x82"},
+      {0xF0, true, "-"},        {0xC6, false, "a"},           {0xDA, false, "+"},
+      {0xC4, false, "-"},       {0xB3, false, "|"},           {0x1B, false, "?"},
+      {0x9B, false, "o"},
+  };
+  for (const Case& c : cases) {
+    std::string shown;
+    append_shown_byte(shown, c.byte, c.utf8);
+    EXPECT_EQ(shown, c.shown) << int(c.byte) << " utf8 " << c.utf8;
+  }
+  EXPECT_EQ(cp850_from_unicode(0x00E3), 0xC6);
+  EXPECT_EQ(cp850_from_unicode(0x20AC), std::nullopt);
+}
+
+TEST(TerminalCharset, LocaleCharsetFromTheEnvironment) {
+  const char* saved = std::getenv("LC_ALL");
+  std::string kept = saved ? saved : "";
+  setenv("LC_ALL", "C.UTF-8", 1);
+  EXPECT_TRUE(locale_is_utf8());
+  setenv("LC_ALL", "C", 1);
+  EXPECT_FALSE(locale_is_utf8());
+  setenv("LC_ALL", "xx_NOWHERE.utf8", 1);  // not installed: judged by name
+  EXPECT_TRUE(locale_is_utf8());
+  if (saved) setenv("LC_ALL", kept.c_str(), 1); else unsetenv("LC_ALL");
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,154 @@
+#include "report/descramble.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "report/report.h"
+#include "values/raising_services.h"
+
+namespace report {
+namespace {
+
+using core::Value;
+using testing_support::expect_one_error;
+using testing_support::RaisingServices;
+
+Value text(std::string s) { return Value::text(std::move(s)); }
+
+Value lesenha(RaisingServices& s, const Value& input, const Value& even, const Value& odd) {
+  return LESENHA({s.stack, s.errors, s.settings}, input, even, odd);
+}
+
+Value lesenha(RaisingServices& s, const Value& input, OffsetPair offsets) {
+  return lesenha(s, input, Value::whole(offsets.even_offset), Value::whole(offsets.odd_offset));
+}
+
+TEST(Lesenha, ShiftsOddAndEvenPositionsDown) {
+  struct Case {
+    const char* name;
+    std::string input;
+    OffsetPair offsets;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"empty", "", {5, 9}, ""},
+      {"one byte takes the odd offset", "\x0A", {100, 3}, "\x07"},
+      {"two bytes: odd, then even", "\x0A\x0A", {5, 3}, "\x07\x05"},
+      {"below zero wraps", "\x05", {0, 10}, "\xFB"},
+      {"zero bytes pass", std::string("\x03\x07\x03", 3), {7, 3}, std::string(3, '\0')},
+      {"offsets count modulo 256", "\x0A\x0A", {261, 259}, "\x07\x05"},
+      {"negative offset shifts up", "\xFF\x01", {-1, -1}, std::string("\x00\x02", 2)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RaisingServices s;
+    Value result = lesenha(s, text(c.input), c.offsets);
+    EXPECT_EQ(result, text(c.expected));
+    EXPECT_EQ(unscramble(c.input, c.offsets), c.expected);
+    EXPECT_TRUE(s.raised.empty());
+    EXPECT_EQ(s.stack.depth(), 0u);
+  }
+  RaisingServices s;
+  EXPECT_EQ(lesenha(s, Value::memo("\x0A"), {0, 3}), text("\x07"));
+}
+
+// Scrambling and LESENHA undo each other for any bytes, with both of the
+// report's offset pairs and with odd ones.
+TEST(Lesenha, UndoesScrambleForEveryByteString) {
+  std::mt19937 random(20240601);
+  std::uniform_int_distribution<int> byte(0, 255);
+  std::uniform_int_distribution<int> offset(-600, 600);
+  std::string every_byte;
+  for (int b = 0; b < 256; ++b) every_byte += static_cast<char>(b);
+  RaisingServices s;
+  for (int round = 0; round < 120; ++round) {
+    std::string plain = round == 0 ? every_byte : std::string();
+    std::size_t length = round == 0 ? 0 : static_cast<std::size_t>(random() % 320);
+    for (std::size_t i = 0; i < length; ++i) plain += static_cast<char>(byte(random));
+    OffsetPair pairs[] = {kNameOffsets, kNumberOffsets, {offset(random), offset(random)}};
+    for (OffsetPair pair : pairs) {
+      std::string scrambled = scramble(plain, pair);
+      ASSERT_EQ(scrambled.size(), plain.size());
+      Value result = lesenha(s, text(scrambled), pair);
+      ASSERT_EQ(result.as_text(), plain) << "round " << round;
+      ASSERT_EQ(unscramble(scrambled, pair), plain);
+    }
+  }
+  EXPECT_TRUE(s.raised.empty());
+}
+
+TEST(Lesenha, ANonTextFailsInTheLengthServiceCalledFromLine50) {
+  for (const Value& bad : {Value::whole(5), Value::date(2451545), Value::logical(true), Value()}) {
+    SCOPED_TRACE(core::type_letter(bad));
+    RaisingServices s;
+    s.answer = Value::whole(0);  // a length of 0: nothing to unscramble
+    Value result = core::call_routine(s.stack, "MAIN", kModuleName, [&] {
+      s.stack.set_line(33);
+      return lesenha(s, bad, kNameOffsets);
+    });
+    EXPECT_EQ(result, text(""));
+    expect_one_error(s.raised, {1, 1111, "text_length", {bad}});
+    const core::RuntimeError& e = s.raised[0];
+    EXPECT_EQ(e.procname, "text_length");
+    EXPECT_EQ(e.procline, 0);
+    EXPECT_EQ(e.modulename, core::kRuntimeModule);
+    ASSERT_EQ(e.aastack.size(), 3u);
+    EXPECT_EQ(e.aastack[1].name, "LESENHA");
+    EXPECT_EQ(e.aastack[1].line, 50);
+    EXPECT_EQ(e.aastack[1].module, "quillmark");
+    EXPECT_EQ(e.aastack[2].name, "MAIN");
+    EXPECT_EQ(e.aastack[2].line, 33);
+  }
+}
+
+TEST(Lesenha, CollectionsFailInTheSubstringServiceUnlessEmpty) {
+  Value array = Value::array({text("a"), text("b")});
+  RaisingServices s;
+  s.quit = true;
+  EXPECT_THROW(lesenha(s, array, kNumberOffsets), core::QuitUnwind);
+  expect_one_error(s.raised, {1, 1110, "substring", {array, Value::whole(1), Value::whole(1)}});
+  EXPECT_EQ(s.raised[0].procname, "substring");
+  EXPECT_EQ(s.raised[0].aastack.at(1).line, 52);
+  EXPECT_EQ(s.stack.depth(), 0u);
+
+  RaisingServices r;
+  EXPECT_EQ(lesenha(r, Value::array(), kNumberOffsets), text(""));
+  EXPECT_EQ(lesenha(r, Value::hash(), kNumberOffsets), text(""));
+  EXPECT_TRUE(r.raised.empty());
+}
+
+// A non-number offset fails in LESENHA's own subtraction step, at the first
+// position that uses it.
+TEST(Lesenha, ANonNumberOffsetFailsAtItsFirstUse) {
+  {
+    RaisingServices s;
+    EXPECT_EQ(lesenha(s, text("D"), text("x"), Value::whole(3)), text("A"));
+    EXPECT_TRUE(s.raised.empty());
+  }
+  struct Case {
+    const char* name;
+    Value even;
+    Value odd;
+    Value bad;
+    int line;
+  };
+  const Case cases[] = {
+      {"even offset", text("x"), Value::whole(3), text("x"), 55},
+      {"odd offset", Value::whole(3), Value(), Value(), 57},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RaisingServices s;
+    s.quit = true;
+    EXPECT_THROW(lesenha(s, text("DE"), c.even, c.odd), core::QuitUnwind);
+    Value code = Value::whole(c.line == 55 ? 'E' : 'D');
+    expect_one_error(s.raised, {1, 1082, "-", {code, c.bad}});
+    EXPECT_EQ(s.raised[0].procname, "LESENHA");
+    EXPECT_EQ(s.raised[0].procline, c.line);
+  }
+}
+
+}  // namespace
+}  // namespace report

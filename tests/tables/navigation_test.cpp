@@ -1,0 +1,285 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "core/change_setting.h"
+#include "tables/table_fixture.h"
+
+namespace tables {
+namespace {
+
+using core::Value;
+using tables_test::record;
+using tables_test::TableSpec;
+
+// Five records, the second and fourth deleted.
+TableSpec mixed() {
+  TableSpec spec;
+  spec.fields = {{"NOME", 'C', 0x2C, 0x01}, {"VALOR", 'N', 5, 2}, {"QTD", 'N', 5, 0},
+                 {"DATA", 'D', 8},          {"ATIVA", 'L', 1}};
+  for (int i = 1; i <= 5; ++i) {
+    std::string name = "EMPRESA " + std::to_string(i);
+    spec.records.push_back(record(
+        {name + std::string(300 - name.size(), ' '), " 1.50", "  -12", "20090230", "Y"},
+        i == 2 || i == 4));
+  }
+  return spec;
+}
+
+struct Navigation : tables_test::TableFixture, ::testing::Test {
+  void deleted_setting(bool on) { settings.put(core::setting::deleted, Value::logical(on)); }
+  Value field(std::size_t n) {
+    Value v;
+    EXPECT_TRUE(areas.field_value(n, v));
+    return v;
+  }
+};
+
+TEST_F(Navigation, WalkCountsEveryRecordAndReadsNone) {
+  write_table("tab.dbf", mixed());
+  ASSERT_TRUE(open("tab"));
+  int steps = 0;
+  areas.go_top();
+  while (!areas.at_end()) {
+    EXPECT_FALSE(areas.current_area()->buffer_valid);
+    ++steps;
+    areas.skip_records();
+  }
+  EXPECT_EQ(steps, 5);
+  EXPECT_EQ(areas.record_number(), 6u);
+  EXPECT_FALSE(areas.current_area()->at_beginning);  // reached by skipping
+  areas.go_to_record(9);
+  EXPECT_TRUE(areas.current_area()->at_beginning);   // reached by going there
+  EXPECT_TRUE(areas.at_end());
+}
+
+TEST_F(Navigation, EmptyTables) {
+  TableSpec spec = mixed();
+  spec.records.clear();
+  write_table("empty.dbf", spec);
+  ASSERT_TRUE(open("empty"));
+  EXPECT_TRUE(areas.at_end());
+  EXPECT_EQ(areas.record_number(), 1u);
+  EXPECT_EQ(walk(), 0);
+  // Less than one record after the header, and no end-of-file byte.
+  std::string bytes = tables_test::table_bytes(spec) + "  EMPRESA";
+  testing_support::write_file(dir.file("short.dbf"), bytes);
+  ASSERT_TRUE(open("short"));
+  EXPECT_EQ(walk(), 0);
+}
+
+TEST_F(Navigation, DeletedSettingPassesOverDeletedRecords) {
+  write_table("tab.dbf", mixed());
+  ASSERT_TRUE(open("tab"));
+  deleted_setting(true);
+  std::vector<std::uint32_t> seen;
+  for (areas.go_top(); !areas.at_end(); areas.skip_records()) seen.push_back(areas.record_number());
+  EXPECT_EQ(seen, (std::vector<std::uint32_t>{1, 3, 5}));
+
+  // Backwards from the end, and past the first record.
+  areas.skip_records(Value::whole(-1));
+  EXPECT_EQ(areas.record_number(), 5u);
+  areas.skip_records(Value::whole(-1));
+  EXPECT_EQ(areas.record_number(), 3u);
+  areas.skip_records(Value::whole(-5));
+  EXPECT_EQ(areas.record_number(), 1u);
+  EXPECT_TRUE(areas.current_area()->at_beginning);
+  EXPECT_FALSE(areas.at_end());
+
+  deleted_setting(false);
+  areas.go_top();
+  areas.skip_records();
+  EXPECT_EQ(areas.record_number(), 2u);
+  EXPECT_TRUE(areas.is_deleted());
+}
+
+TEST_F(Navigation, AllDeletedIsAtEndRightAfterGoTop) {
+  TableSpec spec = mixed();
+  for (std::string& r : spec.records) r[0] = '*';
+  write_table("gone.dbf", spec);
+  ASSERT_TRUE(open("gone"));
+  deleted_setting(true);
+  areas.go_top();
+  EXPECT_TRUE(areas.at_end());
+  EXPECT_EQ(walk(), 0);
+  deleted_setting(false);
+  EXPECT_EQ(walk(), 5);
+}
+
+TEST_F(Navigation, SkipZeroStaysAndKeepsTheFlags) {
+  write_table("tab.dbf", mixed());
+  ASSERT_TRUE(open("tab"));
+  areas.skip_records(Value::whole(2));
+  EXPECT_EQ(areas.record_number(), 3u);
+  areas.skip_records(Value::whole(0));
+  EXPECT_EQ(areas.record_number(), 3u);
+  EXPECT_FALSE(areas.at_end());
+  areas.skip_records(Value::whole(-10));
+  EXPECT_TRUE(areas.current_area()->at_beginning);
+  areas.skip_records(Value::whole(0));
+  EXPECT_TRUE(areas.current_area()->at_beginning);
+  EXPECT_EQ(areas.record_number(), 1u);
+  walk();
+  areas.skip_records(Value::whole(0));
+  EXPECT_TRUE(areas.at_end());
+  EXPECT_EQ(areas.record_number(), 6u);
+  // A count that is not a number moves one record.
+  areas.go_top();
+  areas.skip_records(Value::text("x"));
+  EXPECT_EQ(areas.record_number(), 2u);
+}
+
+TEST_F(Navigation, FieldValuesOfARecord) {
+  write_table("tab.dbf", mixed());
+  ASSERT_TRUE(open("tab"));
+  Value name = field(1);
+  ASSERT_EQ(name.as_text().size(), 300u);  // trailing spaces kept
+  EXPECT_EQ(name.as_text().substr(0, 10), "EMPRESA 1 ");
+  Value valor = field(2);
+  EXPECT_DOUBLE_EQ(valor.as_double(), 1.5);
+  EXPECT_EQ(valor.width(), 2);
+  EXPECT_EQ(valor.decimals(), 2);
+  Value qtd = field(3);
+  EXPECT_EQ(qtd.as_whole(), -12);
+  EXPECT_EQ(qtd.width(), 5);
+  EXPECT_EQ(field(4).day_number(), 0);  // 30 February
+  EXPECT_TRUE(field(5).as_logical());
+  EXPECT_FALSE(areas.is_deleted());
+  Value v;
+  EXPECT_FALSE(areas.field_value(6, v));
+}
+
+TEST_F(Navigation, BlankValuesAfterTheWalkComeBeforeVariables) {
+  write_table("tab.dbf", mixed());
+  ASSERT_TRUE(open("tab"));
+  store.declare_public("NOME");
+  store.assign_variable("NOME", Value::text("variable"));
+  EXPECT_EQ(store.read_name("nome").as_text().substr(0, 9), "EMPRESA 1");
+  walk();
+  EXPECT_EQ(store.read_name("NOME").as_text(), std::string(300, ' '));
+  Value valor = store.read_name("valor");
+  EXPECT_DOUBLE_EQ(valor.as_double(), 0.0);
+  EXPECT_EQ(valor.width(), 2);
+  EXPECT_EQ(valor.decimals(), 2);
+  EXPECT_EQ(store.read_name("QTD").width(), 5);
+  EXPECT_EQ(store.read_name("DATA").day_number(), 0);
+  EXPECT_FALSE(store.read_name("ATIVA").as_logical());
+  EXPECT_FALSE(areas.is_deleted());
+  areas.close_area();
+  EXPECT_EQ(store.read_name("NOME").as_text(), "variable");
+  EXPECT_TRUE(raised.empty());
+}
+
+TEST_F(Navigation, HiddenFieldIsADataTypeError) {
+  TableSpec spec;
+  spec.version = 0x30;
+  spec.fields = {{"NOME", 'C', 4}, {"_NullFlags", '0', 1, 0, 0x05}};
+  spec.records = {record({"ACME", std::string(1, '\0')})};
+  write_table("hidden.dbf", spec);
+  ASSERT_TRUE(open("hidden"));
+  EXPECT_EQ(areas.current_area()->fields[1].layout.flags, 0x05);
+  Value v;
+  EXPECT_THROW(areas.field_value(2, v), core::QuitUnwind);
+  stack.clear_quit();
+  EXPECT_EQ(raised.back().subsystem, "DBFNTX");
+  EXPECT_EQ(raised.back().gencode, 33);
+  EXPECT_EQ(raised.back().description, "Data type error");
+  EXPECT_EQ(raised.back().subcode, 1020);
+  EXPECT_EQ(raised.back().operation, "_NULLFLAGS");
+  // As a name lookup, a failed read is no field: the variable is next.
+  store.declare_public("_NULLFLAGS");
+  EXPECT_THROW(store.read_name("_NULLFLAGS"), core::QuitUnwind);
+  stack.clear_quit();
+}
+
+TEST_F(Navigation, SharedModeFollowsAppendsOfOthers) {
+  TableSpec spec = mixed();
+  std::string path = write_table("tab.dbf", spec);
+  ASSERT_TRUE(open("tab"));
+  areas.go_top();
+  int steps = 0;
+  while (!areas.at_end()) {
+    if (++steps == 3) {
+      // Another process appends two records (over the end-of-file byte).
+      std::string bytes = testing_support::read_file(path);
+      bytes.pop_back();
+      bytes += spec.records[0] + spec.records[2] + "\x1A";
+      testing_support::write_file(path, bytes);
+    }
+    areas.skip_records();
+  }
+  EXPECT_EQ(steps, 7);
+}
+
+TEST_F(Navigation, ExclusiveModeKeepsTheCountOfTheOpen) {
+  TableSpec spec = mixed();
+  std::string path = write_table("tab.dbf", spec);
+  ASSERT_TRUE(open("tab", false));
+  testing_support::write_file(path, testing_support::read_file(path) + spec.records[0]);
+  EXPECT_EQ(walk(), 5);
+  EXPECT_EQ(areas.record_count(), 5u);
+}
+
+TEST_F(Navigation, FileShrinkingUnderTheCursor) {
+  TableSpec spec = mixed();
+  std::string path = write_table("tab.dbf", spec);
+  std::uint64_t one_record = 32 + 5 * 32 + 1 + 320;
+  ASSERT_TRUE(open("tab"));
+  areas.skip_records(Value::whole(2));
+  std::filesystem::resize_file(path, one_record);
+  // Shared: the count follows; the lost record reads as the blank record.
+  EXPECT_EQ(areas.record_count(), 1u);
+  EXPECT_EQ(field(1).as_text(), std::string(300, ' '));
+  EXPECT_TRUE(areas.at_end());
+  EXPECT_TRUE(raised.empty());
+
+  // Exclusive: the stored count stands and the record cannot be read.
+  areas.close_area();
+  testing_support::write_file(path, tables_test::table_bytes(spec));
+  ASSERT_TRUE(open("tab", false));
+  areas.skip_records(Value::whole(2));
+  std::filesystem::resize_file(path, one_record + 100);
+  Value v;
+  EXPECT_THROW(areas.field_value(1, v), core::QuitUnwind);
+  stack.clear_quit();
+  EXPECT_EQ(raised.back().gencode, 23);
+  EXPECT_EQ(raised.back().subcode, 1010);
+  EXPECT_EQ(raised.back().filename, "tab.dbf");
+  EXPECT_EQ(raised.back().flags(), 0u);
+  EXPECT_FALSE(areas.current_area()->buffer_valid);
+}
+
+TEST_F(Navigation, NoTableInTheCurrentArea) {
+  EXPECT_FALSE(areas.skip_records());
+  EXPECT_EQ(raised.back().gencode, 35);
+  EXPECT_EQ(raised.back().operation, "skip_records");
+  EXPECT_TRUE(areas.at_end());
+  EXPECT_FALSE(areas.is_deleted());
+  EXPECT_EQ(areas.record_count(), 0u);
+  EXPECT_TRUE(areas.close_area());
+  EXPECT_FALSE(areas.read_field_by_name(store.names().find_or_create("NOME")));
+}
+
+TEST_F(Navigation, MemoValues) {
+  TableSpec spec;
+  spec.version = 0xF5;
+  spec.fields = {{"OBS", 'M', 10}};
+  spec.records = {record({"         8"}), record({"          "}), record({"        99"})};
+  write_table("memos.dbf", spec);
+  std::string memo = tables_test::memo_header(64, true, 512);
+  memo += std::string("\0\0\0\1\0\0\0\5hello", 13);
+  testing_support::write_file(dir.file("memos.fpt"), memo);
+  ASSERT_TRUE(open("memos"));
+  EXPECT_EQ(field(1).as_text(), "hello");
+  areas.skip_records();
+  EXPECT_EQ(field(1).as_text(), "");
+  areas.skip_records();
+  Value v;
+  EXPECT_THROW(areas.field_value(1, v), core::QuitUnwind);  // block 99 is not there
+  stack.clear_quit();
+  EXPECT_EQ(raised.back().gencode, 23);
+  EXPECT_EQ(raised.back().filename, "memos.fpt");
+}
+
+}  // namespace
+}  // namespace tables

@@ -1,0 +1,432 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "platform/file.h"
+#include "tables/index_driver.h"
+#include "tables/table_fixture.h"
+
+namespace tables {
+namespace {
+
+using core::Value;
+using tables_test::FieldSpec;
+using tables_test::record;
+using tables_test::TableSpec;
+
+TableSpec companies(int records) {
+  TableSpec spec;
+  spec.fields = {{"CODIGO", 'N', 4, 0}, {"NOME", 'C', 20}, {"ATIVA", 'L', 1}};
+  for (int i = 1; i <= records; ++i) {
+    std::string code = std::to_string(i);
+    spec.records.push_back(record({std::string(4 - code.size(), ' ') + code,
+                                   "EMPRESA " + code + std::string(12 - code.size(), ' '), "T"}));
+  }
+  return spec;
+}
+
+struct OpenTable : tables_test::TableFixture, ::testing::Test {
+  const core::RuntimeError& last() { return raised.back(); }
+};
+
+TEST_F(OpenTable, OpensTheReportsTableInAreaOneWithTheDefaultDriver) {
+  TableSpec spec = companies(3);
+  write_table("FIRMAS.DAT", spec);
+  ASSERT_TRUE(open("firmas.dat"));
+  EXPECT_TRUE(raised.empty());
+  EXPECT_EQ(areas.current_area_number(), 1);
+  WorkArea* area = areas.current_area();
+  ASSERT_NE(area, nullptr);
+  EXPECT_EQ(area->driver.name(), "DBFNTX");
+  EXPECT_EQ(areas.area_alias(), "FIRMAS");
+  EXPECT_EQ(area->data_name, "firmas.dat");
+  EXPECT_TRUE(area->shared);
+  EXPECT_EQ(area->record_length, 26);
+  ASSERT_EQ(area->fields.size(), 3u);
+  EXPECT_EQ(area->fields[1].name_entry, store.names().find("nome"));
+  EXPECT_EQ(area->fields[1].offset, 5);
+  EXPECT_EQ(area->fields[2].offset, 25);
+  EXPECT_EQ(area->memo_type, MemoType::none);
+  EXPECT_EQ(areas.record_count(), 3u);
+  EXPECT_EQ(areas.record_number(), 1u);
+  EXPECT_FALSE(areas.at_end());
+  EXPECT_EQ(areas.default_driver(), "DBFNTX");
+  EXPECT_FALSE(area->buffer_valid);  // opening reads no record
+}
+
+TEST_F(OpenTable, DriversRegisterInOrderOnce) {
+  EXPECT_EQ(areas.drivers().names(),
+            (std::vector<std::string>{"DBF", "DBFFPT", "DBFBLOB", "DBFNTX"}));
+  EXPECT_TRUE(areas.drivers().register_driver("DBF"));
+  EXPECT_EQ(areas.drivers().names().size(), 4u);
+  EXPECT_FALSE(areas.drivers().register_driver("DBFCDX"));
+}
+
+TEST(DefaultDriver, FirstRegisteredOfThePreferredList) {
+  tables_test::TableFixture f;  // registers all; the preferred one wins
+  EXPECT_EQ(f.areas.default_driver(), "DBFNTX");
+  core::Settings settings;
+  core::CallStack stack;
+  core::Unrecoverable stop{stack};
+  core::ErrorLauncher errors{stack, settings, stop};
+  variables::NameTable names;
+  TableServices services{settings, errors, stack, names};
+  DriverRegistry registry(services);
+  EXPECT_EQ(registry.default_driver(), "");
+  registry.register_driver("DBF");
+  registry.register_driver("DBFFPT");
+  EXPECT_EQ(registry.default_driver(), "DBFFPT");
+  registry.register_driver("DBFNTX");
+  EXPECT_EQ(registry.default_driver(), "DBFFPT");  // fixed at its first call
+  EXPECT_TRUE(registry.set_default_driver("DBF"));
+  EXPECT_EQ(registry.default_driver(), "DBF");
+}
+
+TEST_F(OpenTable, DbfExtensionOnlyForNamesWithoutOne) {
+  write_table("clientes.dbf", companies(1));
+  ASSERT_TRUE(open("clientes"));
+  EXPECT_EQ(areas.current_area()->data_name, "clientes.dbf");
+  EXPECT_EQ(areas.area_alias(), "CLIENTES");
+
+  write_table("firmas.dat", companies(1));
+  EXPECT_FALSE(open("firmas"));  // firmas.dbf does not exist
+  EXPECT_EQ(last().filename, "firmas.dbf");
+  EXPECT_EQ(last().oscode, 2);
+  EXPECT_EQ(last().subsystem, "DBFNTX");
+  EXPECT_EQ(last().gencode, 21);
+  EXPECT_EQ(last().subcode, 1001);
+  EXPECT_EQ(last().flags(), core::flag_can_retry | core::flag_can_default);
+  EXPECT_EQ(areas.current_area_number(), 1);
+  EXPECT_EQ(areas.current_area(), nullptr);
+  EXPECT_FALSE(areas.network_error());
+}
+
+TEST_F(OpenTable, OpenErrorRetriedUntilTheFileIsThere) {
+  retries = 1;
+  before_retry = [&] { write_table("firmas.dat", companies(2)); };
+  EXPECT_TRUE(open("firmas.dat"));
+  ASSERT_EQ(raised.size(), 1u);
+  EXPECT_EQ(raised[0].oscode, 2);
+  EXPECT_EQ(areas.record_count(), 2u);
+}
+
+TEST_F(OpenTable, HeaderCountsThatLieAndTrailingBytes) {
+  TableSpec spec = companies(105);
+  spec.claimed_count = 100;
+  write_table("lie.dbf", spec);
+  ASSERT_TRUE(open("lie.dbf"));
+  EXPECT_EQ(areas.record_count(), 105u);
+  EXPECT_EQ(walk(), 105);
+
+  // No end-of-file byte, and half a record more.
+  spec.claimed_count = 1000;
+  spec.eof_byte = false;
+  std::string bytes = tables_test::table_bytes(spec) + record({"   1", "HALF"});
+  testing_support::write_file(dir.file("half.dbf"), bytes);
+  ASSERT_TRUE(open("half.dbf"));
+  EXPECT_EQ(areas.record_count(), 105u);
+  EXPECT_EQ(walk(), 105);
+}
+
+TEST_F(OpenTable, EveryAcceptedVersionByteOpens) {
+  struct Case {
+    std::uint8_t version;
+    std::uint8_t flags;
+    const char* memo;  // the memo file it needs, or ""
+  };
+  const Case cases[] = {
+      {0x02, 0, ""},     {0x03, 0, ""},     {0x04, 0, ".dbt"}, {0x7B, 0, ".dbt"},
+      {0x8B, 0, ".dbt"}, {0x83, 0, ".dbt"}, {0x06, 0, ""},     {0x86, 0, ".dbt"},
+      {0x30, 0, ""},     {0x30, 2, ".fpt"}, {0x31, 0, ""},     {0x31, 2, ".fpt"},
+      {0xE5, 0, ".smt"}, {0xE6, 0, ".smt"}, {0xF5, 0, ".fpt"}, {0xF6, 0, ".fpt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.version));
+    std::string name = "v" + std::to_string(c.version) + "_" + std::to_string(c.flags);
+    TableSpec spec = companies(2);
+    spec.version = c.version;
+    spec.table_flags = c.flags;
+    write_table(name + ".dbf", spec);
+    std::string memo = c.memo;
+    if (!memo.empty())
+      testing_support::write_file(dir.file(name + memo),
+                                  tables_test::memo_header(64, memo == ".fpt"));
+    ASSERT_TRUE(open(name));
+    WorkArea* area = areas.current_area();
+    EXPECT_EQ(area->memo_file.is_open(), !memo.empty());
+    EXPECT_EQ(area->memo_block_size, memo.empty() ? 0 : memo == ".dbt" ? 512 : 64);
+    EXPECT_EQ(walk(), 2);
+  }
+  EXPECT_TRUE(raised.empty());
+}
+
+TEST_F(OpenTable, DamagedHeadersAreCorruption) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    unsigned flags;
+  };
+  TableSpec spec = companies(1);
+  std::string good = tables_test::table_bytes(spec);
+  auto with = [&](std::size_t at, char byte) {
+    std::string b = good;
+    b[at] = byte;
+    return b;
+  };
+  TableSpec overflowing;
+  overflowing.fields = {{"A", 'C', 0x40, 0x9C}, {"B", 'C', 0x40, 0x9C}};  // 40000 each
+  TableSpec refused = spec;
+  refused.fields[1].letter = 'X';
+  const unsigned both = core::flag_can_retry | core::flag_can_default;
+  const Case cases[] = {
+      {"version 0x05", with(0, 0x05), both},
+      {"version 0x00", with(0, 0x00), both},
+      {"short header", good.substr(0, 20), both},
+      {"empty file", "", both},
+      {"header length below 32", with(8, 10), both},
+      {"descriptors cut short", good.substr(0, 60), both},
+      {"refused type letter", tables_test::table_bytes(refused), core::flag_can_default},
+      {"record length past 16 bits", tables_test::table_bytes(overflowing),
+       core::flag_can_default},
+      {"empty field name", good.substr(0, 32) + std::string(6, ' ') + good.substr(38),
+       core::flag_can_default},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing_support::write_file(dir.file("bad.dbf"), c.bytes);
+    raised.clear();
+    EXPECT_FALSE(open("bad"));
+    ASSERT_EQ(raised.size(), 1u);
+    EXPECT_EQ(last().subsystem, "DBFNTX");
+    EXPECT_EQ(last().gencode, 32);
+    EXPECT_EQ(last().description, "Corruption detected");
+    EXPECT_EQ(last().subcode, 1012);
+    EXPECT_EQ(last().filename, "bad.dbf");
+    EXPECT_EQ(last().flags(), c.flags);
+    EXPECT_EQ(areas.current_area(), nullptr);
+  }
+}
+
+TEST_F(OpenTable, DescriptorListEndedEarly) {
+  TableSpec spec = companies(2);
+  spec.header_length = 32 + 4 * 32 + 1;  // room for four, the mark after three
+  spec.fields.pop_back();
+  std::string bytes = tables_test::table_bytes(spec);
+  // Records start at the header length: pad the gap after the end mark.
+  bytes.insert(32 + 2 * 32 + 1, std::string(2 * 32, 'x'));
+  testing_support::write_file(dir.file("t.dbf"), bytes);
+  ASSERT_TRUE(open("t"));
+  EXPECT_EQ(areas.current_area()->fields.size(), 2u);
+  EXPECT_EQ(areas.current_area()->record_length, 25);
+}
+
+TEST_F(OpenTable, MemoFileMissingOrWithoutType) {
+  TableSpec spec = companies(1);
+  spec.version = 0x83;
+  write_table("m.dbf", spec);
+  EXPECT_FALSE(open("m"));
+  EXPECT_EQ(last().gencode, 21);
+  EXPECT_EQ(last().subcode, 1002);
+  EXPECT_EQ(last().oscode, 2);
+  EXPECT_EQ(last().filename, "m.dbt");
+  EXPECT_EQ(last().flags(), core::flag_can_retry | core::flag_can_default);
+  EXPECT_EQ(areas.current_area(), nullptr);
+
+  // A memo field in a table whose version byte names no memo type: no
+  // memo file is looked for, and nothing may be answered but quitting.
+  spec.version = 0x03;
+  spec.fields.push_back({"OBS", 'M', 10});
+  spec.records = {record({"   1", std::string(20, ' '), "T", "         1"})};
+  write_table("n.dbf", spec);
+  testing_support::write_file(dir.file("n.dbt"), std::string(1024, '\0'));
+  EXPECT_THROW(open("n"), core::QuitUnwind);
+  stack.clear_quit();
+  EXPECT_EQ(last().gencode, 21);
+  EXPECT_EQ(last().subcode, 1056);
+  EXPECT_EQ(last().filename, "n");
+  EXPECT_EQ(last().flags(), 0u);
+  EXPECT_EQ(areas.current_area(), nullptr);
+  EXPECT_EQ(areas.current_area_number(), 1);
+}
+
+TEST_F(OpenTable, MemoBlockSizeZeroIsCorruption) {
+  TableSpec spec = companies(1);
+  spec.version = 0xF5;
+  write_table("z.dbf", spec);
+  testing_support::write_file(dir.file("z.fpt"), tables_test::memo_header(0, true, 1024));
+  EXPECT_THROW(open("z"), core::QuitUnwind);
+  stack.clear_quit();
+  EXPECT_EQ(last().gencode, 32);
+  EXPECT_EQ(last().filename, "z.fpt");
+  EXPECT_EQ(last().flags(), 0u);
+  EXPECT_EQ(areas.current_area(), nullptr);
+  // The area is free again: the next open can have it.
+  write_table("ok.dbf", companies(1));
+  EXPECT_TRUE(open("ok"));
+}
+
+TEST_F(OpenTable, AliasRules) {
+  write_table("1abc.dbf", companies(1));
+  EXPECT_FALSE(open("1abc"));
+  EXPECT_EQ(last().subsystem, "DBCMD");
+  EXPECT_EQ(last().gencode, 17);
+  EXPECT_EQ(last().subcode, 1010);
+  EXPECT_EQ(last().operation, "1ABC");
+  EXPECT_EQ(last().flags(), core::flag_can_default);
+
+  write_table("a.dbf", companies(1));
+  EXPECT_FALSE(open("a"));
+  EXPECT_EQ(last().gencode, 18);
+  EXPECT_EQ(last().subcode, 1011);
+  EXPECT_EQ(last().operation, "A");
+
+  write_table("loja.dbf", companies(1));
+  ASSERT_TRUE(open("loja"));
+  EXPECT_EQ(store.names().find("LOJA")->area, 1);
+  EXPECT_TRUE(areas.open_table(Value::logical(true), Value(), Value::text("loja"),
+                               Value::text("outra"), Value::logical(true), Value(), Value(),
+                               Value()));
+  // The second open of the same file in shared mode gets a new area and
+  // its own alias.
+  EXPECT_EQ(areas.current_area_number(), 2);
+  EXPECT_EQ(areas.area_alias(), "OUTRA");
+  EXPECT_FALSE(areas.open_table(Value::logical(true), Value(), Value::text("loja"), Value(),
+                                Value::logical(true), Value(), Value(), Value()));
+  EXPECT_EQ(last().gencode, 18);
+  EXPECT_EQ(last().operation, "LOJA");
+  areas.select_area(1);
+  areas.close_area();
+  EXPECT_EQ(store.names().find("LOJA")->area, 0);
+}
+
+TEST_F(OpenTable, AreasAndSelection) {
+  write_table("t1.dbf", companies(1));
+  write_table("t2.dbf", companies(2));
+  write_table("t3.dbf", companies(3));
+  ASSERT_TRUE(open("t1"));
+  ASSERT_TRUE(areas.open_table(Value::logical(true), Value::text("dbf"), Value::text("t2"),
+                               Value(), Value(), Value(), Value(), Value()));
+  EXPECT_EQ(areas.current_area_number(), 2);
+  EXPECT_EQ(areas.current_area()->driver.name(), "DBF");
+  EXPECT_EQ(areas.current_area()->shared, false);  // EXCLUSIVE is on
+  areas.select_area(1);
+  EXPECT_EQ(areas.area_alias(), "T1");
+  EXPECT_EQ(areas.record_count(), 1u);
+  // Opening into the current area closes its table first.
+  ASSERT_TRUE(open("t3"));
+  EXPECT_EQ(areas.current_area_number(), 1);
+  EXPECT_EQ(areas.area_alias(), "T3");
+  areas.select_area(70000);
+  EXPECT_EQ(areas.current_area_number(), 0);
+  EXPECT_EQ(areas.area_alias(), "");
+  EXPECT_EQ(areas.record_number(), 0u);
+  EXPECT_EQ(areas.filter_text(), "");
+  EXPECT_EQ(areas.relation_text(), "");
+  EXPECT_EQ(areas.index_order(), 0);
+  EXPECT_EQ(areas.index_key(), "");
+  areas.select_area(3);  // empty
+  EXPECT_TRUE(open("t1"));
+  EXPECT_EQ(areas.current_area_number(), 3);
+  areas.close_all_tables();
+  EXPECT_EQ(areas.current_area_number(), 1);
+  EXPECT_EQ(areas.current_area(), nullptr);
+}
+
+TEST_F(OpenTable, ArgumentErrorsOfTheOpen) {
+  write_table("t.dbf", companies(1));
+  EXPECT_THROW(areas.open_table(Value::logical(false), Value::text("NODRIVER"),
+                                Value::text("t"), Value(), Value(), Value(), Value(), Value()),
+               core::QuitUnwind);
+  stack.clear_quit();
+  EXPECT_EQ(last().subsystem, "DBCMD");
+  EXPECT_EQ(last().gencode, 1);
+  EXPECT_EQ(last().subcode, 1015);
+  EXPECT_EQ(last().operation, "open_table");
+  EXPECT_THROW(areas.open_table(Value::logical(false), Value(), Value(), Value(), Value(),
+                                Value(), Value(), Value()),
+               core::QuitUnwind);
+  stack.clear_quit();
+  EXPECT_EQ(last().subcode, 1005);
+  EXPECT_EQ(areas.current_area(), nullptr);
+}
+
+// Another process holds the table exclusively: the shared open fails with
+// the sharing violation, quietly, and the next go_top finds no table.
+TEST_F(OpenTable, ExclusiveLockOfAnotherProcess) {
+  std::string path = write_table("firmas.dat", companies(2));
+  int ready[2], done[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(done), 0);
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    platform::OpenResult held =
+        platform::open_file(path, platform::Access::read_write, platform::Share::exclusive);
+    char c = held.ok() ? 'y' : 'n';
+    (void)!::write(ready[1], &c, 1);
+    (void)!::read(done[0], &c, 1);
+    ::_exit(0);
+  }
+  char c = 0;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  ASSERT_EQ(c, 'y');
+  EXPECT_FALSE(open("firmas.dat"));
+  (void)!::write(done[1], "x", 1);
+  ::waitpid(child, nullptr, 0);
+  ASSERT_EQ(raised.size(), 1u);
+  EXPECT_EQ(last().gencode, 21);
+  EXPECT_EQ(last().oscode, 32);
+  EXPECT_TRUE(areas.network_error());
+  EXPECT_EQ(areas.current_area_number(), 1);
+  EXPECT_FALSE(areas.go_top());
+  EXPECT_EQ(last().subsystem, "DBCMD");
+  EXPECT_EQ(last().gencode, 35);
+  EXPECT_EQ(last().subcode, 2001);
+  EXPECT_EQ(last().operation, "go_top");
+  EXPECT_EQ(last().flags(), core::flag_can_default);
+  EXPECT_TRUE(areas.at_end());
+  EXPECT_EQ(walk(), 0);
+  // The next open clears the flag.
+  EXPECT_TRUE(open("firmas.dat"));
+  EXPECT_FALSE(areas.network_error());
+  for (int fd : {ready[0], ready[1], done[0], done[1]}) ::close(fd);
+}
+
+TEST_F(OpenTable, ReadOnlyFileOpenedForWritingFailsQuietly) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root may write anything";
+  std::string path = write_table("firmas.dat", companies(2));
+  std::filesystem::permissions(path, std::filesystem::perms::owner_read);
+  EXPECT_FALSE(open("firmas.dat"));
+  EXPECT_EQ(last().oscode, 32);
+  EXPECT_TRUE(areas.network_error());
+}
+
+TEST_F(OpenTable, FilesUnchangedAfterOpenWalkAndClose) {
+  TableSpec spec = companies(3);
+  spec.version = 0xF5;
+  spec.fields.push_back({"OBS", 'M', 10});
+  for (std::string& r : spec.records) r += "          ";
+  std::string table = write_table("firmas.dat", spec);
+  std::string memo = dir.file("firmas.fpt");
+  testing_support::write_file(memo, tables_test::memo_header(64, true, 512));
+  std::string table_bytes = testing_support::read_file(table);
+  std::string memo_bytes = testing_support::read_file(memo);
+  auto table_time = testing_support::modification_time(table);
+  auto memo_time = testing_support::modification_time(memo);
+
+  ASSERT_TRUE(open("firmas.dat"));
+  EXPECT_EQ(walk(), 3);
+  Value obs;
+  EXPECT_TRUE(areas.field_value(4, obs));
+  areas.close_all_tables();
+
+  EXPECT_EQ(testing_support::read_file(table), table_bytes);
+  EXPECT_EQ(testing_support::read_file(memo), memo_bytes);
+  EXPECT_TRUE(testing_support::same_time(testing_support::modification_time(table), table_time));
+  EXPECT_TRUE(testing_support::same_time(testing_support::modification_time(memo), memo_time));
+}
+
+}  // namespace
+}  // namespace tables

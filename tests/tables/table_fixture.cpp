@@ -1,0 +1,51 @@
+#include "tables/table_fixture.h"
+
+namespace tables_test {
+
+// Mimics the default handler where the table layer meets it: an open error
+// with the sharing-violation code is settled quietly with network_error
+// set; otherwise retry while retries are wanted and allowed, then default;
+// an error that allows neither ends the process (a quit request).
+TableFixture::TableFixture() {
+  tables::register_standard_drivers(areas.drivers(), stop);
+  areas.install_field_lookup(store);
+  errors.set_error_handler([this](core::RuntimeError& e) {
+    raised.push_back(e);
+    if (e.gencode == 21 && e.oscode == 32 && e.can_default()) {
+      areas.set_network_error(true);
+      return core::Value::logical(false);
+    }
+    if (e.can_retry() && retries > 0) {
+      --retries;
+      if (before_retry) before_retry();
+      return core::Value::logical(true);
+    }
+    if (e.can_default()) return core::Value::logical(false);
+    stack.request_quit();
+    return core::Value();
+  });
+}
+
+bool TableFixture::open(const std::string& name, bool shared) {
+  return areas.open_table(core::Value::logical(false), core::Value(), core::Value::text(name),
+                          core::Value(), core::Value::logical(shared),
+                          core::Value::logical(false), core::Value(), core::Value());
+}
+
+std::string TableFixture::write_table(const std::string& name, const TableSpec& spec) {
+  std::string path = dir.file(name);
+  testing_support::write_file(path, table_bytes(spec));
+  return path;
+}
+
+int TableFixture::walk() {
+  int steps = 0;
+  areas.go_top();
+  while (!areas.at_end()) {
+    ++steps;
+    areas.skip_records();
+  }
+  return steps;
+}
+
+}  // namespace tables_test

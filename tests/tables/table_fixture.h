@@ -1,0 +1,49 @@
+// Fresh table services for one test: settings, error launcher with a
+// handler that records every error, variable store and work areas with the
+// standard drivers.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/call_stack.h"
+#include "core/error_launcher.h"
+#include "core/settings.h"
+#include "core/unrecoverable.h"
+#include "support/test_support.h"
+#include "tables/table_writer.h"
+#include "tables/work_areas.h"
+#include "variables/variable_store.h"
+
+namespace tables_test {
+
+struct TableFixture {
+  TableFixture();
+
+  // Opens the file into the current area as the report does (shared, not
+  // read-only).
+  bool open(const std::string& name, bool shared = true);
+  // Writes a table (and optionally a memo file) into the directory.
+  std::string write_table(const std::string& name, const TableSpec& spec);
+  // go_top, then at_end / skip_records until the end; the steps taken.
+  int walk();
+
+  core::Settings settings;
+  core::CallStack stack;
+  core::Unrecoverable stop{stack};
+  core::ErrorLauncher errors{stack, settings, stop};
+  variables::VariableStore store{errors};
+  tables::WorkAreas areas{settings, errors, stack, store.names()};
+
+  std::vector<core::RuntimeError> raised;
+  // How many retries the handler answers before it gives up.
+  int retries = 0;
+  // Run before a retry is answered (to mend what failed).
+  std::function<void()> before_retry;
+
+  testing_support::TempDir dir;
+  testing_support::ScopedCwd cwd{dir.path()};
+};
+
+}  // namespace tables_test

@@ -1,0 +1,125 @@
+// The term console driver in a real terminal: tmux, 80 x 25, UTF-8.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <signal.h>
+
+#include <gtest/gtest.h>
+
+#include "support/test_support.h"
+
+namespace {
+
+std::string run(const std::string& command) {
+  std::string out;
+  std::FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) return out;
+  char buffer[4096];
+  std::size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+  ::pclose(pipe);
+  return out;
+}
+
+std::string quoted(const std::string& text) { return "'" + text + "'"; }
+
+// A tmux server of the test's own, on a socket in a temporary directory.
+class Tmux {
+ public:
+  explicit Tmux(const testing_support::TempDir& dir)
+      : prefix_("LANG=C.UTF-8 LC_ALL=C.UTF-8 tmux -u -f /dev/null -S " +
+                quoted(dir.file("tmux.sock")) + " ") {}
+  ~Tmux() { run(prefix_ + "kill-server 2>/dev/null"); }
+
+  void start(const std::string& shell_command) {
+    run(prefix_ + "new-session -d -x 80 -y 25 " + quoted(shell_command));
+  }
+  std::string capture() { return run(prefix_ + "capture-pane -p -t 0"); }
+  std::string show(const std::string& format) {
+    return run(prefix_ + "display-message -p -t 0 " + quoted(format));
+  }
+  void send_keys(const std::string& keys) { run(prefix_ + "send-keys -t 0 " + keys); }
+
+ private:
+  std::string prefix_;
+};
+
+bool eventually(const std::function<bool()>& done) {
+  for (int i = 0; i < 200; ++i) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return false;
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+TEST(TermDriverInTmux, PrintsScrollsShowsCodePage850AndGivesTheTerminalBack) {
+  if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is missing";
+  testing_support::TempDir dir;
+  const std::string before = dir.file("stty.before");
+  const std::string after = dir.file("stty.after");
+  const std::string done = dir.file("done");
+  Tmux tmux(dir);
+  tmux.start("stty -g > " + quoted(before) + "; " + QM_TERM_DRIVER_PROBE + "; stty -g > " +
+             quoted(after) + "; touch " + quoted(done) + "; sleep 60");
+
+  ASSERT_TRUE(eventually([&] { return tmux.capture().find("Press a key:") != std::string::npos; }))
+      << tmux.capture();
+  tmux.send_keys("Right");
+  ASSERT_TRUE(eventually([&] { return std::filesystem::exists(done); })) << tmux.capture();
+
+  // Row 0 was blank after the clear; 30 lines from row 1 on scrolled the
+  // screen up by 6 rows.
+  std::vector<std::string> expected;
+  for (int i = 6; i <= 28; ++i) expected.push_back("Line " + std::to_string(i));
+  expected.push_back("cp850: \xC3\xA3 \xE2\x94\x8C\xE2\x94\x80\xE2\x94\x90");  // ã ┌─┐
+  expected.push_back("Press a key: right");
+  // What the program printed stays after it ended.
+  EXPECT_EQ(lines_of(tmux.capture()), expected);
+  // The cursor stays where the program left it, visible.
+  EXPECT_EQ(tmux.show("#{cursor_y},#{cursor_x},#{cursor_flag}"), "24,18,1\n");
+  EXPECT_EQ(testing_support::read_file(before), testing_support::read_file(after));
+  EXPECT_FALSE(testing_support::read_file(before).empty());
+}
+
+TEST(TermDriverInTmux, ASignalWhileAKeyIsAwaitedGivesTheTerminalBack) {
+  if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is missing";
+  testing_support::TempDir dir;
+  const std::string before = dir.file("stty.before");
+  const std::string after = dir.file("stty.after");
+  const std::string pid_file = dir.file("pid");
+  const std::string done = dir.file("done");
+  Tmux tmux(dir);
+  tmux.start("stty -g > " + quoted(before) + "; " + QM_TERM_DRIVER_PROBE + " " +
+             quoted(pid_file) + "; stty -g > " + quoted(after) + "; touch " + quoted(done) +
+             "; sleep 60");
+  ASSERT_TRUE(eventually([&] {
+    return std::filesystem::exists(pid_file) &&
+           testing_support::read_file(pid_file).find('\n') != std::string::npos;
+  })) << tmux.capture();
+  // The probe is in raw mode with its cursor hidden by now.
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_EQ(tmux.show("#{cursor_flag}"), "0\n");
+  pid_t probe = static_cast<pid_t>(std::stol(testing_support::read_file(pid_file)));
+  ASSERT_EQ(::kill(probe, SIGTERM), 0);
+  ASSERT_TRUE(eventually([&] { return std::filesystem::exists(done); })) << tmux.capture();
+  EXPECT_EQ(testing_support::read_file(before), testing_support::read_file(after));
+  EXPECT_EQ(tmux.show("#{cursor_flag}"), "1\n");
+  EXPECT_NE(tmux.capture().find("Waiting:"), std::string::npos);
+}
+
+}  // namespace
