@@ -4,11 +4,11 @@
 #include <optional>
 #include <string>
 
+#include "core/file_name_options.h"
 #include "platform/file.h"
 #include "platform/file_names.h"
 #include "platform/file_search.h"
 #include "platform/os_error.h"
-#include "variables/file_name_settings.h"
 #include "variables/memory_file_reader.h"
 #include "variables/name_mask.h"
 
@@ -63,7 +63,7 @@ NameMask prepared_mask(const std::string& mask, const core::Unrecoverable& stop)
 std::optional<platform::File> open_to_restore(MemoryFileServices& services,
                                               const std::string& completed,
                                               const core::ValueList& args) {
-  platform::FileNameOptions options = file_name_options(services.settings);
+  platform::FileNameOptions options = core::file_name_options(services.settings);
   for (;;) {
     std::string found = platform::find_file_to_open(completed, options);
     platform::OpenResult opened = platform::open_file(platform::convert_file_name(found, options),
@@ -149,7 +149,7 @@ std::string record_bytes(const std::string& name, const core::Value& v, RecordLa
 std::optional<platform::File> create_to_save(MemoryFileServices& services,
                                              const std::string& completed,
                                              const core::ValueList& args) {
-  platform::FileNameOptions options = file_name_options(services.settings);
+  platform::FileNameOptions options = core::file_name_options(services.settings);
   for (;;) {
     platform::OpenResult created = platform::create_file(platform::convert_file_name(completed, options));
     if (created.ok()) return std::move(created.file);
@@ -172,7 +172,7 @@ core::Value restore_memory_file(MemoryFileServices& services, const core::Value&
   if (!additive.as_logical()) services.store.release_all_variables();
   RecordLayout layout = layout_for(long_names);
   std::string completed =
-      completed_file_name(file_name.as_text(), file_name_options(services.settings));
+      completed_file_name(file_name.as_text(), core::file_name_options(services.settings));
   std::optional<platform::File> file = open_to_restore(services, completed, {file_name, additive});
   if (!file) return core::Value::logical(false);
   NameMask compiled = prepared_mask(mask.is_text() ? mask.as_text() : kDefaultMask, services.stop);
@@ -192,7 +192,7 @@ void save_memory_file(MemoryFileServices& services, const core::Value& file_name
   }
   RecordLayout layout = layout_for(long_names);
   std::string completed =
-      completed_file_name(file_name.as_text(), file_name_options(services.settings));
+      completed_file_name(file_name.as_text(), core::file_name_options(services.settings));
   std::optional<platform::File> file =
       create_to_save(services, completed, {file_name, mask, include});
   if (!file) return;
