@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   cmake make g++ pkg-config
   libgtest-dev libbenchmark-dev libpcre2-dev libncurses-dev
-  tmux locales
+  tmux locales time
 )
 
 missing=()

@@ -2,6 +2,7 @@
 
 namespace process {
 
-Runtime::Runtime(Switches given_switches) : switches(std::move(given_switches)) {}
+Runtime::Runtime(Switches given_switches, std::string name)
+    : switches(std::move(given_switches)), program_name(std::move(name)) {}
 
 }  // namespace process

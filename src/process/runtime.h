@@ -2,32 +2,48 @@
 //
 // main builds the one real runtime; a test builds as many as it likes.
 // Services receive what they need by reference, never the whole Runtime.
+// Members are built in the order start-up needs them and torn down in
+// reverse.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "console/console.h"
 #include "core/call_stack.h"
 #include "core/error_launcher.h"
 #include "core/error_level.h"
 #include "core/settings.h"
 #include "core/unrecoverable.h"
+#include "errors/alert_box.h"
+#include "errors/default_error_handler.h"
+#include "errors/runtime_log_sources.h"
 #include "process/switches.h"
+#include "tables/work_areas.h"
+#include "variables/variable_store.h"
 
 namespace process {
 
 class Runtime {
  public:
-  explicit Runtime(Switches switches);
+  explicit Runtime(Switches switches, std::string program_name = "quillmark");
   Runtime(const Runtime&) = delete;
   Runtime& operator=(const Runtime&) = delete;
 
+  Switches switches;
+  std::string program_name;  // the first item of the command line
+  core::ErrorLevel error_level;
   core::Settings settings;
   core::CallStack call_stack;
-  core::ErrorLevel error_level;
   core::Unrecoverable unrecoverable{call_stack};
   core::ErrorLauncher errors{call_stack, settings, unrecoverable};
-  Switches switches;
+  console::Console console{settings};
+  variables::VariableStore variables{errors};
+  tables::WorkAreas work_areas{settings, errors, call_stack, variables.names()};
+  errors::Alert alert{console, settings, [this] { return switches.has("NOALERT"); }};
+  errors::RuntimeLogSources log_sources{console, work_areas, program_name};
+  errors::HandlerServices handler_services{settings, call_stack, errors, error_level, console,
+                                           work_areas, alert, log_sources};
 };
 
 }  // namespace process

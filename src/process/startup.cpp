@@ -4,61 +4,79 @@
 #include <cstdlib>
 #include <unistd.h>
 
+#include "console/driver_choice.h"
+#include "tables/driver_registry.h"
+#include "errors/default_error_handler.h"
+
 namespace process {
 namespace {
 
-// Until the default handler arrives: print the message, error level 1, quit.
-core::Value plain_error_handler(Runtime& runtime, core::RuntimeError& error) {
-  std::string message = "Error " + error.subsystem + "/" + std::to_string(error.subcode) +
-                        "  " + error.description;
-  if (!error.filename.empty()) {
-    message += ": " + error.filename;
-  } else if (!error.operation.empty()) {
-    message += ": " + error.operation;
-  }
-  message += "\n";
-  if (::write(STDOUT_FILENO, message.data(), message.size()) < 0) {
-    // Nothing more can be said when standard output is gone.
-  }
-  runtime.error_level.set(1);
-  runtime.call_stack.request_quit();
-  return core::Value();
-}
+constexpr const char* kTraceFile = "trace.log";
+constexpr int kConsoleFailure = 10001;
 
+// The trace file is emptied when it exists; it is never created here.
 void empty_trace_file() {
-  if (::access("trace.log", F_OK) == 0) {
-    std::FILE* trace = std::fopen("trace.log", "wb");
+  if (::access(kTraceFile, F_OK) == 0) {
+    std::FILE* trace = std::fopen(kTraceFile, "wb");
     if (trace != nullptr) std::fclose(trace);
   }
 }
 
-}  // namespace
-
-int exit_procedure(Runtime& runtime) {
-  runtime.call_stack.clear_quit();
-  runtime.settings.close_output_files();
-  return runtime.error_level.get();
+void start_console(Runtime& rt) {
+  auto driver = console::make_driver_for(rt.switches.find("GT"));
+  if (auto failure = rt.console.start(std::move(driver))) {
+    rt.unrecoverable.stop(kConsoleFailure, *failure);
+  }
+  rt.console.register_stop_hooks(rt.unrecoverable);
+  if (rt.switches.has("INFO")) rt.console.write_info();
 }
 
-int run_entry(Runtime& runtime, const std::string& name, const std::string& module,
+void start_variables(Runtime& rt) {
+  rt.call_stack.set_activation_hooks(
+      {[&rt] { return rt.variables.enter_activation(); },
+       [&rt](std::size_t saved) { rt.variables.leave_activation(saved); }});
+  rt.work_areas.install_field_lookup(rt.variables);
+}
+
+}  // namespace
+
+void start_services(Runtime& rt) {
+  tables::register_standard_drivers(rt.work_areas.drivers(), rt.unrecoverable);
+  start_console(rt);
+  start_variables(rt);
+  empty_trace_file();
+  rt.variables.declare_public("GETLIST");
+  rt.variables.assign_variable("GETLIST", core::Value::array());
+  errors::install_default_handler(rt.handler_services);
+}
+
+int exit_procedure(Runtime& rt) {
+  rt.call_stack.clear_quit();
+  rt.work_areas.close_all_tables();
+  rt.variables.release_all_variables();
+  rt.console.stop();
+  rt.settings.close_output_files();
+  return rt.error_level.get();
+}
+
+int run_entry(Runtime& rt, const std::string& name, const std::string& module,
               const EntryProcedure& entry) {
   try {
-    core::call_routine(runtime.call_stack, name, module,
-                       [&] { entry(runtime, runtime.switches.program_arguments()); });
+    core::call_routine(rt.call_stack, name, module,
+                       [&] { entry(rt, rt.switches.program_arguments()); });
   } catch (const core::QuitUnwind&) {
     // The quit request has ended the running routines.
   }
-  return exit_procedure(runtime);
+  return exit_procedure(rt);
 }
 
 int start(int argc, char** argv, const std::string& entry_name,
           const std::string& entry_module, const EntryProcedure& entry) {
   std::vector<std::string> arguments(argv + 1, argv + argc);
-  Runtime runtime(Switches(arguments, std::getenv("TESSARA"), std::getenv("MORVANE")));
-  empty_trace_file();
-  runtime.errors.set_error_handler(
-      [&runtime](core::RuntimeError& error) { return plain_error_handler(runtime, error); });
-  return run_entry(runtime, entry_name, entry_module, entry);
+  Runtime rt(Switches(arguments, std::getenv("TESSARA"), std::getenv("MORVANE")),
+             argc > 0 ? argv[0] : "quillmark");
+  start_services(rt);
+  return run_entry(rt, entry_name, entry_module, entry);
 }
 
 }  // namespace process

@@ -13,6 +13,10 @@ namespace process {
 // runtime switches.
 using EntryProcedure = std::function<void(Runtime&, const std::vector<std::string>&)>;
 
+// Start-up steps 5 to 9: console, variable store, trace file, GETLIST and
+// the default error handler.
+void start_services(Runtime& runtime);
+
 // Runs the entry procedure in an activation of its own, then the exit
 // procedure; returns the exit code.
 int run_entry(Runtime& runtime, const std::string& name, const std::string& module,

@@ -1,10 +1,178 @@
 #include "report/report.h"
 
+#include "core/change_setting.h"
+#include "core/file_name_options.h"
+#include "platform/file_search.h"
+#include "report/descramble.h"
+#include "values/compare.h"
+#include "values/number_text.h"
+#include "values/operators.h"
+#include "variables/memory_file.h"
+#include "variables/name_test.h"
+
 namespace report {
+namespace {
+
+using core::Value;
+
+// The report's steps, each setting its source line on the call stack as it
+// runs, so that an error names MAIN and the line of the failing step. Calls
+// of runtime services run in an activation of their own.
+class Report {
+ public:
+  explicit Report(process::Runtime& runtime) : rt_(runtime) {}
+
+ private:
+  // The line of the step that runs next.
+  void line(int number) { rt_.call_stack.set_line(number); }
+
+  template <class Body>
+  decltype(auto) service(const char* name, Body&& body) {
+    return core::call_routine(rt_.call_stack, name, core::kRuntimeModule,
+                              std::forward<Body>(body));
+  }
+
+ public:
+
+  void run() {
+    line(4);
+    service("clear_screen", [&] {
+      rt_.console.screen().clear_screen();
+      rt_.console.screen().set_cursor(0, 0);
+    });
+    if (!load_control_file()) return;
+    line(16);
+    print(join(Value::text("Numero de Empresas:"), read("NUMEMP")));
+    line(17);
+    print(Value::text(" "));
+    line(18);
+    service("change_setting", [&] {
+      core::change_setting(rt_.settings, rt_.errors, core::setting::deleted, Value::text("off"));
+    });
+    count_companies();
+    line(33);
+    print(join(Value::text("Empresa:"), lesenha(read("NOMEMP1001"), kNameOffsets)));
+    line(34);
+    print(join(Value::text("Copia: "), read("NVERSAO1")));
+    line(35);
+    print(Value::text(" "));
+    line(36);
+    print(join(Value::text("Numero do HD:"), lesenha(read("NO_HD"), kNumberOffsets)));
+    line(37);
+    print(Value::text(" "));
+    print_users();
+    for (int n = 42; n <= 45; ++n) {
+      line(n);
+      print(Value::text(" "));
+    }
+    line(46);
+  }
+
+ private:
+  // Steps 5 to 13: the first control file found is restored; without one
+  // the report says so and ends.
+  bool load_control_file() {
+    if (restore_if_present("CONTROLE.OVL", 5)) return true;
+    if (restore_if_present("CONTROLE.IC", 8)) return true;
+    line(11);
+    print(Value::text(" CONTROLE nao encontrado"));
+    line(12);
+    print(Value::text(""));
+    line(13);
+    service("request_quit", [&] { rt_.call_stack.request_quit(); });
+    return false;
+  }
+
+  bool restore_if_present(const char* name, int test_line) {
+    line(test_line);
+    if (!exists(name)) return false;
+    line(test_line + 1);
+    service("restore_memory_file", [&] {
+      variables::MemoryFileServices files{rt_.variables, rt_.errors, rt_.settings,
+                                          rt_.unrecoverable};
+      variables::restore_memory_file(files, Value::text(name), Value::logical(true),
+                                     Value::logical(false));
+    });
+    return true;
+  }
+
+  // Steps 19 to 30: the companies table, counted with deleted records.
+  void count_companies() {
+    line(19);
+    if (!exists("FIRMAS.DAT")) {
+      line(30);
+      print(Value::text("Firmas.dat n\xC6o encontrado"));
+      return;
+    }
+    line(20);
+    service("open_table", [&] {
+      rt_.work_areas.open_table(Value::logical(false), Value(), Value::text("firmas.dat"),
+                                Value(), Value::logical(true), Value::logical(false), Value(),
+                                Value());
+    });
+    line(21);
+    service("go_top", [&] { rt_.work_areas.go_top(); });
+    line(22);
+    rt_.variables.assign_variable("XCOD", Value::whole(0));
+    while (true) {
+      line(23);
+      if (service("at_end", [&] { return rt_.work_areas.at_end(); })) break;
+      line(24);
+      rt_.variables.assign_variable("XCOD", values::increment(rt_.errors, read("XCOD")));
+      line(25);
+      service("skip_records", [&] { rt_.work_areas.skip_records(); });
+    }
+    line(27);
+    Value count = service("number_to_text", [&] {
+      return values::number_to_text(rt_.settings, rt_.errors, read("XCOD"), Value::whole(5),
+                                    std::nullopt);
+    });
+    print(join(Value::text("Numero de Empresas cadastradas:"), count));
+    line(28);
+    print(Value::text(" "));
+  }
+
+  // Steps 38 to 40: the users line, only when NO_US1 names something.
+  void print_users() {
+    line(38);
+    Value type = service("expression_type", [&] {
+      return Value::text(variables::expression_type(rt_.variables, "NO_US1", 11));
+    });
+    if (values::compare_text(rt_.settings, type.as_text(), "U") == 0) return;
+    line(39);
+    print(Value::text("Numero de Uus\xA0rio:"));
+    line(40);
+    Value users = lesenha(read("NO_US1"), kNumberOffsets);
+    service("print_text", [&] { rt_.console.output().print_text({users}); });
+  }
+
+  bool exists(const char* name) {
+    return service("file_exists", [&] {
+      return platform::file_exists(name, core::file_name_options(rt_.settings));
+    });
+  }
+
+  Value read(const char* name) { return rt_.variables.read_name(name); }
+
+  Value join(const Value& a, const Value& b) { return values::add(rt_.errors, a, b); }
+
+  Value lesenha(const Value& text, OffsetPair offsets) {
+    return LESENHA(DescrambleServices{rt_.call_stack, rt_.errors, rt_.settings}, text,
+                   Value::whole(offsets.even_offset), Value::whole(offsets.odd_offset));
+  }
+
+  void print(const Value& text) {
+    service("print_line", [&] { rt_.console.output().print_line({text}); });
+  }
+
+  process::Runtime& rt_;
+};
+
+}  // namespace
 
 void MAIN(process::Runtime& runtime, const std::vector<std::string>& arguments) {
-  (void)runtime;
-  (void)arguments;
+  (void)arguments;  // the report takes no arguments
+  Report(runtime).run();
 }
 
 }  // namespace report

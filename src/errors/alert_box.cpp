@@ -1,0 +1,252 @@
+#include "errors/alert_box.h"
+
+#include <chrono>
+
+#include "console/colour.h"
+#include "errors/alert_layout.h"
+#include "values/dates.h"
+#include "values/number_text.h"
+
+namespace errors {
+namespace {
+
+using platform::Key;
+using platform::KeyCode;
+
+constexpr std::uint8_t kDefaultBoxColour = 0x4F;     // "W+/R"
+constexpr std::uint8_t kDefaultChoiceColour = 0x1F;  // "W+/B"
+constexpr const char* kSingleFrame = "\xDA\xC4\xBF\xB3\xD9\xC4\xC0\xB3";
+constexpr int kSmallestBox = 5;
+
+char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+
+std::string replaced(std::string text, char from, char to) {
+  for (char& c : text) {
+    if (c == from) c = to;
+  }
+  return text;
+}
+
+std::string trimmed_left(const std::string& text) {
+  auto first = text.find_first_not_of(' ');
+  return first == std::string::npos ? std::string() : text.substr(first);
+}
+
+std::string joined_text_items(const core::ValueList& items) {
+  std::string out;
+  bool first = true;
+  for (const core::Value& item : items) {
+    if (!item.is_text()) continue;
+    if (!first) out += '\n';
+    out += item.as_text();
+    first = false;
+  }
+  return out;
+}
+
+// The first choice whose first letter is this key's letter, from 1.
+std::optional<int> choice_by_letter(const std::vector<std::string>& choices, std::uint8_t code) {
+  for (std::size_t i = 0; i < choices.size(); ++i) {
+    if (upper(choices[i][0]) == upper(static_cast<char>(code))) return static_cast<int>(i) + 1;
+  }
+  return std::nullopt;
+}
+
+// The choice colour from a box colour text without ",": its halves around
+// "/" exchanged, with every "+" and "*" removed.
+std::uint8_t exchanged_colour(const std::string& text) {
+  auto slash = text.find('/');
+  if (slash == std::string::npos) return kDefaultChoiceColour;
+  std::string swapped = text.substr(slash + 1) + "/" + text.substr(0, slash);
+  std::string plain;
+  for (char c : swapped) {
+    if (c != '+' && c != '*') plain += c;
+  }
+  return console::colour_from_text(plain);
+}
+
+std::optional<std::chrono::milliseconds> wait_for(int delay_seconds) {
+  if (delay_seconds <= 0) return std::nullopt;
+  return std::chrono::milliseconds(static_cast<std::int64_t>(delay_seconds) * 1000);
+}
+
+}  // namespace
+
+std::string alert_message_text(const core::Value& message, const core::Settings& settings) {
+  using core::ValueKind;
+  switch (message.kind()) {
+    case ValueKind::text:
+    case ValueKind::memo: return replaced(message.as_text(), ';', '\n');
+    case ValueKind::array: return joined_text_items(message.items());
+    case ValueKind::integer:
+    case ValueKind::long_int:
+    case ValueKind::decimal: return trimmed_left(values::format_number(settings, message));
+    case ValueKind::date:
+    case ValueKind::timestamp: return values::date_to_text(message, settings);
+    case ValueKind::logical: return message.as_logical() ? ".T." : ".F.";
+    case ValueKind::object: return message.class_name() + " Object";
+    case ValueKind::block: return "{||...}";
+    default: return "NIL";
+  }
+}
+
+std::vector<std::string> alert_choices(const core::Value& choices) {
+  std::vector<std::string> out;
+  if (choices.is_array()) {
+    for (const core::Value& item : choices.items()) {
+      if (item.is_text() && !item.as_text().empty()) out.push_back(item.as_text());
+    }
+  }
+  if (out.empty()) out.push_back("Ok");
+  return out;
+}
+
+std::pair<std::uint8_t, std::uint8_t> alert_colours(const core::Value& colour) {
+  std::uint8_t box = kDefaultBoxColour;
+  std::uint8_t choice = kDefaultChoiceColour;
+  if (colour.is_text() && !colour.as_text().empty()) {
+    const std::string& text = colour.as_text();
+    auto comma = text.find(',');
+    if (comma != std::string::npos) {
+      box = console::colour_from_text(text.substr(0, comma));
+      choice = console::colour_from_text(text.substr(comma + 1));
+    } else {
+      box = console::colour_from_text(text);
+      choice = exchanged_colour(text);
+    }
+  }
+  if (box == 0) box = kDefaultBoxColour;
+  if (choice == 0) choice = kDefaultChoiceColour;
+  return {box, choice};
+}
+
+bool Alert::switched_off() {
+  if (!noalert_) noalert_ = noalert_lookup_ ? noalert_lookup_() : false;
+  return *noalert_;
+}
+
+std::optional<int> Alert::show_alert(const std::optional<core::Value>& message,
+                                     const core::Value& choices, const core::Value& colour,
+                                     const core::Value& delay) {
+  if (switched_off() || !message) return std::nullopt;
+  std::string text = alert_message_text(*message, settings_);
+  std::vector<std::string> buttons = alert_choices(choices);
+  auto [box, highlight] = alert_colours(colour);
+  int seconds = delay.is_number() ? static_cast<int>(delay.as_truncated()) : 0;
+  console::Screen& screen = console_.screen();
+  if (console_.full_screen() && screen.rows() >= kSmallestBox &&
+      screen.columns() >= kSmallestBox) {
+    return ask_in_box(text, buttons, box, highlight, seconds);
+  }
+  return ask_on_a_line(text, buttons);
+}
+
+std::optional<int> Alert::ask_in_box(const std::string& message,
+                                     const std::vector<std::string>& choices,
+                                     std::uint8_t box_colour, std::uint8_t choice_colour,
+                                     int delay_seconds) {
+  console::Screen& screen = console_.screen();
+  AlertLayout box = layout_alert(message, choices, screen.rows(), screen.columns());
+
+  // Everything the box changes is put back afterwards.
+  unsigned batching = screen.display_count();
+  if (batching == 0) screen.begin_display();
+  int cursor_row = screen.cursor_row();
+  int cursor_col = screen.cursor_col();
+  int shape = static_cast<int>(screen.cursor_shape());
+  screen.set_cursor_shape(0);
+  auto saved = screen.save_rect(box.top, box.left, box.bottom, box.right);
+
+  screen.draw_box(box.top, box.left, box.bottom, box.right, kSingleFrame, box_colour);
+  for (int row = box.top + 1; row < box.bottom; ++row) {
+    screen.fill_cells(row, box.left + 1, box_colour, ' ', box.right - box.left - 1);
+  }
+  for (std::size_t i = 0; i < box.line_starts.size(); ++i) {
+    std::string line = box.lines[i].substr(0, static_cast<std::size_t>(box.text_width));
+    screen.put_text(box.line_starts[i].row, box.line_starts[i].column, box_colour, line);
+  }
+
+  int current = 1;
+  int last = static_cast<int>(choices.size());
+  std::optional<int> chosen;
+  while (!chosen) {
+    screen.begin_display();
+    for (int k = 1; k <= last; ++k) {
+      const auto& place = box.button_starts[static_cast<std::size_t>(k - 1)];
+      screen.put_text(place.row, place.column, k == current ? choice_colour : box_colour,
+                      " " + choices[static_cast<std::size_t>(k - 1)] + " ");
+    }
+    while (screen.display_count() > 0) screen.end_display();
+    screen.flush();
+
+    Key key = console_.read_key(wait_for(delay_seconds));
+    switch (key.code) {
+      case KeyCode::escape: chosen = 0; break;
+      case KeyCode::enter:
+      case KeyCode::space:
+      case KeyCode::none: chosen = current; break;
+      case KeyCode::left:
+      case KeyCode::shift_tab:
+        current = current == 1 ? last : current - 1;
+        delay_seconds = 0;
+        break;
+      case KeyCode::right:
+      case KeyCode::tab:
+        current = current == last ? 1 : current + 1;
+        delay_seconds = 0;
+        break;
+      case KeyCode::mouse_left:
+        if (key.row == box.bottom - 1) {
+          for (int k = 1; k <= last; ++k) {
+            int start = box.button_starts[static_cast<std::size_t>(k - 1)].column + 1;
+            int length = static_cast<int>(choices[static_cast<std::size_t>(k - 1)].size());
+            if (key.column >= start && key.column < start + length) chosen = k;
+          }
+        }
+        break;
+      case KeyCode::character:
+        if (auto k = choice_by_letter(choices, key.character)) chosen = *k;
+        break;
+      default: break;
+    }
+  }
+
+  if (saved) screen.restore_rect(box.top, box.left, box.bottom, box.right, *saved);
+  screen.set_cursor(cursor_row, cursor_col);
+  screen.set_cursor_shape(shape);
+  screen.flush();
+  while (screen.display_count() < batching) screen.begin_display();
+  return chosen;
+}
+
+int Alert::ask_on_a_line(const std::string& message, const std::vector<std::string>& choices) {
+  console::ConsoleOutput& out = console_.output();
+  std::string line;
+  for (char c : message) {
+    if (c == '\n') {
+      line += "\r\n";
+    } else {
+      line += c;
+    }
+  }
+  line += " (";
+  for (std::size_t i = 0; i < choices.size(); ++i) {
+    if (i > 0) line += ", ";
+    line += choices[i];
+  }
+  line += ") ";
+  out.console_output(line);
+  while (true) {
+    Key key = console_.read_key(std::nullopt);
+    if (key.code == KeyCode::none) return 1;
+    if (key.code == KeyCode::escape) return 0;
+    auto code = key.character_code();
+    if (!code) continue;
+    if (auto k = choice_by_letter(choices, *code)) {
+      out.console_output(std::string(1, static_cast<char>(*code)));
+      return *k;
+    }
+  }
+}
+
+}  // namespace errors

@@ -1,0 +1,150 @@
+#include "errors/default_error_handler.h"
+
+#include "errors/error_log.h"
+#include "errors/error_texts.h"
+#include "errors/trace_entry.h"
+
+namespace errors {
+namespace {
+
+using core::Value;
+
+constexpr std::uint16_t kZeroDivisor = 5;
+constexpr std::uint16_t kOpenError = 21;
+constexpr std::uint16_t kAppendLockFailed = 40;
+constexpr std::uint16_t kLockFailure = 41;
+constexpr std::uint16_t kSharingViolation = 32;
+
+std::string routine_text(const std::string& name, int line) {
+  return name + "(" + std::to_string(line) + ")";
+}
+
+// True when the handler is already running further out: it failed while
+// handling an earlier error.
+bool handler_is_reentered(const core::CallStack& stack) {
+  // Frame 0 is this handler's own level.
+  for (std::size_t i = 1; i < stack.depth(); ++i) {
+    const core::Frame& f = stack.frame(i);
+    if (f.name.empty()) break;
+    if (f.name == kHandlerName) return true;
+  }
+  return false;
+}
+
+Value report_handler_failure(HandlerServices& s, core::RuntimeError& error) {
+  write_trace_entry(s.settings, s.stack,
+                    {Value::text("Error system failure!"), Value::text(error.procname),
+                     Value::whole(error.procline), Value::text(error.modulename),
+                     Value::text(error.description)});
+  s.alert.show_alert(Value::text("Error system failure!;Please correct error handler:;" +
+                                 routine_text(error.procname, error.procline) +
+                                 " in module: " + error.modulename));
+  s.error_level.set(1);
+  s.stack.request_quit();
+  return Value();
+}
+
+// The errors settled without a word; nothing when the error is to be shown.
+std::optional<Value> settled_silently(HandlerServices& s, const core::RuntimeError& error) {
+  if (error.gencode == kZeroDivisor) return Value::whole(0);
+  if (error.gencode == kLockFailure && error.can_retry()) return Value::logical(true);
+  if (error.gencode == kOpenError && error.oscode == kSharingViolation && error.can_default()) {
+    s.work_areas.set_network_error(true);
+    return Value::logical(false);
+  }
+  if (error.gencode == kAppendLockFailed && error.can_default()) {
+    s.work_areas.set_network_error(true);
+    return Value::logical(false);
+  }
+  return std::nullopt;
+}
+
+Value choices_for(const core::RuntimeError& error) {
+  core::ValueList choices{Value::text("Quit")};
+  if (error.can_retry()) choices.push_back(Value::text("Retry"));
+  if (error.can_default()) choices.push_back(Value::text("Default"));
+  return Value::array(std::move(choices));
+}
+
+// Asks until a choice is made; the chosen text, or nothing when alerts
+// are switched off.
+std::optional<std::string> ask_user(HandlerServices& s, const std::string& message,
+                                    const core::RuntimeError& error) {
+  Value choices = choices_for(error);
+  while (true) {
+    auto choice = s.alert.show_alert(Value::text(message), choices);
+    if (!choice) return std::nullopt;
+    if (*choice > 0) return choices.items()[static_cast<std::size_t>(*choice - 1)].as_text();
+  }
+}
+
+void print_routine_lines(HandlerServices& s, const core::RuntimeError& error) {
+  console::ConsoleOutput& out = s.console.output();
+  out.print_line({Value::text("Error at ...:"),
+                  Value::text(routine_text(error.procname, error.procline) + " in Module:"),
+                  Value::text(error.modulename)});
+  for (std::size_t i = 1; i < error.aastack.size(); ++i) {
+    const core::StackEntry& caller = error.aastack[i];
+    if (caller.name.empty()) break;
+    out.print_line({Value::text("Called from :"),
+                    Value::text(routine_text(caller.name, caller.line) + " in Module:"),
+                    Value::text(caller.module)});
+  }
+}
+
+Value final_report(HandlerServices& s, const core::RuntimeError& error, std::string message,
+                   const std::string& os_text) {
+  if (error.oscode != 0) message += " " + os_text;
+  console::ConsoleOutput& out = s.console.output();
+  out.print_line({Value::text(message)});
+  out.print_line();
+  print_routine_lines(s, error);
+  write_error_log(error, s.log_sources, s.settings, s.errors, s.stack);
+  s.error_level.set(1);
+  out.print_line();
+  s.stack.request_quit();
+  return Value();
+}
+
+Value handle(HandlerServices& s, core::RuntimeError& error) {
+  if (handler_is_reentered(s.stack)) return report_handler_failure(s, error);
+  if (auto answer = settled_silently(s, error)) return *answer;
+
+  console::Screen& screen = s.console.screen();
+  while (screen.display_count() > 0) screen.end_display();
+
+  std::string message = error_message(error);
+  std::string os_text;
+  if (error.oscode != 0) os_text = "(DOS Error " + std::to_string(error.oscode) + ")";
+  message += " Arguments: (" + arguments_text(error) + ")";
+
+  if (screen.max_col() > 0) {
+    std::string shown = error.oscode == 0 ? message : message + ";" + os_text;
+    auto choice = ask_user(s, shown, error);
+    if (choice == "Retry") return Value::logical(true);
+    if (choice == "Default") return Value::logical(false);
+  } else {
+    std::string shown = message;
+    if (error.oscode != 0) shown += ";" + os_text;
+    shown += ";" + routine_text(error.procname, error.procline) + " in module: " +
+             error.modulename;
+    s.alert.show_alert(Value::text(shown));
+  }
+  return final_report(s, error, message, os_text);
+}
+
+}  // namespace
+
+Value default_error_handler(HandlerServices& services, core::RuntimeError& error) {
+  return core::call_routine(services.stack, kHandlerName, core::kRuntimeModule,
+                            [&] { return handle(services, error); });
+}
+
+void install_default_handler(HandlerServices& services) {
+  services.errors.set_error_handler([&services](core::RuntimeError& error) {
+    return core::call_routine(services.stack, kInstalledHandlerName, core::kRuntimeModule,
+                              [&] { return default_error_handler(services, error); });
+  });
+}
+
+}  // namespace errors

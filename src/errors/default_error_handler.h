@@ -1,0 +1,46 @@
+// The error handler installed at start-up.
+//
+// It settles a few errors without a word (zero divisor, a lock to retry,
+// a file held by another process, an append lock); every other error is
+// shown in an alert with the choices the record allows. "Retry" and
+// "Default" go back to the raiser; "Quit" prints the message and the
+// active routines, writes the error log, sets the error level to 1 and
+// asks to quit.
+#pragma once
+
+#include <string>
+
+#include "console/console.h"
+#include "core/call_stack.h"
+#include "core/error_launcher.h"
+#include "core/error_level.h"
+#include "core/settings.h"
+#include "errors/alert_box.h"
+#include "errors/error_log_sources.h"
+#include "tables/work_areas.h"
+
+namespace errors {
+
+struct HandlerServices {
+  core::Settings& settings;
+  core::CallStack& stack;
+  core::ErrorLauncher& errors;
+  core::ErrorLevel& error_level;
+  console::Console& console;
+  tables::WorkAreas& work_areas;
+  Alert& alert;
+  ErrorLogSources& log_sources;
+};
+
+// The handler's own name on the call stack, which its re-entrance guard
+// looks for among its callers.
+inline constexpr const char* kHandlerName = "default_error_handler";
+// The routine that the launcher calls and that calls the handler.
+inline constexpr const char* kInstalledHandlerName = "error_handler";
+
+core::Value default_error_handler(HandlerServices& services, core::RuntimeError& error);
+
+// Makes the launcher call default_error_handler for every error.
+void install_default_handler(HandlerServices& services);
+
+}  // namespace errors

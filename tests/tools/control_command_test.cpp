@@ -1,0 +1,271 @@
+// quillmark-control end to end: the built program run in temporary
+// directories, its files read back byte for byte.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "report/descramble.h"
+#include "run_tool.h"
+#include "support/test_support.h"
+
+namespace tools_test {
+namespace {
+
+using testing_support::read_file;
+using testing_support::TempDir;
+using testing_support::write_file;
+
+constexpr int kFailed = 1;
+constexpr int kBadArguments = 2;
+
+std::string scrambled_shown(const std::string& plain, report::OffsetPair pair) {
+  std::string shown = "\"";
+  for (char c : report::scramble(plain, pair)) {
+    auto byte = static_cast<unsigned char>(c);
+    if (byte == '\\') {
+      shown += "\\\\";
+    } else if (byte < 0x20 || byte == 0x7F) {
+      char escaped[5];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+      shown += escaped;
+    } else {
+      shown += c;
+    }
+  }
+  return shown + "\"";
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    lines.push_back(text.substr(start, end - start));
+    start = end == std::string::npos ? text.size() : end + 1;
+  }
+  return lines;
+}
+
+TEST(ControlCommand, WritesEveryKindAndListsItBackInNameOrderWithScrambledValuesShownPlain) {
+  TempDir dir;
+  ToolRun written = run_tool({"write", "CONTROLE.OVL", "numemp=12", "NOMEMP1001=Padaria P\xC6o Ltda",
+                              "NVERSAO1=QM-0042", "NO_HD=48213", "NO_US1=5", "VALOR:N=12.5",
+                              "SALDO:N=-3", "GRANDE:N=12345678901", "INICIO:D=2000-12-14",
+                              "FIM:D=", "ATIVO:L=T", "PARADO:L=.f.", "HORA:T=2001-02-03 12:00:00.500",
+                              "BYTES=a\\b\x01\x82\"", "VAZIO="},
+                             dir.path());
+  ASSERT_EQ(written.exit_code, 0) << written.err;
+  EXPECT_EQ(written.out + written.err, "");
+
+  ToolRun listed = run_tool({"list", "CONTROLE.OVL"}, dir.path());
+  ASSERT_EQ(listed.exit_code, 0) << listed.err;
+  std::vector<std::string> expected = {
+      "NAME        KIND WIDTH  DEC  VALUE",
+      "ATIVO       L      1    0  T",
+      "BYTES       C      6    0  \"a\\\\b\\x01\x82\"\"",
+      "FIM         D     10    0",
+      "GRANDE      N     11    0  12345678901",
+      "HORA        T     23    0  2001-02-03 12:00:00.500",
+      "INICIO      D     10    0  2000-12-14",
+      "NOMEMP1001  C     16    0  " + scrambled_shown("Padaria P\xC6o Ltda", report::kNameOffsets) +
+          "  unscrambled: \"Padaria P\xC6o Ltda\"",
+      "NO_HD       C      5    0  " + scrambled_shown("48213", report::kNumberOffsets) +
+          "  unscrambled: \"48213\"",
+      "NO_US1      C      1    0  " + scrambled_shown("5", report::kNumberOffsets) +
+          "  unscrambled: \"5\"",
+      "NUMEMP      C      2    0  \"12\"",
+      "NVERSAO1    C      7    0  \"QM-0042\"",
+      "PARADO      L      1    0  F",
+      "SALDO       N      2    0  -3",
+      "VALOR       N      2    1  12.5",
+      "VAZIO       C      0    0  \"\"",
+  };
+  EXPECT_EQ(lines_of(listed.out), expected);
+}
+
+TEST(ControlCommand, WritesTheShortRecordLayoutOfTheRuntime) {
+  TempDir dir;
+  ASSERT_EQ(run_tool({"write", "C.OVL", "NUMEMP=12"}, dir.path()).exit_code, 0);
+  std::string expected("NUMEMP\0\0\0\0\0\xC3\0\0\0\0\x03\0", 18);
+  expected += std::string(14, '\0') + std::string("12\0\x1A", 4);
+  EXPECT_EQ(read_file(dir.file("C.OVL")), expected);
+}
+
+TEST(ControlCommand, RawAndLongNamesStoreWhatIsGiven) {
+  TempDir dir;
+  const std::string long_name = "UM_NOME_BEM_MAIS_LONGO_QUE_DEZ";
+  ASSERT_EQ(run_tool({"write", "L.MEM", "--long-names", "--raw", "NO_HD:N=7", long_name + "=x"},
+                     dir.path()).exit_code, 0);
+  EXPECT_EQ(read_file(dir.file("L.MEM")).size(), 85u + 8 + 85 + 2 + 1);
+  ToolRun listed = run_tool({"list", "--long-names", "L.MEM"}, dir.path());
+  ASSERT_EQ(listed.exit_code, 0) << listed.err;
+  EXPECT_NE(listed.out.find("NO_HD                           N      1    0  7\n"), std::string::npos)
+      << listed.out;
+  EXPECT_NE(listed.out.find(long_name + "  C      1    0  \"x\"\n"), std::string::npos) << listed.out;
+}
+
+TEST(ControlCommand, NeverReplacesAFileOfTheSameNameInAnyCaseWithoutForce) {
+  TempDir dir;
+  write_file(dir.file("CONTROLE.OVL"), "old");
+  write_file(dir.file("FIRMAS.DAT"), "old");
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"write", "CONTROLE.OVL", "A=1"},
+           {"write", "controle.ovl", "A=1"},
+           {"companies", "firmas.dat", "X"}}) {
+    ToolRun run = run_tool(args, dir.path());
+    EXPECT_EQ(run.exit_code, kFailed) << args[1];
+    EXPECT_NE(run.err.find("exists"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("--force"), std::string::npos) << run.err;
+  }
+  EXPECT_EQ(read_file(dir.file("CONTROLE.OVL")), "old");
+  EXPECT_EQ(read_file(dir.file("FIRMAS.DAT")), "old");
+  EXPECT_FALSE(std::filesystem::exists(dir.file("controle.ovl")));
+  EXPECT_FALSE(std::filesystem::exists(dir.file("firmas.dat")));
+
+  // With --force the file that exists is the one replaced.
+  ASSERT_EQ(run_tool({"write", "controle.ovl", "--force", "A=1"}, dir.path()).exit_code, 0);
+  ASSERT_EQ(run_tool({"companies", "--force", "firmas.dat", "X"}, dir.path()).exit_code, 0);
+  EXPECT_EQ(read_file(dir.file("CONTROLE.OVL")).size(), 32u + 2 + 1);
+  EXPECT_EQ(read_file(dir.file("FIRMAS.DAT")).size(), 129u + 68 + 1);
+  EXPECT_FALSE(std::filesystem::exists(dir.file("controle.ovl")));
+}
+
+TEST(ControlCommand, RefusesBadArgumentsWithTheUsageAndWritesNothing) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const std::string f = "OUT.OVL";
+  const std::vector<Case> cases = {
+      {{}, "no command"},
+      {{"frob", f}, "unknown command"},
+      {{"write"}, "needs a FILE"},
+      {{"write", f, "NOVALUE"}, "NAME[:KIND]=VALUE"},
+      {{"write", f, "1A=x"}, "begins with a letter"},
+      {{"write", f, "A-B=x"}, "letters, digits"},
+      {{"write", f, "ABCDEFGHIJK=x"}, "at most 10 characters"},
+      {{"write", f, "=x"}, "needs a name"},
+      {{"write", f, "A:N=1.2.3"}, "a number is written"},
+      {{"write", f, "A:N=.5"}, "a number is written"},
+      {{"write", f, "A:N="}, "a number is written"},
+      {{"write", f, "A:N=1234567890123456"}, "at most 15 digits"},
+      {{"write", f, "A:D=2001-02-29"}, "a date is written"},
+      {{"write", f, "A:D=14/12/2000"}, "a date is written"},
+      {{"write", f, "A:T=2001-02-03 24:00"}, "a timestamp is written"},
+      {{"write", f, "A:L=maybe"}, "a logical is"},
+      {{"write", f, "A:X=1"}, "the kind is one of"},
+      {{"write", f, "A=1", "a=2"}, "given twice"},
+      {{"write", f, "NO_HD:N=5"}, "scrambled"},
+      {{"write", f, "--bogus"}, "unknown option --bogus"},
+      {{"list"}, "needs a FILE"},
+      {{"list", f, "X.OVL"}, "one FILE"},
+      {{"companies", f, "--count", "2", "A", "B", "C"}, "less than the 3"},
+      {{"companies", f, "--count", "10000000"}, "at most 9999999"},
+      {{"companies", f, "--count", "x"}, "not a record number"},
+      {{"companies", f, "--count"}, "needs a value"},
+      {{"companies", f, "--deleted", "3", "A"}, "records 1 to 1"},
+      {{"companies", f, "--deleted=0", "A"}, "records 1 to 1"},
+      {{"companies", f, "--deleted", "1,,2", "A", "B"}, "not a record number"},
+      {{"companies", f, std::string(41, 'N')}, "at most 40 bytes"},
+      {{"companies", f, "N|" + std::string(21, 'C')}, "at most 20 bytes"},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    ToolRun run = run_tool(c.args, dir.path());
+    std::string shown = c.args.empty() ? "(none)" : c.args.back();
+    EXPECT_EQ(run.exit_code, kBadArguments) << shown;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << shown << ": " << run.err;
+    EXPECT_NE(run.err.find("usage: quillmark-control"), std::string::npos) << shown;
+    EXPECT_EQ(run.out, "") << shown;
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
+TEST(ControlCommand, ReportsFilesItCannotReadOrWriteWithTheReason) {
+  TempDir dir;
+  ToolRun no_directory = run_tool({"write", "nowhere/C.OVL", "A=1"}, dir.path());
+  EXPECT_EQ(no_directory.exit_code, kFailed);
+  EXPECT_EQ(no_directory.err, "quillmark-control: nowhere/C.OVL: cannot create: No such file or directory\n");
+
+  // The runtime takes a backslash for a directory separator.
+  ToolRun renamed = run_tool({"write", "x\\y.ovl", "A=1"}, dir.path());
+  EXPECT_EQ(renamed.exit_code, kFailed);
+  EXPECT_NE(renamed.err.find("would write this file as \"x/y.ovl\""), std::string::npos) << renamed.err;
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+
+  ToolRun missing = run_tool({"list", "NONE.OVL"}, dir.path());
+  EXPECT_EQ(missing.exit_code, kFailed);
+  EXPECT_EQ(missing.err, "quillmark-control: NONE.OVL: cannot open: No such file or directory\n");
+
+  if (std::filesystem::exists("/dev/full")) {
+    ToolRun full = run_tool({"companies", "--force", "/dev/full", "--count", "1000"}, dir.path());
+    EXPECT_EQ(full.exit_code, kFailed);
+    EXPECT_EQ(full.err, "quillmark-control: /dev/full: cannot write: No space left on device\n");
+    EXPECT_TRUE(std::filesystem::exists("/dev/full"));
+  }
+}
+
+TEST(ControlCommand, ListsTheRecordsBeforeADamagedOneAndFails) {
+  TempDir dir;
+  ASSERT_EQ(run_tool({"write", "C.OVL", "A=1", "B=22"}, dir.path()).exit_code, 0);
+  std::string bytes = read_file(dir.file("C.OVL"));
+  write_file(dir.file("C.OVL"), bytes.substr(0, 32 + 2 + 32 + 1));  // B's text cut short
+
+  ToolRun listed = run_tool({"list", "C.OVL"}, dir.path());
+  EXPECT_EQ(listed.exit_code, kFailed);
+  EXPECT_EQ(lines_of(listed.out).size(), 2u) << listed.out;
+  EXPECT_NE(listed.out.find("A     C      1    0  \"1\""), std::string::npos) << listed.out;
+  EXPECT_EQ(listed.err, "quillmark-control: C.OVL: record 2 is damaged: Restore failed for: 'B'\n");
+  EXPECT_FALSE(std::filesystem::exists(dir.file("error.log")));
+}
+
+// Header, descriptors, records and end byte of a small companies table.
+TEST(ControlCommand, WritesTheCompaniesTableByteForByte) {
+  TempDir dir;
+  ToolRun run = run_tool({"companies", "FIRMAS.DAT", "--deleted", "2", "Padaria P\xC6o Ltda|Campinas",
+                          "Ferragens Sul"},
+                         dir.path(), {"SOURCE_DATE_EPOCH=976752000"});  // 2000-12-14 UTC
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+
+  std::string expected("\x03\x64\x0C\x0E\x02\0\0\0\x81\0\x44\0", 12);
+  expected += std::string(20, '\0');
+  auto descriptor = [](std::string name, char type, char length) {
+    name.resize(11, '\0');
+    return name + type + std::string(4, '\0') + length + std::string(15, '\0');
+  };
+  expected += descriptor("CODIGO", 'N', 7) + descriptor("NOME", 'C', 40) + descriptor("CIDADE", 'C', 20);
+  expected += '\x0D';
+  auto padded = [](std::string text, std::size_t length) {
+    text.resize(length, ' ');
+    return text;
+  };
+  expected += " " + std::string(6, ' ') + "1" + padded("Padaria P\xC6o Ltda", 40) + padded("Campinas", 20);
+  expected += "*" + std::string(6, ' ') + "2" + padded("Ferragens Sul", 40) + padded("", 20);
+  expected += '\x1A';
+  EXPECT_EQ(read_file(dir.file("FIRMAS.DAT")), expected);
+}
+
+TEST(ControlCommand, GeneratesRecordsAfterTheNamesGiven) {
+  TempDir dir;
+  ASSERT_EQ(run_tool({"companies", "T.DAT", "--count=3", "Primeira"}, dir.path()).exit_code, 0);
+  ASSERT_EQ(run_tool({"companies", "E.DAT"}, dir.path()).exit_code, 0);
+  std::string table = read_file(dir.file("T.DAT"));
+  ASSERT_EQ(table.size(), 129u + 3 * 68 + 1);
+  EXPECT_EQ(table[4], '\x03');
+  EXPECT_EQ(table.substr(129 + 68 + 1, 7 + 40), "      2" + std::string("EMPRESA 2") + std::string(31, ' '));
+  EXPECT_EQ(read_file(dir.file("E.DAT")).size(), 129u + 1);
+}
+
+TEST(ControlCommand, HelpShowsTheSyntaxOfEveryKind) {
+  TempDir dir;
+  ToolRun help = run_tool({"write", "--help"}, dir.path());
+  EXPECT_EQ(help.exit_code, 0);
+  for (const char* piece : {"usage:", "NAME[:KIND]=VALUE", "YYYY-MM-DD", "--force", "--raw", "--count"}) {
+    EXPECT_NE(help.out.find(piece), std::string::npos) << piece;
+  }
+}
+
+}  // namespace
+}  // namespace tools_test

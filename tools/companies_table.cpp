@@ -1,0 +1,130 @@
+#include "tools/companies_table.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+
+#include "tools/output_file.h"
+#include "tools/tool_failure.h"
+
+namespace tools {
+namespace {
+
+constexpr char kCitySeparator = '|';
+constexpr const char* kGeneratedName = "EMPRESA ";
+constexpr std::size_t kNameField = 1;
+constexpr std::size_t kCityField = 2;
+constexpr std::size_t kWriteBuffer = 1 << 20;
+
+struct FileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+std::size_t field_length(std::size_t field) {
+  return static_cast<std::size_t>(company_fields()[field].length);
+}
+
+std::uint32_t record_count(const CompaniesRequest& request) {
+  auto given = static_cast<std::uint32_t>(request.companies.size());
+  if (!request.count) return given;
+  if (*request.count > kMostCompanies) {
+    throw UsageError("--count: at most " + std::to_string(kMostCompanies) + " records");
+  }
+  if (given > *request.count) {
+    throw UsageError("--count " + std::to_string(*request.count) + " is less than the " +
+                     std::to_string(given) + " companies given");
+  }
+  return *request.count;
+}
+
+std::vector<bool> deleted_marks(const CompaniesRequest& request, std::uint32_t count) {
+  std::vector<bool> marks(static_cast<std::size_t>(count) + 1, false);
+  for (std::uint32_t n : request.deleted) {
+    if (n < 1 || n > count) {
+      throw UsageError("--deleted " + std::to_string(n) + ": the table has records 1 to " +
+                       std::to_string(count));
+    }
+    marks[n] = true;
+  }
+  return marks;
+}
+
+int write_records(std::FILE* out, const CompaniesRequest& request, std::uint32_t count,
+                  const std::vector<bool>& deleted) {
+  return write_table(out, company_fields(), count, request.last_update,
+                     [&](std::uint32_t n, TableRecord& r) {
+                       r.values.resize(company_fields().size());
+                       r.deleted = deleted[n];
+                       r.values[0] = std::to_string(n);
+                       if (n <= request.companies.size()) {
+                         r.values[kNameField] = request.companies[n - 1].name;
+                         r.values[kCityField] = request.companies[n - 1].city;
+                       } else {
+                         r.values[kNameField] = kGeneratedName + std::to_string(n);
+                         r.values[kCityField].clear();
+                       }
+                     });
+}
+
+// The stream's own close can fail too (a delayed write error).
+int write_file(const std::string& path, const CompaniesRequest& request, std::uint32_t count,
+               const std::vector<bool>& deleted) {
+  std::FILE* out = std::fopen(path.c_str(), "wb");
+  if (out == nullptr) return errno;
+  std::unique_ptr<std::FILE, FileCloser> guard(out);
+  std::setvbuf(out, nullptr, _IOFBF, kWriteBuffer);
+  int reason = write_records(out, request, count, deleted);
+  errno = 0;
+  int closed = std::fclose(guard.release());
+  if (reason == 0 && closed != 0) reason = errno != 0 ? errno : EIO;
+  return reason;
+}
+
+}  // namespace
+
+Company parse_company(const std::string& argument) {
+  std::size_t bar = argument.find(kCitySeparator);
+  Company company{argument.substr(0, bar), bar == std::string::npos ? "" : argument.substr(bar + 1)};
+  if (company.name.size() > field_length(kNameField)) {
+    throw UsageError("\"" + company.name + "\": a company name has at most " +
+                     std::to_string(field_length(kNameField)) + " bytes");
+  }
+  if (company.city.size() > field_length(kCityField)) {
+    throw UsageError("\"" + company.city + "\": a city has at most " +
+                     std::to_string(field_length(kCityField)) + " bytes");
+  }
+  return company;
+}
+
+TableDate table_date_now() {
+  std::time_t now = std::time(nullptr);
+  std::tm day{};
+  if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH"); epoch != nullptr && *epoch != '\0') {
+    char* end = nullptr;
+    errno = 0;
+    long long seconds = std::strtoll(epoch, &end, 10);
+    if (*end != '\0' || errno != 0 || seconds < 0) {
+      throw UsageError("SOURCE_DATE_EPOCH: not a number of seconds: \"" + std::string(epoch) + "\"");
+    }
+    now = static_cast<std::time_t>(seconds);
+    gmtime_r(&now, &day);
+  } else {
+    localtime_r(&now, &day);
+  }
+  return {day.tm_year + 1900, day.tm_mon + 1, day.tm_mday};
+}
+
+void write_companies_table(const CompaniesRequest& request) {
+  std::uint32_t count = record_count(request);
+  std::vector<bool> deleted = deleted_marks(request, count);
+  OutputClaim claim = claim_output(request.path, request.replace);
+  int reason = write_file(claim.path, request, count, deleted);
+  if (reason != 0) {
+    discard_output(claim);
+    throw ToolFailure(claim.path + ": cannot write: " + os_reason(reason));
+  }
+}
+
+}  // namespace tools

@@ -1,0 +1,149 @@
+#include "tools/control_file.h"
+
+#include <cstdint>
+#include <optional>
+
+#include "core/call_stack.h"
+#include "core/error_launcher.h"
+#include "core/settings.h"
+#include "core/unrecoverable.h"
+#include "platform/file.h"
+#include "platform/file_names.h"
+#include "tools/output_file.h"
+#include "tools/tool_failure.h"
+#include "variables/file_name_settings.h"
+#include "variables/memory_file.h"
+#include "variables/variable_store.h"
+
+namespace tools {
+namespace {
+
+constexpr const char* kRoutineName = "CONTROL";
+constexpr const char* kModuleName = "quillmark-control";
+constexpr const char* kEveryName = "*";
+
+// The runtime services the memory-file writer needs, fresh for one file.
+// The handler turns the writer's create error into the tool's failure.
+struct WriterServices {
+  core::Settings settings;
+  core::CallStack stack;
+  core::Unrecoverable stop{stack};
+  core::ErrorLauncher errors{stack, settings, stop};
+  variables::VariableStore store{errors};
+  variables::MemoryFileServices memory{store, errors, settings, stop};
+
+  WriterServices() {
+    // The file is written under the name given, with no ".mem" added.
+    settings.put(core::setting::defextensions, core::Value::logical(false));
+    stack.set_activation_hooks({[this] { return store.enter_activation(); },
+                                [this](std::size_t saved) { store.leave_activation(saved); }});
+    errors.set_error_handler([](core::RuntimeError& e) -> core::Value {
+      throw ToolFailure(e.operation + ": cannot create: " + file_layer_reason(e.oscode));
+    });
+  }
+};
+
+// The writer completes the name (directory, extension, length); the tool
+// writes only names it keeps as they are.
+void expect_name_kept(const std::string& path, const core::Settings& settings) {
+  platform::FileNameOptions options = variables::file_name_options(settings);
+  std::string completed = platform::convert_file_name(
+      platform::merge_file_name(platform::split_file_name(path, options), options), options);
+  if (completed != path) {
+    throw ToolFailure(path + ": the runtime would write this file as \"" + completed + "\"");
+  }
+}
+
+void save_variables(const WriteRequest& request, const std::string& path) {
+  WriterServices s;
+  expect_name_kept(path, s.settings);
+  core::call_routine(s.stack, kRoutineName, kModuleName, [&] {
+    for (const Assignment& a : request.variables) s.store.assign_variable(a.name, a.value);
+    variables::save_memory_file(s.memory, core::Value::text(path), core::Value::text(kEveryName),
+                                core::Value::logical(true), core::Value::logical(request.long_names));
+  });
+}
+
+// The reader cuts a timestamp's time of day to whole milliseconds, which
+// can give one millisecond less than was stored.
+constexpr std::int32_t kTimestampSlack = 1;
+
+// `a` as written, `b` as read back.
+bool same_value(const core::Value& a, const core::Value& b) {
+  if (a.kind() != b.kind()) return false;
+  if (a.kind() == core::ValueKind::timestamp) {
+    return a.day_number() == b.day_number() && a.millis() - b.millis() >= 0 &&
+           a.millis() - b.millis() <= kTimestampSlack;
+  }
+  if (a.is_number()) {
+    return a.as_double() == b.as_double() && a.width() == b.width() && a.decimals() == b.decimals();
+  }
+  return a == b;
+}
+
+// Every variable, once, with its value: the writer's silent write failures
+// (a full disk) show here.
+bool holds_all(const ControlFileContents& contents, const std::vector<Assignment>& variables) {
+  if (contents.damage || contents.records.size() != variables.size()) return false;
+  for (const Assignment& a : variables) {
+    bool found = false;
+    for (const variables::MemoryRecord& r : contents.records) {
+      found = found || (r.name == a.name && same_value(a.value, r.value));
+    }
+    if (!found) return false;
+  }
+  return true;
+}
+
+std::string damage_text(const variables::RestoreFailure& failure) {
+  if (!failure.text) return "damaged record (error " + std::to_string(failure.code) + ")";
+  std::string text = core::fill_places(*failure.text, failure.first, failure.second);
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  return text;
+}
+
+}  // namespace
+
+void write_control_file(const WriteRequest& request) {
+  OutputClaim claim = claim_output(request.path, request.replace);
+  try {
+    save_variables(request, claim.path);
+    if (!holds_all(read_control_file(claim.path, request.long_names), request.variables)) {
+      throw ToolFailure(claim.path + ": the file does not read back as written (is the disk full?)");
+    }
+  } catch (const ToolFailure&) {
+    discard_output(claim);
+    throw;
+  }
+}
+
+ControlFileContents read_control_file(const std::string& path, bool long_names) {
+  platform::OpenResult opened =
+      platform::open_file(path, platform::Access::read_only, platform::Share::shared);
+  if (!opened.ok()) throw ToolFailure(path + ": cannot open: " + file_layer_reason(opened.os_error));
+  std::uint16_t read_error = 0;
+  variables::MemoryFileReader reader(
+      [&](char* buffer, std::size_t count) {
+        platform::IoResult r = opened.file.read(buffer, count);
+        if (r.os_error != 0) read_error = r.os_error;
+        return r.bytes;
+      },
+      long_names ? variables::kLongLayout : variables::kShortLayout);
+  ControlFileContents contents;
+  variables::MemoryRecord record;
+  for (;;) {
+    variables::MemoryFileReader::Step step = reader.next(record);
+    if (read_error != 0) {
+      contents.damage = "read error: " + file_layer_reason(read_error);
+      return contents;
+    }
+    if (step == variables::MemoryFileReader::Step::end) return contents;
+    if (step == variables::MemoryFileReader::Step::failed) {
+      contents.damage = damage_text(reader.failure());
+      return contents;
+    }
+    contents.records.push_back(record);
+  }
+}
+
+}  // namespace tools

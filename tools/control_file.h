@@ -1,0 +1,38 @@
+// Writing and reading control files (memory-variable files) through the
+// runtime's own writer and record reader, so the tool makes exactly the
+// files the report reads.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tools/control_values.h"
+#include "variables/memory_file_reader.h"
+
+namespace tools {
+
+struct WriteRequest {
+  std::string path;
+  std::vector<Assignment> variables;  // distinct names, values as stored
+  bool replace = false;
+  bool long_names = false;
+};
+
+// Writes the variables (the file holds them in name order) and reads the
+// file back to make sure it holds them. ToolFailure when the file exists
+// and may not be replaced, cannot be created, or does not read back; a
+// file this run created is then removed.
+void write_control_file(const WriteRequest& request);
+
+struct ControlFileContents {
+  std::vector<variables::MemoryRecord> records;  // in file order
+  // Why reading stopped before the end byte, when it did: a damaged
+  // record or a read error. The records before it are in `records`.
+  std::optional<std::string> damage;
+};
+
+// Reads every record of the file. ToolFailure when it cannot be opened.
+ControlFileContents read_control_file(const std::string& path, bool long_names);
+
+}  // namespace tools

@@ -1,0 +1,21 @@
+// The two ways the companion command fails: a bad command line (the usage
+// follows the message, exit code 2) and a file that could not be read or
+// written (the message alone, exit code 1).
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace tools {
+
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class ToolFailure : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+}  // namespace tools
