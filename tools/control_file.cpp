@@ -64,17 +64,9 @@ void save_variables(const WriteRequest& request, const std::string& path) {
   });
 }
 
-// The reader cuts a timestamp's time of day to whole milliseconds, which
-// can give one millisecond less than was stored.
-constexpr std::int32_t kTimestampSlack = 1;
-
 // `a` as written, `b` as read back.
 bool same_value(const core::Value& a, const core::Value& b) {
   if (a.kind() != b.kind()) return false;
-  if (a.kind() == core::ValueKind::timestamp) {
-    return a.day_number() == b.day_number() && a.millis() - b.millis() >= 0 &&
-           a.millis() - b.millis() <= kTimestampSlack;
-  }
   if (a.is_number()) {
     return a.as_double() == b.as_double() && a.width() == b.width() && a.decimals() == b.decimals();
   }

@@ -57,7 +57,15 @@ core::Value restored_date(double stored) {
 core::Value restored_timestamp(double stored) {
   double days = std::trunc(stored);
   if (!fits_int32(days)) return core::Value::timestamp(0, 0);
-  double millis = std::trunc((stored - days) * kMillisPerDay);
+  // The fraction of the day is rounded to the nearest millisecond: the
+  // binary64 sum cannot hold most fractions exactly, and cutting would lose
+  // a millisecond on about half of the values written.
+  double millis = std::round((stored - days) * kMillisPerDay);
+  if (millis >= kMillisPerDay) {
+    millis -= kMillisPerDay;
+    days += 1;
+    if (!fits_int32(days)) return core::Value::timestamp(0, 0);
+  }
   return core::Value::timestamp(static_cast<std::int32_t>(days), static_cast<std::int32_t>(millis));
 }
 
