@@ -295,6 +295,16 @@ TEST(ErrorsEndToEnd, AControlFileThatCannotBeOpenedIsPassedOverSilently) {
   }
 }
 
+TEST(ErrorsEndToEnd, ADirectoryOfTheControlFilesNameIsNoControlFile) {
+  // The existence test finds files only: no open is tried, no error raised.
+  TempDir dir;
+  std::filesystem::create_directory(dir.file("CONTROLE.OVL"));
+  Outcome run = run_quillmark(dir);
+  EXPECT_EQ(run.out, "\n CONTROLE nao encontrado\n");
+  EXPECT_EQ(run.code, 0);
+  EXPECT_FALSE(std::filesystem::exists(dir.file("error.log")));
+}
+
 TEST(ErrorsEndToEnd, PlusWithATextAndAnotherKind) {
   struct Case {
     std::string assignment;
