@@ -22,6 +22,7 @@ constexpr std::uint16_t kOpenError = 21;
 constexpr std::uint16_t kOpenSubcode = 2005;
 constexpr std::uint16_t kCreateError = 20;
 constexpr std::uint16_t kCreateSubcode = 2006;
+constexpr std::uint16_t kWriteError = 24;
 constexpr unsigned kRetryOrDefault = core::flag_can_retry | core::flag_can_default;
 
 constexpr const char* kRestoreOperation = "restore_memory_file";
@@ -219,15 +220,26 @@ void save_memory_file(MemoryFileServices& services, const core::Value& file_name
   if (!file) return;
   NameMask compiled = prepared_mask(mask.as_text(), services.stop);
   bool taken = include.as_logical();
+  // A write that fails (a full disk) is reported once, and the writing
+  // stops: a file cut short must not pass for a saved one.
+  std::uint16_t failure = 0;
+  auto write = [&](std::string_view bytes) {
+    if (failure != 0) return;
+    platform::IoResult written = file->write(bytes);
+    if (written.bytes != bytes.size()) failure = written.os_error != 0 ? written.os_error : 1;
+  };
   services.store.visit_variables([&](const NameEntry& entry, const MemoryVariable& variable) {
-    if (compiled.selects(entry.name, taken))
-      file->write(record_bytes(entry.name, variable.value, layout));
-    return Visit::go_on;
+    if (compiled.selects(entry.name, taken)) write(record_bytes(entry.name, variable.value, layout));
+    return failure == 0 ? Visit::go_on : Visit::stop;
   });
   const char end = static_cast<char>(kEndOfFileByte);
-  file->write(&end, 1);
-  file->flush();
-  file->close();
+  write(std::string_view(&end, 1));
+  if (failure == 0) failure = file->flush();
+  if (std::uint16_t closed = file->close(); failure == 0) failure = closed;
+  if (failure != 0) {
+    services.errors.raise_base_os(kWriteError, kCreateSubcode, completed, failure,
+                                  core::flag_can_default, {file_name, mask, include});
+  }
 }
 
 }  // namespace variables

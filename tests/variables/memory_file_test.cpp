@@ -307,6 +307,19 @@ TEST_F(MemoryFileTest, CreateFailureIsReportedAndNothingIsWritten) {
   EXPECT_EQ(s.raised[0].args.size(), 3u);
 }
 
+TEST_F(MemoryFileTest, AWriteFailureIsReportedNotPassedForASavedFile) {
+  core::change_setting(s.settings, s.errors, core::setting::defextensions, Value::logical(false));
+  in_main([&] {
+    s.store.assign_variable("NUMEMP", Value::text("12"));
+    save(Value::text("/dev/full"), Value::text("*"), Value::logical(true));
+  });
+  ASSERT_EQ(s.raised.size(), 1u);
+  EXPECT_EQ(s.raised[0].description, "Write error");
+  EXPECT_EQ(s.raised[0].subcode, 2006);
+  EXPECT_NE(s.raised[0].oscode, 0);
+  EXPECT_TRUE(s.raised[0].can_default());
+}
+
 // Damage that stops the process: the text goes to error.log and standard
 // error, and the exit code is 1.
 TEST_F(MemoryFileTest, DamagedFilesStopTheProcess) {
