@@ -20,10 +20,10 @@ void append_to_error_log(const std::string& text) {
   std::fclose(log);
 }
 
-void write_stderr(const std::string& bytes) {
+void write_all(int fd, const std::string& bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
-    ssize_t n = ::write(STDERR_FILENO, bytes.data() + done, bytes.size() - done);
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
     if (n <= 0) return;
     done += static_cast<std::size_t>(n);
   }
@@ -87,7 +87,7 @@ void Unrecoverable::stop(int code, std::optional<std::string> text, const std::s
   out += body(code, text, first, second);
   out += kLineBreak;
   out += routine_lines();
-  write_stderr(out);
+  write_all(error_fd_, out);
   if (release_) release_();
   std::_Exit(1);
 }

@@ -50,7 +50,9 @@ std::int32_t day_number_of(double whole_days) {
   return fits_int32(whole_days) ? static_cast<std::int32_t>(whole_days) : 0;
 }
 
-core::Value restored_date(double stored) { return core::Value::date(day_number_of(std::trunc(stored))); }
+core::Value restored_date(double stored) {
+  return core::Value::date(day_number_of(std::trunc(stored)));
+}
 
 core::Value restored_timestamp(double stored) {
   double days = std::trunc(stored);
@@ -110,12 +112,12 @@ MemoryFileReader::Step MemoryFileReader::next(MemoryRecord& record) {
 }
 
 MemoryFileReader::Step MemoryFileReader::read_value(char type, std::uint8_t length,
-                                                    std::uint8_t decimals,
-                                                    MemoryRecord& record) {
+                                                    std::uint8_t decimals, MemoryRecord& record) {
   if (type == kTextType) return read_text(length + 256u * decimals, record);
   if (type == kLogicalType) {
     char byte = 0;
-    if (!read_exactly(&byte, kLogicalBytes)) return fail(kRestoreFailedCode, kCutValueText, record.name);
+    if (!read_exactly(&byte, kLogicalBytes))
+      return fail(kRestoreFailedCode, kCutValueText, record.name);
     record.value = core::Value::logical(byte != 0);
     return Step::record;
   }

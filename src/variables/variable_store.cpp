@@ -12,8 +12,7 @@ constexpr std::string_view kKeptVariable = "GETLIST";
 
 }  // namespace
 
-VariableStore::VariableStore(core::ErrorLauncher& errors)
-    : errors_(errors), slots_(kInitialSlots) {
+VariableStore::VariableStore(core::ErrorLauncher& errors) : errors_(errors), slots_(kInitialSlots) {
   privates_.reserve(private_capacity_);
 }
 
@@ -145,9 +144,8 @@ std::optional<core::Value> VariableStore::find_name_value(std::string_view name)
 }
 
 bool VariableStore::missing_variable_retry(std::string_view name) {
-  core::ErrorAnswer answer =
-      errors_.raise_base_os(kVariableDoesNotExist, kMissingVariableSubcode, std::string(name),
-                            0, core::flag_can_retry);
+  core::ErrorAnswer answer = errors_.raise_base_os(kVariableDoesNotExist, kMissingVariableSubcode,
+                                                   std::string(name), 0, core::flag_can_retry);
   return answer == core::ErrorAnswer::answer_retry;
 }
 

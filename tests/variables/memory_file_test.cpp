@@ -1,7 +1,6 @@
 #include "variables/memory_file.h"
 
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -147,9 +146,8 @@ TEST_F(MemoryFileTest, RetryOpensAgain) {
     write_file("LATE.MEM", text_record("NUMEMP", "12"));
     return Value::logical(true);
   };
-  in_main([&] {
-    EXPECT_EQ(restore(Value::text("LATE"), Value::logical(true)), Value::text("12"));
-  });
+  in_main(
+      [&] { EXPECT_EQ(restore(Value::text("LATE"), Value::logical(true)), Value::text("12")); });
   EXPECT_EQ(s.raised.size(), 1u);
 }
 
@@ -176,7 +174,8 @@ TEST_F(MemoryFileTest, TheReaderLeavesItsFileUntouched) {
   auto before = testing_support::modification_time("CONTROLE.OVL");
   in_main([&] { restore(Value::text("controle.ovl"), Value::logical(true)); });
   EXPECT_EQ(testing_support::read_file("CONTROLE.OVL"), bytes);
-  EXPECT_TRUE(testing_support::same_time(before, testing_support::modification_time("CONTROLE.OVL")));
+  EXPECT_TRUE(
+      testing_support::same_time(before, testing_support::modification_time("CONTROLE.OVL")));
 }
 
 TEST_F(MemoryFileTest, AFileHeldByAnotherProcessIsASharingViolation) {
@@ -329,8 +328,9 @@ TEST_F(MemoryFileTest, DamagedFilesStopTheProcess) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     write_file("BAD.MEM", c.bytes);
-    EXPECT_EXIT(in_main([&] { restore(Value::text("BAD"), Value::logical(true), Value(), c.mask); }),
-                ::testing::ExitedWithCode(1), c.expected);
+    EXPECT_EXIT(
+        in_main([&] { restore(Value::text("BAD"), Value::logical(true), Value(), c.mask); }),
+        ::testing::ExitedWithCode(1), c.expected);
   }
 }
 
