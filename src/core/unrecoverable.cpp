@@ -73,7 +73,7 @@ std::string Unrecoverable::routine_lines() const {
   std::string lines;
   for (std::size_t i = 0; i < stack_.depth(); ++i) {
     const Frame& f = stack_.frame(i);
-    lines += "Called from " + f.name + "(" + std::to_string(f.line) + ")" + kLineBreak;
+    lines += "Called from " + std::string(f.name) + "(" + std::to_string(f.line) + ")" + kLineBreak;
   }
   return lines;
 }

@@ -151,15 +151,24 @@ bool VariableStore::missing_variable_retry(std::string_view name) {
 
 core::Value VariableStore::read_variable(std::string_view name) {
   for (;;) {
-    if (std::optional<core::Value> value = visible_value(names_.find(name))) return *value;
+    if (std::optional<core::Value> value = visible_value(names_.find(name))) {
+      return std::move(*value);
+    }
     if (!missing_variable_retry(name)) return core::Value();
   }
 }
 
 core::Value VariableStore::read_name(std::string_view name) {
   for (;;) {
-    if (std::optional<core::Value> value = find_name_value(name)) return *value;
+    if (std::optional<core::Value> value = find_name_value(name)) return std::move(*value);
     if (!missing_variable_retry(name)) return core::Value();
+  }
+}
+
+core::Value VariableStore::read_name(const NameEntry& entry) {
+  for (;;) {
+    if (std::optional<core::Value> value = field_or_variable(&entry)) return std::move(*value);
+    if (!missing_variable_retry(entry.name)) return core::Value();
   }
 }
 
