@@ -1,7 +1,10 @@
 #include "variables/memory_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+
+#include <csignal>
 #include <unistd.h>
 
 #include <filesystem>
@@ -307,12 +310,20 @@ TEST_F(MemoryFileTest, CreateFailureIsReportedAndNothingIsWritten) {
   EXPECT_EQ(s.raised[0].args.size(), 3u);
 }
 
+// The file-size limit makes the writes fail part-way, as a full disk does.
 TEST_F(MemoryFileTest, AWriteFailureIsReportedNotPassedForASavedFile) {
-  core::change_setting(s.settings, s.errors, core::setting::defextensions, Value::logical(false));
+  struct rlimit previous {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previous), 0);
+  auto previous_handler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = previous;
+  small.rlim_cur = 40;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
   in_main([&] {
-    s.store.assign_variable("NUMEMP", Value::text("12"));
-    save(Value::text("/dev/full"), Value::text("*"), Value::logical(true));
+    s.store.assign_variable("NUMEMP", Value::text(std::string(100, 'x')));
+    save(Value::text("OUT"), Value::text("*"), Value::logical(true));
   });
+  ::setrlimit(RLIMIT_FSIZE, &previous);
+  std::signal(SIGXFSZ, previous_handler);
   ASSERT_EQ(s.raised.size(), 1u);
   EXPECT_EQ(s.raised[0].description, "Write error");
   EXPECT_EQ(s.raised[0].subcode, 2006);
