@@ -5,13 +5,13 @@
 
 #include "core/call_stack.h"
 #include "core/error_launcher.h"
+#include "core/file_name_options.h"
 #include "core/settings.h"
 #include "core/unrecoverable.h"
 #include "platform/file.h"
 #include "platform/file_names.h"
 #include "tools/output_file.h"
 #include "tools/tool_failure.h"
-#include "variables/file_name_settings.h"
 #include "variables/memory_file.h"
 #include "variables/variable_store.h"
 
@@ -46,7 +46,7 @@ struct WriterServices {
 // The writer completes the name (directory, extension, length); the tool
 // writes only names it keeps as they are.
 void expect_name_kept(const std::string& path, const core::Settings& settings) {
-  platform::FileNameOptions options = variables::file_name_options(settings);
+  platform::FileNameOptions options = core::file_name_options(settings);
   std::string completed = platform::convert_file_name(
       platform::merge_file_name(platform::split_file_name(path, options), options), options);
   if (completed != path) {
@@ -64,17 +64,9 @@ void save_variables(const WriteRequest& request, const std::string& path) {
   });
 }
 
-// The reader cuts a timestamp's time of day to whole milliseconds, which
-// can give one millisecond less than was stored.
-constexpr std::int32_t kTimestampSlack = 1;
-
 // `a` as written, `b` as read back.
 bool same_value(const core::Value& a, const core::Value& b) {
   if (a.kind() != b.kind()) return false;
-  if (a.kind() == core::ValueKind::timestamp) {
-    return a.day_number() == b.day_number() && a.millis() - b.millis() >= 0 &&
-           a.millis() - b.millis() <= kTimestampSlack;
-  }
   if (a.is_number()) {
     return a.as_double() == b.as_double() && a.width() == b.width() && a.decimals() == b.decimals();
   }

@@ -15,8 +15,8 @@ void CallStack::check_quit() const {
   if (quit_requested_) throw QuitUnwind{};
 }
 
-void CallStack::push(std::string name, std::string module) {
-  frames_.push_back(Frame{std::move(name), std::move(module), 0});
+void CallStack::push(std::string_view name, std::string_view module) {
+  frames_.push_back(Frame{name, module, 0});
   saved_bases_.push_back(hooks_.enter ? hooks_.enter() : 0);
 }
 
@@ -27,9 +27,9 @@ void CallStack::pop() {
   frames_.pop_back();
 }
 
-Activation::Activation(CallStack& stack, std::string name, std::string module)
+Activation::Activation(CallStack& stack, std::string_view name, std::string_view module)
     : stack_(stack) {
-  stack_.push(std::move(name), std::move(module));
+  stack_.push(name, module);
 }
 
 Activation::~Activation() { stack_.pop(); }

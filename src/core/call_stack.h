@@ -7,11 +7,16 @@
 // (through hooks, since the store lives on a higher floor). After every call
 // the quit request is checked; once it is set, QuitUnwind carries the
 // running routines back to start-up, which runs the exit procedure.
+//
+// An activation is made for every step of every loop, so it copies
+// nothing: a frame refers to the names it was given, which outlive the
+// call (in practice they are literals).
 #pragma once
 
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -19,8 +24,8 @@
 namespace core {
 
 struct Frame {
-  std::string name;
-  std::string module;
+  std::string_view name;
+  std::string_view module;
   int line = 0;
 };
 
@@ -59,7 +64,7 @@ class CallStack {
 
  private:
   friend class Activation;
-  void push(std::string name, std::string module);
+  void push(std::string_view name, std::string_view module);
   void pop();
 
   std::vector<Frame> frames_;  // outermost first
@@ -73,7 +78,7 @@ class CallStack {
 // while QuitUnwind or another exception passes through).
 class Activation {
  public:
-  Activation(CallStack& stack, std::string name, std::string module);
+  Activation(CallStack& stack, std::string_view name, std::string_view module);
   ~Activation();
   Activation(const Activation&) = delete;
   Activation& operator=(const Activation&) = delete;
@@ -85,17 +90,17 @@ class Activation {
 // Runs `body` as the routine `name` of `module`, then checks the quit
 // request (a call never lets the caller's next statement run after a quit).
 template <class Body>
-decltype(auto) call_routine(CallStack& stack, std::string name, std::string module,
+decltype(auto) call_routine(CallStack& stack, std::string_view name, std::string_view module,
                             Body&& body) {
   if constexpr (std::is_void_v<decltype(body())>) {
     {
-      Activation activation(stack, std::move(name), std::move(module));
+      Activation activation(stack, name, module);
       body();
     }
     stack.check_quit();
   } else {
     auto result = [&] {
-      Activation activation(stack, std::move(name), std::move(module));
+      Activation activation(stack, name, module);
       return body();
     }();
     stack.check_quit();

@@ -20,7 +20,7 @@ RuntimeError ErrorLauncher::new_error() const {
       error.procline = f.line;
       error.modulename = f.module;
     }
-    error.aastack.push_back(StackEntry{f.module, f.name, f.line});
+    error.aastack.push_back(StackEntry{std::string(f.module), std::string(f.name), f.line});
   }
   return error;
 }

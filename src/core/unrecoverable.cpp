@@ -21,13 +21,10 @@ void append_to_error_log(const std::string& text) {
   std::fclose(log);
 }
 
-constexpr int kStandardError = 2;
-
-// The error output: the system's debugger channel first, then standard
-// error.
-void write_error_output(const std::string& bytes) {
+// The error output: the system's debugger channel first, then the stream.
+void write_error_output(int fd, const std::string& bytes) {
   platform::send_to_debugger(bytes);
-  platform::write_all(kStandardError, bytes);
+  platform::write_all(fd, bytes);
 }
 
 }  // namespace
@@ -74,7 +71,7 @@ std::string Unrecoverable::routine_lines() const {
   std::string lines;
   for (std::size_t i = 0; i < stack_.depth(); ++i) {
     const Frame& f = stack_.frame(i);
-    lines += "Called from " + f.name + "(" + std::to_string(f.line) + ")" + kLineBreak;
+    lines += "Called from " + std::string(f.name) + "(" + std::to_string(f.line) + ")" + kLineBreak;
   }
   return lines;
 }
@@ -90,7 +87,7 @@ void Unrecoverable::stop(int code, std::optional<std::string> text, const std::s
   out += message;
   out += kLineBreak;
   out += routine_lines();
-  write_error_output(out);
+  write_error_output(error_fd_, out);
   platform::show_error_window(heading, message);
   if (release_) release_();
   std::_Exit(1);

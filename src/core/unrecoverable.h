@@ -24,6 +24,11 @@ class Unrecoverable {
   void set_console_hooks(std::function<void()> before_write,
                          std::function<void()> release);
 
+  // Where the error output goes: standard error unless the "STDERR" switch
+  // named another handle.
+  void set_error_output(int fd) { error_fd_ = fd; }
+  int error_output() const { return error_fd_; }
+
   [[noreturn]] void stop(int code, std::optional<std::string> text = std::nullopt,
                          const std::string& first = {},
                          const std::string& second = {}) const;
@@ -38,6 +43,7 @@ class Unrecoverable {
   const CallStack& stack_;
   std::function<void()> before_write_;
   std::function<void()> release_;
+  int error_fd_ = 2;
 };
 
 // Fills up to two "%s" places of `format` in order, copying every other

@@ -1,5 +1,6 @@
 #include "errors/alert_box.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "console/colour.h"
@@ -65,9 +66,15 @@ std::uint8_t exchanged_colour(const std::string& text) {
   return console::colour_from_text(plain);
 }
 
-std::optional<std::chrono::milliseconds> wait_for(int delay_seconds) {
-  if (delay_seconds <= 0) return std::nullopt;
-  return std::chrono::milliseconds(static_cast<std::int64_t>(delay_seconds) * 1000);
+// The wait for a key: a number of seconds, fractions kept; nothing (no
+// limit) for 0, a negative number or anything that is not a number.
+std::optional<std::chrono::milliseconds> wait_for(const core::Value& delay) {
+  if (!delay.is_number()) return std::nullopt;
+  double milliseconds = delay.as_double() * 1000.0;
+  if (!(milliseconds >= 1.0)) return std::nullopt;
+  constexpr double kLongestWait = 86'400'000.0 * 365;
+  return std::chrono::milliseconds(
+      static_cast<std::int64_t>(std::min(milliseconds, kLongestWait)));
 }
 
 }  // namespace
@@ -132,19 +139,19 @@ std::optional<int> Alert::show_alert(const std::optional<core::Value>& message,
   std::string text = alert_message_text(*message, settings_);
   std::vector<std::string> buttons = alert_choices(choices);
   auto [box, highlight] = alert_colours(colour);
-  int seconds = delay.is_number() ? static_cast<int>(delay.as_truncated()) : 0;
+  auto wait = wait_for(delay);
   console::Screen& screen = console_.screen();
   if (console_.full_screen() && screen.rows() >= kSmallestBox &&
       screen.columns() >= kSmallestBox) {
-    return ask_in_box(text, buttons, box, highlight, seconds);
+    return ask_in_box(text, buttons, box, highlight, wait);
   }
-  return ask_on_a_line(text, buttons);
+  return ask_on_a_line(text, buttons, wait);
 }
 
 std::optional<int> Alert::ask_in_box(const std::string& message,
                                      const std::vector<std::string>& choices,
                                      std::uint8_t box_colour, std::uint8_t choice_colour,
-                                     int delay_seconds) {
+                                     std::optional<std::chrono::milliseconds> wait) {
   console::Screen& screen = console_.screen();
   AlertLayout box = layout_alert(message, choices, screen.rows(), screen.columns());
 
@@ -179,7 +186,7 @@ std::optional<int> Alert::ask_in_box(const std::string& message,
     while (screen.display_count() > 0) screen.end_display();
     screen.flush();
 
-    Key key = console_.read_key(wait_for(delay_seconds));
+    Key key = console_.read_key(wait);
     switch (key.code) {
       case KeyCode::escape: chosen = 0; break;
       case KeyCode::enter:
@@ -188,12 +195,12 @@ std::optional<int> Alert::ask_in_box(const std::string& message,
       case KeyCode::left:
       case KeyCode::shift_tab:
         current = current == 1 ? last : current - 1;
-        delay_seconds = 0;
+        wait.reset();
         break;
       case KeyCode::right:
       case KeyCode::tab:
         current = current == last ? 1 : current + 1;
-        delay_seconds = 0;
+        wait.reset();
         break;
       case KeyCode::mouse_left:
         if (key.row == box.bottom - 1) {
@@ -219,7 +226,8 @@ std::optional<int> Alert::ask_in_box(const std::string& message,
   return chosen;
 }
 
-int Alert::ask_on_a_line(const std::string& message, const std::vector<std::string>& choices) {
+int Alert::ask_on_a_line(const std::string& message, const std::vector<std::string>& choices,
+                         std::optional<std::chrono::milliseconds> wait) {
   console::ConsoleOutput& out = console_.output();
   std::string line;
   for (char c : message) {
@@ -237,7 +245,7 @@ int Alert::ask_on_a_line(const std::string& message, const std::vector<std::stri
   line += ") ";
   out.console_output(line);
   while (true) {
-    Key key = console_.read_key(std::nullopt);
+    Key key = console_.read_key(wait);
     if (key.code == KeyCode::none) return 1;
     if (key.code == KeyCode::escape) return 0;
     auto code = key.character_code();

@@ -2,6 +2,8 @@
 // same question on a plain line when the console is not full-screen.
 #pragma once
 
+#include <chrono>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -33,8 +35,9 @@ class Alert {
   std::optional<int> ask_in_box(const std::string& message,
                                 const std::vector<std::string>& choices,
                                 std::uint8_t box_colour, std::uint8_t choice_colour,
-                                int delay_seconds);
-  int ask_on_a_line(const std::string& message, const std::vector<std::string>& choices);
+                                std::optional<std::chrono::milliseconds> wait);
+  int ask_on_a_line(const std::string& message, const std::vector<std::string>& choices,
+                    std::optional<std::chrono::milliseconds> wait);
 
   console::Console& console_;
   const core::Settings& settings_;

@@ -135,15 +135,19 @@ Value handle(HandlerServices& s, core::RuntimeError& error) {
 
 }  // namespace
 
+// The handler's levels are plain activations: after a quit request the
+// handler returns to the launcher, which ends the raiser; a check of the
+// request on the way out would end the handler's caller in the middle,
+// which for a nested launch is the outer handler itself.
 Value default_error_handler(HandlerServices& services, core::RuntimeError& error) {
-  return core::call_routine(services.stack, kHandlerName, core::kRuntimeModule,
-                            [&] { return handle(services, error); });
+  core::Activation level(services.stack, kHandlerName, core::kRuntimeModule);
+  return handle(services, error);
 }
 
 void install_default_handler(HandlerServices& services) {
   services.errors.set_error_handler([&services](core::RuntimeError& error) {
-    return core::call_routine(services.stack, kInstalledHandlerName, core::kRuntimeModule,
-                              [&] { return default_error_handler(services, error); });
+    core::Activation level(services.stack, kInstalledHandlerName, core::kRuntimeModule);
+    return default_error_handler(services, error);
   });
 }
 

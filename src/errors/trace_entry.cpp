@@ -13,7 +13,7 @@ constexpr const char* kLineEnd = "\r\n";
 constexpr std::size_t kCallerIndent = 30;
 
 std::string routine_text(const core::Frame& frame) {
-  return frame.module + "->" + frame.name;
+  return std::string(frame.module) + "->" + std::string(frame.name);
 }
 
 bool has_named_frame(const core::CallStack& stack, std::size_t i) {

@@ -5,8 +5,10 @@
 #include <unistd.h>
 
 #include "console/driver_choice.h"
-#include "tables/driver_registry.h"
+#include "errors/build_info.h"
 #include "errors/default_error_handler.h"
+#include "platform/os_queries.h"
+#include "tables/driver_registry.h"
 
 namespace process {
 namespace {
@@ -23,6 +25,36 @@ void empty_trace_file() {
   }
 }
 
+// "STDERR": no value or 0 sends the error output to standard output, a
+// positive number to that handle.
+int error_output_handle(const Switches& switches) {
+  auto value = switches.find("STDERR");
+  if (!value) return STDERR_FILENO;
+  int handle = std::atoi(value->c_str());
+  return handle > 0 ? handle : STDOUT_FILENO;
+}
+
+void write_line(int fd, const std::string& text) {
+  std::string line = text + "\n";
+  if (::write(fd, line.data(), line.size()) < 0) {
+    // The information lines are a courtesy; a closed stream loses them.
+  }
+}
+
+// "INFO" at interpreter start, after the driver's description: memory,
+// threading and optimisation.
+void write_runtime_info(int fd) {
+  write_line(fd, "Memory available: " + std::to_string(platform::available_memory() / 1024) +
+                     " KB; threads: 1 (no multi-threading); optimisation level: " +
+                     std::to_string(errors::kOptimizationLevel));
+}
+
+// "BUILD": what runtime this is and how it was built.
+void write_build_info(int fd) {
+  write_line(fd, errors::runtime_version_text() + ", built " + errors::build_date_time_text() +
+                     " with " + errors::compiler_text());
+}
+
 void start_console(Runtime& rt) {
   auto driver = console::make_driver_for(rt.switches.find("GT"));
   if (auto failure = rt.console.start(std::move(driver))) {
@@ -31,7 +63,7 @@ void start_console(Runtime& rt) {
     rt.unrecoverable.stop(code, *failure);
   }
   rt.console.register_stop_hooks(rt.unrecoverable);
-  if (rt.switches.has("INFO")) rt.console.write_info();
+  if (rt.switches.has("INFO")) rt.console.write_info(rt.unrecoverable.error_output());
 }
 
 void start_variables(Runtime& rt) {
@@ -45,8 +77,12 @@ void start_variables(Runtime& rt) {
 
 void start_services(Runtime& rt) {
   tables::register_standard_drivers(rt.work_areas.drivers(), rt.unrecoverable);
+  rt.unrecoverable.set_error_output(error_output_handle(rt.switches));
   start_console(rt);
   start_variables(rt);
+  int info_fd = rt.unrecoverable.error_output();
+  if (rt.switches.has("INFO")) write_runtime_info(info_fd);
+  if (rt.switches.has("BUILD")) write_build_info(info_fd);
   empty_trace_file();
   rt.variables.declare_public("GETLIST");
   rt.variables.assign_variable("GETLIST", core::Value::array());

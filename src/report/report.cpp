@@ -112,20 +112,24 @@ class Report {
     });
     line(21);
     service("go_top", [&] { rt_.work_areas.go_top(); });
+    // The counter's name is looked up once; reading it still finds a field
+    // of that name first.
+    variables::NameEntry& xcod = rt_.variables.names().find_or_create("XCOD");
     line(22);
-    rt_.variables.assign_variable("XCOD", Value::whole(0));
+    rt_.variables.assign_variable(xcod, Value::whole(0));
+    const Value one_forward;
     while (true) {
       line(23);
       if (service("at_end", [&] { return rt_.work_areas.at_end(); })) break;
       line(24);
-      rt_.variables.assign_variable("XCOD", values::increment(rt_.errors, read("XCOD")));
+      rt_.variables.assign_variable(xcod, values::increment(rt_.errors, rt_.variables.read_name(xcod)));
       line(25);
-      service("skip_records", [&] { rt_.work_areas.skip_records(); });
+      service("skip_records", [&] { rt_.work_areas.skip_records(one_forward); });
     }
     line(27);
     Value count = service("number_to_text", [&] {
-      return values::number_to_text(rt_.settings, rt_.errors, read("XCOD"), Value::whole(5),
-                                    std::nullopt);
+      return values::number_to_text(rt_.settings, rt_.errors, rt_.variables.read_name(xcod),
+                                    Value::whole(5), std::nullopt);
     });
     print(join(Value::text("Numero de Empresas cadastradas:"), count));
     line(28);

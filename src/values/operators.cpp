@@ -142,7 +142,7 @@ core::Value add(core::ErrorLauncher& errors, const core::Value& a, const core::V
   } else if (a.is_number() && b.is_number()) {
     result = sum(a, b);
   }
-  if (result) return *result;
+  if (result) return std::move(*result);
   return substitute(errors, kArgumentError, kAddArgument, "+", {a, b});
 }
 
@@ -155,12 +155,12 @@ core::Value subtract(core::ErrorLauncher& errors, const core::Value& a, const co
   } else if (a.is_date() && b.is_date()) {
     result = computed_whole(std::int64_t{a.day_number()} - b.day_number());
   }
-  if (result) return *result;
+  if (result) return std::move(*result);
   return substitute(errors, kArgumentError, kSubtractArgument, "-", {a, b});
 }
 
 core::Value increment(core::ErrorLauncher& errors, const core::Value& value) {
-  if (std::optional<core::Value> result = incremented(value)) return *result;
+  if (std::optional<core::Value> result = incremented(value)) return std::move(*result);
   return substitute(errors, kArgumentError, kIncrementArgument, "++", {value});
 }
 

@@ -4,11 +4,11 @@
 #include <optional>
 #include <string>
 
+#include "core/file_name_options.h"
 #include "platform/file.h"
 #include "platform/file_names.h"
 #include "platform/file_search.h"
 #include "platform/os_error.h"
-#include "variables/file_name_settings.h"
 #include "variables/memory_file_reader.h"
 #include "variables/name_mask.h"
 
@@ -22,6 +22,7 @@ constexpr std::uint16_t kOpenError = 21;
 constexpr std::uint16_t kOpenSubcode = 2005;
 constexpr std::uint16_t kCreateError = 20;
 constexpr std::uint16_t kCreateSubcode = 2006;
+constexpr std::uint16_t kWriteError = 24;
 constexpr unsigned kRetryOrDefault = core::flag_can_retry | core::flag_can_default;
 
 constexpr const char* kRestoreOperation = "restore_memory_file";
@@ -34,7 +35,9 @@ constexpr const char* kInvalidMaskText = "Invalid mask passed as MEMVAR filter '
 constexpr std::size_t kLongestStoredText = 32767;
 constexpr std::uint8_t kOneValue = 1;
 
-bool flag_or(const core::Value& v, bool fallback) { return v.is_logical() ? v.as_logical() : fallback; }
+bool flag_or(const core::Value& v, bool fallback) {
+  return v.is_logical() ? v.as_logical() : fallback;
+}
 
 RecordLayout layout_for(const core::Value& long_names) {
   return flag_or(long_names, false) ? kLongLayout : kShortLayout;
@@ -51,7 +54,8 @@ std::string completed_file_name(const std::string& name, const platform::FileNam
 
 NameMask prepared_mask(const std::string& mask, const core::Unrecoverable& stop) {
   NameMask compiled(mask);
-  if (!compiled.compiled()) stop.stop(kRestoreFailedCode, kInvalidMaskText, mask, compiled.pattern());
+  if (!compiled.compiled())
+    stop.stop(kRestoreFailedCode, kInvalidMaskText, mask, compiled.pattern());
   return compiled;
 }
 
@@ -63,24 +67,23 @@ NameMask prepared_mask(const std::string& mask, const core::Unrecoverable& stop)
 std::optional<platform::File> open_to_restore(MemoryFileServices& services,
                                               const std::string& completed,
                                               const core::ValueList& args) {
-  platform::FileNameOptions options = file_name_options(services.settings);
+  platform::FileNameOptions options = core::file_name_options(services.settings);
   for (;;) {
     std::string found = platform::find_file_to_open(completed, options);
-    platform::OpenResult opened = platform::open_file(platform::convert_file_name(found, options),
-                                                      platform::Access::read_only,
-                                                      platform::Share::shared);
+    platform::OpenResult opened =
+        platform::open_file(platform::convert_file_name(found, options),
+                            platform::Access::read_only, platform::Share::shared);
     if (opened.ok()) return std::move(opened.file);
-    std::uint16_t os_code = opened.os_error == platform::kAccessDenied
-                                ? platform::kSharingViolation
-                                : opened.os_error;
+    std::uint16_t os_code =
+        opened.os_error == platform::kAccessDenied ? platform::kSharingViolation : opened.os_error;
     core::ErrorAnswer answer = services.errors.raise_base_os(kOpenError, kOpenSubcode, completed,
                                                              os_code, kRetryOrDefault, args);
     if (answer != core::ErrorAnswer::answer_retry) return std::nullopt;
   }
 }
 
-core::Value restore_records(MemoryFileServices& services, platform::File& file,
-                            RecordLayout layout, const NameMask& mask, bool include) {
+core::Value restore_records(MemoryFileServices& services, platform::File& file, RecordLayout layout,
+                            const NameMask& mask, bool include) {
   MemoryFileReader reader(
       [&file](char* buffer, std::size_t count) { return file.read(buffer, count).bytes; }, layout);
   core::Value last;
@@ -92,7 +95,8 @@ core::Value restore_records(MemoryFileServices& services, platform::File& file,
       const RestoreFailure& f = reader.failure();
       services.stop.stop(f.code, f.text, f.first, f.second);
     }
-    if (mask.selects(record.name, include)) services.store.assign_variable(record.name, record.value);
+    if (mask.selects(record.name, include))
+      services.store.assign_variable(record.name, record.value);
     last = std::move(record.value);
   }
 }
@@ -111,47 +115,65 @@ double stored_day_value(const core::Value& v) {
   return v.day_number();
 }
 
-// The header and value bytes of one variable; empty when the format cannot
-// hold its value.
+struct EncodedValue {
+  char type;
+  unsigned length;
+  unsigned decimals;
+  std::string bytes;
+};
+
+EncodedValue encoded_text(const std::string& text) {
+  auto stored = static_cast<unsigned>(text.size() + 1);
+  return {kTextType, stored, stored >> 8, text + '\0'};
+}
+
+EncodedValue encoded_number(const core::Value& v) {
+  auto decimals = static_cast<unsigned>(v.decimals());
+  unsigned length = static_cast<unsigned>(v.width()) + (decimals != 0 ? decimals + 1 : 0);
+  std::string bytes;
+  put_le_binary64(bytes, v.as_double());
+  return {kNumberType, length, decimals, bytes};
+}
+
+EncodedValue encoded_day(const core::Value& v) {
+  std::string bytes;
+  put_le_binary64(bytes, stored_day_value(v));
+  char type = v.kind() == core::ValueKind::timestamp ? kTimestampType : kDateType;
+  return {type, kOneValue, 0, bytes};
+}
+
+// Nothing for values the format cannot hold: nil, longer texts, arrays,
+// code blocks, objects and the like.
+std::optional<EncodedValue> encoded_value(const core::Value& v) {
+  if (v.is_text() && v.as_text().size() + 1 <= kLongestStoredText) return encoded_text(v.as_text());
+  if (v.is_date()) return encoded_day(v);
+  if (v.is_number()) return encoded_number(v);
+  if (v.is_logical())
+    return EncodedValue{kLogicalType, kOneValue, 0, std::string(1, v.as_logical() ? '\1' : '\0')};
+  return std::nullopt;
+}
+
+// The header (name cut to the layout's limit; length and decimals kept to
+// their low 8 bits) and the value bytes of one variable; empty when the
+// format cannot hold its value.
 std::string record_bytes(const std::string& name, const core::Value& v, RecordLayout layout) {
+  std::optional<EncodedValue> value = encoded_value(v);
+  if (!value) return {};
   std::string header(layout.header_size, '\0');
   header.replace(0, std::min(name.size(), layout.name_limit), name, 0, layout.name_limit);
-  auto set = [&](std::size_t offset, unsigned byte) { header[offset] = static_cast<char>(byte & 0xFF); };
-  std::string value;
-  char type = 0;
-  unsigned length = kOneValue;
-  unsigned decimals = 0;
-  if (v.is_text() && v.as_text().size() + 1 <= kLongestStoredText) {
-    type = kTextType;
-    length = static_cast<unsigned>(v.as_text().size() + 1);
-    decimals = length >> 8;
-    value = v.as_text() + '\0';
-  } else if (v.is_date()) {
-    type = v.kind() == core::ValueKind::timestamp ? kTimestampType : kDateType;
-    put_le_binary64(value, stored_day_value(v));
-  } else if (v.is_number()) {
-    type = kNumberType;
-    decimals = static_cast<unsigned>(v.decimals());
-    length = static_cast<unsigned>(v.width()) + (decimals != 0 ? decimals + 1 : 0);
-    put_le_binary64(value, v.as_double());
-  } else if (v.is_logical()) {
-    type = kLogicalType;
-    value = std::string(1, v.as_logical() ? '\1' : '\0');
-  } else {
-    return {};
-  }
-  set(layout.type_offset(), static_cast<unsigned>(type) + kTypeBit);
-  set(layout.length_offset(), length);
-  set(layout.decimals_offset(), decimals);
-  return header + value;
+  header[layout.type_offset()] = static_cast<char>(static_cast<unsigned>(value->type) + kTypeBit);
+  header[layout.length_offset()] = static_cast<char>(value->length & 0xFF);
+  header[layout.decimals_offset()] = static_cast<char>(value->decimals & 0xFF);
+  return header + value->bytes;
 }
 
 std::optional<platform::File> create_to_save(MemoryFileServices& services,
                                              const std::string& completed,
                                              const core::ValueList& args) {
-  platform::FileNameOptions options = file_name_options(services.settings);
+  platform::FileNameOptions options = core::file_name_options(services.settings);
   for (;;) {
-    platform::OpenResult created = platform::create_file(platform::convert_file_name(completed, options));
+    platform::OpenResult created =
+        platform::create_file(platform::convert_file_name(completed, options));
     if (created.ok()) return std::move(created.file);
     core::ErrorAnswer answer = services.errors.raise_base_os(
         kCreateError, kCreateSubcode, completed, created.os_error, kRetryOrDefault, args);
@@ -172,7 +194,7 @@ core::Value restore_memory_file(MemoryFileServices& services, const core::Value&
   if (!additive.as_logical()) services.store.release_all_variables();
   RecordLayout layout = layout_for(long_names);
   std::string completed =
-      completed_file_name(file_name.as_text(), file_name_options(services.settings));
+      completed_file_name(file_name.as_text(), core::file_name_options(services.settings));
   std::optional<platform::File> file = open_to_restore(services, completed, {file_name, additive});
   if (!file) return core::Value::logical(false);
   NameMask compiled = prepared_mask(mask.is_text() ? mask.as_text() : kDefaultMask, services.stop);
@@ -192,20 +214,32 @@ void save_memory_file(MemoryFileServices& services, const core::Value& file_name
   }
   RecordLayout layout = layout_for(long_names);
   std::string completed =
-      completed_file_name(file_name.as_text(), file_name_options(services.settings));
+      completed_file_name(file_name.as_text(), core::file_name_options(services.settings));
   std::optional<platform::File> file =
       create_to_save(services, completed, {file_name, mask, include});
   if (!file) return;
   NameMask compiled = prepared_mask(mask.as_text(), services.stop);
   bool taken = include.as_logical();
+  // A write that fails (a full disk) is reported once, and the writing
+  // stops: a file cut short must not pass for a saved one.
+  std::uint16_t failure = 0;
+  auto write = [&](std::string_view bytes) {
+    if (failure != 0) return;
+    platform::IoResult written = file->write(bytes);
+    if (written.bytes != bytes.size()) failure = written.os_error != 0 ? written.os_error : 1;
+  };
   services.store.visit_variables([&](const NameEntry& entry, const MemoryVariable& variable) {
-    if (compiled.selects(entry.name, taken)) file->write(record_bytes(entry.name, variable.value, layout));
-    return Visit::go_on;
+    if (compiled.selects(entry.name, taken)) write(record_bytes(entry.name, variable.value, layout));
+    return failure == 0 ? Visit::go_on : Visit::stop;
   });
   const char end = static_cast<char>(kEndOfFileByte);
-  file->write(&end, 1);
-  file->flush();
-  file->close();
+  write(std::string_view(&end, 1));
+  if (failure == 0) failure = file->flush();
+  if (std::uint16_t closed = file->close(); failure == 0) failure = closed;
+  if (failure != 0) {
+    services.errors.raise_base_os(kWriteError, kCreateSubcode, completed, failure,
+                                  core::flag_can_default, {file_name, mask, include});
+  }
 }
 
 }  // namespace variables

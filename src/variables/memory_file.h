@@ -25,10 +25,8 @@ struct MemoryFileServices {
 // kind. Gives the value of the last record read, nil when the file holds
 // no complete record, false when the file could not be opened.
 core::Value restore_memory_file(MemoryFileServices& services, const core::Value& file_name,
-                                const core::Value& additive,
-                                const core::Value& long_names = {},
-                                const core::Value& mask = {},
-                                const core::Value& include = {});
+                                const core::Value& additive, const core::Value& long_names = {},
+                                const core::Value& mask = {}, const core::Value& include = {});
 
 // file_name, mask (texts) and include (logical) are required; long_names
 // falls back to false. Writes every visible variable that the mask selects

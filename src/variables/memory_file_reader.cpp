@@ -50,12 +50,22 @@ std::int32_t day_number_of(double whole_days) {
   return fits_int32(whole_days) ? static_cast<std::int32_t>(whole_days) : 0;
 }
 
-core::Value restored_date(double stored) { return core::Value::date(day_number_of(std::trunc(stored))); }
+core::Value restored_date(double stored) {
+  return core::Value::date(day_number_of(std::trunc(stored)));
+}
 
 core::Value restored_timestamp(double stored) {
   double days = std::trunc(stored);
   if (!fits_int32(days)) return core::Value::timestamp(0, 0);
-  double millis = std::trunc((stored - days) * kMillisPerDay);
+  // The fraction of the day is rounded to the nearest millisecond: the
+  // binary64 sum cannot hold most fractions exactly, and cutting would lose
+  // a millisecond on about half of the values written.
+  double millis = std::round((stored - days) * kMillisPerDay);
+  if (millis >= kMillisPerDay) {
+    millis -= kMillisPerDay;
+    days += 1;
+    if (!fits_int32(days)) return core::Value::timestamp(0, 0);
+  }
   return core::Value::timestamp(static_cast<std::int32_t>(days), static_cast<std::int32_t>(millis));
 }
 
@@ -110,12 +120,12 @@ MemoryFileReader::Step MemoryFileReader::next(MemoryRecord& record) {
 }
 
 MemoryFileReader::Step MemoryFileReader::read_value(char type, std::uint8_t length,
-                                                    std::uint8_t decimals,
-                                                    MemoryRecord& record) {
+                                                    std::uint8_t decimals, MemoryRecord& record) {
   if (type == kTextType) return read_text(length + 256u * decimals, record);
   if (type == kLogicalType) {
     char byte = 0;
-    if (!read_exactly(&byte, kLogicalBytes)) return fail(kRestoreFailedCode, kCutValueText, record.name);
+    if (!read_exactly(&byte, kLogicalBytes))
+      return fail(kRestoreFailedCode, kCutValueText, record.name);
     record.value = core::Value::logical(byte != 0);
     return Step::record;
   }

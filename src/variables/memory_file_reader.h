@@ -104,8 +104,7 @@ class MemoryFileReader {
   std::optional<double> read_binary64();
   Step read_value(char type, std::uint8_t length, std::uint8_t decimals, MemoryRecord& record);
   Step read_text(std::size_t stored_length, MemoryRecord& record);
-  Step fail(int code, std::optional<std::string> text, std::string first,
-            std::string second = {});
+  Step fail(int code, std::optional<std::string> text, std::string first, std::string second = {});
 
   ByteSource source_;
   RecordLayout layout_;

@@ -12,8 +12,7 @@ constexpr std::string_view kKeptVariable = "GETLIST";
 
 }  // namespace
 
-VariableStore::VariableStore(core::ErrorLauncher& errors)
-    : errors_(errors), slots_(kInitialSlots) {
+VariableStore::VariableStore(core::ErrorLauncher& errors) : errors_(errors), slots_(kInitialSlots) {
   privates_.reserve(private_capacity_);
 }
 
@@ -145,23 +144,31 @@ std::optional<core::Value> VariableStore::find_name_value(std::string_view name)
 }
 
 bool VariableStore::missing_variable_retry(std::string_view name) {
-  core::ErrorAnswer answer =
-      errors_.raise_base_os(kVariableDoesNotExist, kMissingVariableSubcode, std::string(name),
-                            0, core::flag_can_retry);
+  core::ErrorAnswer answer = errors_.raise_base_os(kVariableDoesNotExist, kMissingVariableSubcode,
+                                                   std::string(name), 0, core::flag_can_retry);
   return answer == core::ErrorAnswer::answer_retry;
 }
 
 core::Value VariableStore::read_variable(std::string_view name) {
   for (;;) {
-    if (std::optional<core::Value> value = visible_value(names_.find(name))) return *value;
+    if (std::optional<core::Value> value = visible_value(names_.find(name))) {
+      return std::move(*value);
+    }
     if (!missing_variable_retry(name)) return core::Value();
   }
 }
 
 core::Value VariableStore::read_name(std::string_view name) {
   for (;;) {
-    if (std::optional<core::Value> value = find_name_value(name)) return *value;
+    if (std::optional<core::Value> value = find_name_value(name)) return std::move(*value);
     if (!missing_variable_retry(name)) return core::Value();
+  }
+}
+
+core::Value VariableStore::read_name(const NameEntry& entry) {
+  for (;;) {
+    if (std::optional<core::Value> value = field_or_variable(&entry)) return std::move(*value);
+    if (!missing_variable_retry(entry.name)) return core::Value();
   }
 }
 

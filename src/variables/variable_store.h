@@ -57,6 +57,9 @@ class VariableStore {
   // A name the code does not declare: a field of the current work area
   // first, then the variable.
   core::Value read_name(std::string_view name);
+  // The same for a name whose entry the caller holds (entries never move),
+  // without normalising and searching the name again.
+  core::Value read_name(const NameEntry& entry);
   // The same lookup without any error: nullopt when neither exists.
   std::optional<core::Value> find_name_value(std::string_view name);
 

@@ -1,11 +1,7 @@
 // The term console driver in a real terminal: tmux, 80 x 25, UTF-8.
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <csignal>
 #include <filesystem>
-#include <functional>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -15,65 +11,23 @@
 #include <gtest/gtest.h>
 
 #include "support/test_support.h"
+#include "support/tmux_session.h"
 
 namespace {
 
-std::string run(const std::string& command) {
-  std::string out;
-  std::FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return out;
-  char buffer[4096];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-  ::pclose(pipe);
-  return out;
-}
+using testing_support::eventually;
+using testing_support::lines_of;
+using testing_support::TmuxSession;
 
-std::string quoted(const std::string& text) { return "'" + text + "'"; }
-
-// A tmux server of the test's own, on a socket in a temporary directory.
-class Tmux {
- public:
-  explicit Tmux(const testing_support::TempDir& dir)
-      : prefix_("LANG=C.UTF-8 LC_ALL=C.UTF-8 tmux -u -f /dev/null -S " +
-                quoted(dir.file("tmux.sock")) + " ") {}
-  ~Tmux() { run(prefix_ + "kill-server 2>/dev/null"); }
-
-  void start(const std::string& shell_command) {
-    run(prefix_ + "new-session -d -x 80 -y 25 " + quoted(shell_command));
-  }
-  std::string capture() { return run(prefix_ + "capture-pane -p -t 0"); }
-  std::string show(const std::string& format) {
-    return run(prefix_ + "display-message -p -t 0 " + quoted(format));
-  }
-  void send_keys(const std::string& keys) { run(prefix_ + "send-keys -t 0 " + keys); }
-
- private:
-  std::string prefix_;
-};
-
-bool eventually(const std::function<bool()>& done) {
-  for (int i = 0; i < 200; ++i) {
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return false;
-}
-
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
+std::string quoted(const std::string& text) { return testing_support::shell_quoted(text); }
 
 TEST(TermDriverInTmux, PrintsScrollsShowsCodePage850AndGivesTheTerminalBack) {
-  if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is missing";
+  if (!testing_support::tmux_available()) GTEST_SKIP() << "tmux is missing";
   testing_support::TempDir dir;
   const std::string before = dir.file("stty.before");
   const std::string after = dir.file("stty.after");
   const std::string done = dir.file("done");
-  Tmux tmux(dir);
+  TmuxSession tmux(dir);
   tmux.start("stty -g > " + quoted(before) + "; " + QM_TERM_DRIVER_PROBE + "; stty -g > " +
              quoted(after) + "; touch " + quoted(done) + "; sleep 60");
 
@@ -97,13 +51,13 @@ TEST(TermDriverInTmux, PrintsScrollsShowsCodePage850AndGivesTheTerminalBack) {
 }
 
 TEST(TermDriverInTmux, ASignalWhileAKeyIsAwaitedGivesTheTerminalBack) {
-  if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is missing";
+  if (!testing_support::tmux_available()) GTEST_SKIP() << "tmux is missing";
   testing_support::TempDir dir;
   const std::string before = dir.file("stty.before");
   const std::string after = dir.file("stty.after");
   const std::string pid_file = dir.file("pid");
   const std::string done = dir.file("done");
-  Tmux tmux(dir);
+  TmuxSession tmux(dir);
   tmux.start("stty -g > " + quoted(before) + "; " + QM_TERM_DRIVER_PROBE + " " +
              quoted(pid_file) + "; stty -g > " + quoted(after) + "; touch " + quoted(done) +
              "; sleep 60");

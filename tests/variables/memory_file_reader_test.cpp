@@ -105,7 +105,7 @@ TEST(MemoryFileReader, NumbersTakeTheirKindWidthAndDecimals) {
       {12345678901.0, 0, 0, ValueKind::long_int, 20, 0},
       {-1000000000.0, 200, 0, ValueKind::integer, 20, 0},
       {1e300, 0, 0, ValueKind::decimal, 20, 0},  // whole, but beyond 64 bits
-      {5.0, 2, 3, ValueKind::decimal, 10, 3},     // width below 1
+      {5.0, 2, 3, ValueKind::decimal, 10, 3},    // width below 1
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);
@@ -120,14 +120,14 @@ TEST(MemoryFileReader, NumbersTakeTheirKindWidthAndDecimals) {
 }
 
 TEST(MemoryFileReader, DatesTimestampsAndLogicals) {
-  const std::string bytes = record("D1", 0xC4, 1, 0, binary64(2451545.0)) +
-                            record("D2", 0xC4, 1, 0, binary64(2451545.9)) +
-                            record("D3", 0xC4, 1, 0, binary64(0.0)) +
-                            record("D4", 0xC4, 1, 0, binary64(1e30)) +
-                            record("T1", 0xD4, 1, 0, binary64(2451545.5)) +
-                            record("L1", 0xCC, 1, 0, "\x02") + record("L2", 0xCC, 1, 0, std::string(1, '\0'));
+  const std::string bytes =
+      record("D1", 0xC4, 1, 0, binary64(2451545.0)) +
+      record("D2", 0xC4, 1, 0, binary64(2451545.9)) + record("D3", 0xC4, 1, 0, binary64(0.0)) +
+      record("D4", 0xC4, 1, 0, binary64(1e30)) + record("T1", 0xD4, 1, 0, binary64(2451545.5)) +
+      record("T2", 0xD4, 1, 0, binary64(2451545.0 + 14706789.0 / 86400000.0)) +
+      record("L1", 0xCC, 1, 0, "\x02") + record("L2", 0xCC, 1, 0, std::string(1, '\0'));
   ReadResult r = read_all(bytes + kEnd);
-  ASSERT_EQ(r.records.size(), 7u);
+  ASSERT_EQ(r.records.size(), 8u);
   EXPECT_EQ(r.records[0].value, Value::date(2451545));
   EXPECT_EQ(r.records[1].value, Value::date(2451545));
   EXPECT_EQ(r.records[2].value, Value::date(0));
@@ -135,8 +135,10 @@ TEST(MemoryFileReader, DatesTimestampsAndLogicals) {
   EXPECT_EQ(r.records[4].value.kind(), ValueKind::timestamp);
   EXPECT_EQ(r.records[4].value.day_number(), 2451545);
   EXPECT_EQ(r.records[4].value.millis(), 43200000);
-  EXPECT_EQ(r.records[5].value, Value::logical(true));
-  EXPECT_EQ(r.records[6].value, Value::logical(false));
+  // 04:05:06.789 stored as a fraction of the day reads back to the millisecond.
+  EXPECT_EQ(r.records[5].value.millis(), 14706789);
+  EXPECT_EQ(r.records[6].value, Value::logical(true));
+  EXPECT_EQ(r.records[7].value, Value::logical(false));
 }
 
 TEST(MemoryFileReader, NamesEndAtTheirZeroByteAndNeverPassTheField) {
@@ -169,8 +171,8 @@ TEST(MemoryFileReader, DamagedRecordsGiveTheirFailure) {
       {"huge stored length", record("BIG", 0xC3, 0xFF, 0xFF, "short"), 9100, cut_format, "BIG", ""},
       {"cut number", number_record("N", 1, 10, 0).substr(0, 39), 9100, cut_format, "N", ""},
       {"cut logical", record("L", 0xCC, 1, 0, ""), 9100, cut_format, "L", ""},
-      {"letter without its high bit", record("X", 0x41, 1, 0, "\1"), 9100, type_format,
-       "65473", "X"},
+      {"letter without its high bit", record("X", 0x41, 1, 0, "\1"), 9100, type_format, "65473",
+       "X"},
       {"unknown letter", record("X", 0xC1, 1, 0, "\1"), 9100, type_format, "65", "X"},
       {"zero byte type", record("Z", 0x00, 1, 0, ""), 9100, type_format, "65408", "Z"},
       {"stored length 0", record("E", 0xC3, 0, 0, "abc"), 9023, std::nullopt, "", ""},
@@ -205,8 +207,8 @@ TEST(MemoryFileReader, EveryCutOfAFileHasItsOutcome) {
     } else {
       EXPECT_EQ(r.last, MemoryFileReader::Step::end);
       EXPECT_EQ(r.records.size(), cut >= first.size() + second.size() ? 2u
-                                  : cut >= first.size()                ? 1u
-                                                                       : 0u);
+                                  : cut >= first.size()               ? 1u
+                                                                      : 0u);
     }
     EXPECT_LE(r.furthest, file.size() + 31);
   }

@@ -1,7 +1,11 @@
 #include "variables/memory_file.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <sys/resource.h>
 
+#include <csignal>
+#endif
 
 #include <filesystem>
 
@@ -147,9 +151,8 @@ TEST_F(MemoryFileTest, RetryOpensAgain) {
     write_file("LATE.MEM", text_record("NUMEMP", "12"));
     return Value::logical(true);
   };
-  in_main([&] {
-    EXPECT_EQ(restore(Value::text("LATE"), Value::logical(true)), Value::text("12"));
-  });
+  in_main(
+      [&] { EXPECT_EQ(restore(Value::text("LATE"), Value::logical(true)), Value::text("12")); });
   EXPECT_EQ(s.raised.size(), 1u);
 }
 
@@ -176,7 +179,8 @@ TEST_F(MemoryFileTest, TheReaderLeavesItsFileUntouched) {
   auto before = testing_support::modification_time("CONTROLE.OVL");
   in_main([&] { restore(Value::text("controle.ovl"), Value::logical(true)); });
   EXPECT_EQ(testing_support::read_file("CONTROLE.OVL"), bytes);
-  EXPECT_TRUE(testing_support::same_time(before, testing_support::modification_time("CONTROLE.OVL")));
+  EXPECT_TRUE(
+      testing_support::same_time(before, testing_support::modification_time("CONTROLE.OVL")));
 }
 
 TEST_F(MemoryFileTest, AFileHeldByAnotherProcessIsASharingViolation) {
@@ -292,6 +296,29 @@ TEST_F(MemoryFileTest, CreateFailureIsReportedAndNothingIsWritten) {
   EXPECT_EQ(s.raised[0].args.size(), 3u);
 }
 
+#ifndef _WIN32
+// The file-size limit makes the writes fail part-way, as a full disk does.
+TEST_F(MemoryFileTest, AWriteFailureIsReportedNotPassedForASavedFile) {
+  struct rlimit previous {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previous), 0);
+  auto previous_handler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = previous;
+  small.rlim_cur = 40;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  in_main([&] {
+    s.store.assign_variable("NUMEMP", Value::text(std::string(100, 'x')));
+    save(Value::text("OUT"), Value::text("*"), Value::logical(true));
+  });
+  ::setrlimit(RLIMIT_FSIZE, &previous);
+  std::signal(SIGXFSZ, previous_handler);
+  ASSERT_EQ(s.raised.size(), 1u);
+  EXPECT_EQ(s.raised[0].description, "Write error");
+  EXPECT_EQ(s.raised[0].subcode, 2006);
+  EXPECT_NE(s.raised[0].oscode, 0);
+  EXPECT_TRUE(s.raised[0].can_default());
+}
+#endif
+
 // Damage that stops the process: the text goes to error.log and standard
 // error, and the exit code is 1.
 TEST_F(MemoryFileTest, DamagedFilesStopTheProcess) {
@@ -313,8 +340,9 @@ TEST_F(MemoryFileTest, DamagedFilesStopTheProcess) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     write_file("BAD.MEM", c.bytes);
-    EXPECT_EXIT(in_main([&] { restore(Value::text("BAD"), Value::logical(true), Value(), c.mask); }),
-                ::testing::ExitedWithCode(1), c.expected);
+    EXPECT_EXIT(
+        in_main([&] { restore(Value::text("BAD"), Value::logical(true), Value(), c.mask); }),
+        ::testing::ExitedWithCode(1), c.expected);
   }
 }
 

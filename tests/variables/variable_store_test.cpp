@@ -259,8 +259,8 @@ TEST(NameTest, TypeLettersOfNamesAndOtherTexts) {
     const char* expected;
   };
   const Case cases[] = {
-      {"NO_US1", "U"}, {"TXT", "C"},   {"txt", "C"},  {" NUM ", "N"}, {"NIL", "U"},
-      {"TXT+1", "UE"}, {"", "UE"},     {"1ABC", "UE"}, {"A B", "UE"},
+      {"NO_US1", "U"}, {"TXT", "C"}, {"txt", "C"},   {" NUM ", "N"}, {"NIL", "U"},
+      {"TXT+1", "UE"}, {"", "UE"},   {"1ABC", "UE"}, {"A B", "UE"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(expression_type(s.store, c.text, 11), c.expected) << c.text;

@@ -1,0 +1,79 @@
+#include "e2e/installation.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <stdexcept>
+
+#include "report/descramble.h"
+#include "support/test_support.h"
+#include "tools/companies_table.h"
+#include "tools/control_values.h"
+
+namespace e2e {
+
+std::vector<tools::Assignment> typical_control_values() {
+  return {
+      {"NUMEMP", core::Value::text("12")},
+      {"NOMEMP1001", core::Value::text("Padaria S\xC6o Jos\x82 Ltda")},
+      {"NVERSAO1", core::Value::text("3.05-A")},
+      {"NO_HD", core::Value::text("4711-0815")},
+      {"NO_US1", core::Value::text("5")},
+  };
+}
+
+std::vector<tools::Assignment> without(std::vector<tools::Assignment> values,
+                                       const std::string& name) {
+  std::erase_if(values, [&](const tools::Assignment& a) { return a.name == name; });
+  return values;
+}
+
+std::vector<tools::Assignment> with(std::vector<tools::Assignment> values, const std::string& name,
+                                    const core::Value& value) {
+  values = without(std::move(values), name);
+  values.push_back({name, value});
+  return values;
+}
+
+void write_control(const std::string& path, std::vector<tools::Assignment> values) {
+  for (tools::Assignment& a : values) {
+    auto pair = tools::scrambling_of(a.name);
+    if (pair && a.value.is_text()) {
+      a.value = core::Value::text(report::scramble(a.value.as_text(), *pair));
+    }
+  }
+  tools::write_control_file(tools::WriteRequest{path, std::move(values)});
+}
+
+void write_companies(const std::string& path, std::uint32_t count,
+                     const std::vector<std::uint32_t>& deleted) {
+  tools::CompaniesRequest request;
+  request.path = path;
+  request.count = count;
+  request.deleted = deleted;
+  request.last_update = {2024, 3, 15};
+  tools::write_companies_table(request);
+}
+
+void write_table(const std::string& path, const std::vector<tools::FieldSpec>& fields,
+                 std::uint32_t count, const std::vector<std::string>& values) {
+  std::FILE* out = std::fopen(path.c_str(), "wb");
+  if (out == nullptr) throw std::runtime_error("cannot create " + path);
+  int failure = tools::write_table(
+      out, fields, count, {2024, 3, 15},
+      [&](std::uint32_t, tools::TableRecord& record) { record.values = values; });
+  if (std::fclose(out) != 0 || failure != 0) throw std::runtime_error("cannot write " + path);
+}
+
+std::map<std::string, FileState> directory_state(const std::string& directory) {
+  std::map<std::string, FileState> state;
+  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+    if (!entry.is_regular_file()) continue;
+    const std::string path = entry.path().string();
+    struct timespec time = testing_support::modification_time(path);
+    state[entry.path().filename().string()] =
+        FileState{testing_support::read_file(path), time.tv_sec, time.tv_nsec};
+  }
+  return state;
+}
+
+}  // namespace e2e

@@ -1,0 +1,308 @@
+#include "errors/default_error_handler.h"
+
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "console/memory_driver.h"
+#include "errors/runtime_log_sources.h"
+#include "support/test_support.h"
+#include "variables/variable_store.h"
+
+namespace errors {
+namespace {
+
+using console::Key;
+using console::KeyCode;
+using core::Value;
+
+// The runtime's log sources with a free-space query that can be made to
+// fail.
+class Sources : public RuntimeLogSources {
+ public:
+  using RuntimeLogSources::RuntimeLogSources;
+  bool fail_free_space = false;
+  platform::FreeSpace free_disk_space(const std::string& directory) override {
+    if (fail_free_space) return {0, 5};
+    return RuntimeLogSources::free_disk_space(directory);
+  }
+};
+
+// The services of a process with the default handler installed, a console
+// in memory and a fresh working directory for error.log and trace.log.
+struct HandlerRig {
+  explicit HandlerRig(console::ScreenSize size = {25, 80}, bool full_screen = true,
+                      bool start_console = true) {
+    auto made = std::make_unique<console::MemoryDriver>(size, full_screen);
+    driver = made.get();
+    if (start_console) {
+      EXPECT_FALSE(console.start(std::move(made)).has_value());
+    } else {
+      kept = std::move(made);
+    }
+    install_default_handler(services);
+  }
+
+  // Launches a record made in the routine MAIN at `line`, as the services
+  // of the report do.
+  core::ErrorAnswer launch(std::uint16_t gencode, std::uint16_t subcode,
+                           const std::string& operation, std::uint16_t oscode, unsigned flags,
+                           core::ValueList args = {}, int line = 16) {
+    core::Activation main(stack, "MAIN", "quillmark");
+    stack.set_line(line);
+    core::RuntimeError error =
+        errors.make_error(2, "BASE", gencode, subcode, std::nullopt, operation, oscode, flags);
+    error.args = std::move(args);
+    core::ErrorAnswer answer = errors.launch_error(error);
+    last_tries = error.tries;
+    return answer;
+  }
+  void press(std::initializer_list<Key> keys) {
+    for (const Key& k : keys) driver->press(k);
+  }
+  std::string row(int r) const {
+    std::string text = console.screen().row_text(r);
+    return text.substr(0, text.find_last_not_of(' ') + 1);
+  }
+  std::string log() const { return testing_support::read_file(dir.file("error.log")); }
+
+  testing_support::TempDir dir;
+  testing_support::ScopedCwd cwd{dir.path()};
+  core::Settings settings;
+  core::CallStack stack;
+  core::Unrecoverable stop{stack};
+  core::ErrorLauncher errors{stack, settings, stop};
+  core::ErrorLevel level;
+  console::Console console{settings};
+  console::MemoryDriver* driver = nullptr;
+  std::unique_ptr<console::MemoryDriver> kept;
+  variables::VariableStore variables{errors};
+  tables::WorkAreas areas{settings, errors, stack, variables.names()};
+  bool noalert = false;
+  Alert alert{console, settings, [this] { return noalert; }};
+  Sources sources{console, areas, "quillmark"};
+  HandlerServices services{settings, stack, errors, level, console, areas, alert, sources};
+  std::uint16_t last_tries = 0;
+};
+
+Key letter(char c) { return Key{KeyCode::character, static_cast<std::uint8_t>(c)}; }
+
+constexpr unsigned kRetry = core::flag_can_retry;
+constexpr unsigned kDefault = core::flag_can_default;
+
+TEST(DefaultErrorHandler, QuitPrintsTheErrorLinesWritesTheLogAndEnds) {
+  HandlerRig rig;
+  rig.console.output().print_line({Value::text("Report line")});
+  rig.console.screen().begin_display();
+  rig.console.screen().begin_display();
+  EXPECT_THROW(rig.launch(14, 1003, "NUMEMP", 0, kRetry), core::QuitUnwind);
+
+  EXPECT_EQ(rig.level.get(), 1);
+  EXPECT_TRUE(rig.stack.quit_requested());
+  EXPECT_EQ(rig.errors.launch_depth(), 0);
+  EXPECT_EQ(rig.row(0), "");
+  EXPECT_EQ(rig.row(1), "Report line");
+  EXPECT_EQ(rig.row(2), "Error BASE/1003  Variable does not exist: NUMEMP Arguments: ()");
+  EXPECT_EQ(rig.row(3), "");
+  EXPECT_EQ(rig.row(4), "Error at ...: MAIN(16) in Module: quillmark");
+  EXPECT_EQ(rig.row(5), "");
+  // The empty line comes after the log: the cursor is on the row below.
+  EXPECT_EQ(rig.console.screen().cursor_row(), 5);
+  EXPECT_EQ(rig.console.screen().cursor_col(), 0);
+  // Batching was ended: the console shows the lines.
+  EXPECT_EQ(rig.console.screen().display_count(), 0u);
+  EXPECT_EQ(rig.driver->shown_row(4).substr(0, 13), "Error at ...:");
+
+  std::string log = rig.log();
+  EXPECT_NE(log.find("Subsystem Call ....: BASE\r\n"), std::string::npos);
+  EXPECT_NE(log.find("Operation .........: NUMEMP\r\n"), std::string::npos);
+  EXPECT_NE(log.find("MAIN                  :      16 in Module: quillmark\r\n"),
+            std::string::npos);
+  // The dump shows the error lines, not the box.
+  EXPECT_NE(log.find("\r\n|Error at ...: MAIN(16) in Module: quillmark "), std::string::npos);
+  EXPECT_EQ(log.find('\xDA'), std::string::npos);
+}
+
+TEST(DefaultErrorHandler, ChoicesFollowTheRecord) {
+  struct Case {
+    unsigned flags;
+    std::string choices;
+  };
+  const Case cases[] = {{0, "(Quit) "},
+                        {kRetry, "(Quit, Retry) "},
+                        {kDefault, "(Quit, Default) "},
+                        {kRetry | kDefault, "(Quit, Retry, Default) "},
+                        {kRetry | kDefault | core::flag_can_substitute, "(Quit, Retry, Default) "}};
+  for (const Case& c : cases) {
+    HandlerRig rig({25, 80}, false);
+    EXPECT_THROW(rig.launch(1, 1081, "+", 0, c.flags), core::QuitUnwind);
+    const std::string asked = "Error BASE/1081  Argument error: + Arguments: () " + c.choices;
+    EXPECT_EQ(rig.driver->streamed().substr(0, asked.size()), asked) << c.flags;
+  }
+}
+
+TEST(DefaultErrorHandler, RetryAndDefaultReachTheRaiser) {
+  const core::ValueList args{Value::text("CONTROLE.OVL"), Value::logical(true)};
+  {
+    HandlerRig rig({25, 80}, false);
+    rig.press({letter('r')});
+    EXPECT_EQ(rig.launch(21, 2005, "CONTROLE.OVL", 4, kRetry | kDefault, args, 6),
+              core::ErrorAnswer::answer_retry);
+    EXPECT_EQ(rig.last_tries, 1);
+    EXPECT_EQ(rig.driver->streamed(),
+              "Error BASE/2005  Open error: CONTROLE.OVL Arguments: ( [ 1] = Type: C Val: "
+              "CONTROLE.OVL [ 2] = Type: L Val: .T.)\r\n(DOS Error 4) (Quit, Retry, Default) r");
+    EXPECT_EQ(rig.level.get(), 0);
+    EXPECT_FALSE(rig.stack.quit_requested());
+    EXPECT_FALSE(rig.areas.network_error());
+  }
+  {
+    HandlerRig rig;
+    rig.press({letter('d')});
+    EXPECT_EQ(rig.launch(21, 2005, "CONTROLE.OVL", 4, kRetry | kDefault, args, 6),
+              core::ErrorAnswer::answer_default);
+    EXPECT_EQ(rig.last_tries, 0);
+    EXPECT_FALSE(std::filesystem::exists(rig.dir.file("error.log")));
+  }
+}
+
+TEST(DefaultErrorHandler, EscAsksAgain) {
+  HandlerRig rig;
+  rig.press({Key{KeyCode::escape}, Key{KeyCode::escape}, Key{KeyCode::right}, Key{KeyCode::enter}});
+  EXPECT_EQ(rig.launch(14, 1003, "NUMEMP", 0, kRetry), core::ErrorAnswer::answer_retry);
+  EXPECT_EQ(rig.driver->read_timeouts().size(), 4u);
+}
+
+TEST(DefaultErrorHandler, QuitWithAnOsCodeAppendsItToThePrintedMessage) {
+  HandlerRig rig;
+  EXPECT_THROW(rig.launch(21, 1001, "", 4, kRetry | kDefault, {}, 20), core::QuitUnwind);
+  EXPECT_EQ(rig.row(1), "Error BASE/1001  Open error Arguments: () (DOS Error 4)");
+  EXPECT_NE(rig.log().find("Dos Error Code ....: 4\r\n"), std::string::npos);
+}
+
+TEST(DefaultErrorHandler, SilentCases) {
+  struct Case {
+    std::uint16_t gencode;
+    std::uint16_t oscode;
+    unsigned flags;
+    core::ErrorAnswer answer;
+    bool network_error;
+  };
+  const Case cases[] = {
+      {41, 0, kRetry, core::ErrorAnswer::answer_retry, false},
+      {41, 0, kRetry | kDefault, core::ErrorAnswer::answer_retry, false},
+      {21, 32, kDefault, core::ErrorAnswer::answer_default, true},
+      {21, 32, kRetry | kDefault, core::ErrorAnswer::answer_default, true},
+      {40, 0, kDefault, core::ErrorAnswer::answer_default, true},
+  };
+  for (const Case& c : cases) {
+    HandlerRig rig;
+    for (int time = 0; time < 3; ++time) {
+      EXPECT_EQ(rig.launch(c.gencode, 1001, "x", c.oscode, c.flags), c.answer) << c.gencode;
+    }
+    EXPECT_EQ(rig.areas.network_error(), c.network_error) << c.gencode;
+    EXPECT_TRUE(rig.driver->read_timeouts().empty()) << c.gencode;
+    EXPECT_EQ(rig.row(1), "") << c.gencode;
+    EXPECT_EQ(rig.level.get(), 0);
+  }
+
+  HandlerRig zero;
+  core::Activation main(zero.stack, "MAIN", "quillmark");
+  auto result = zero.errors.raise_base_substitute(5, 1340, "/", {Value::whole(1), Value::whole(0)});
+  ASSERT_TRUE(result.has_value());
+  EXPECT_EQ(*result, Value::whole(0));
+  EXPECT_TRUE(zero.driver->read_timeouts().empty());
+}
+
+TEST(DefaultErrorHandler, NotSilentWithoutThePermission) {
+  // A sharing violation without default, and a lock failure without retry,
+  // are shown like any other error.
+  struct Case {
+    std::uint16_t gencode, oscode;
+    unsigned flags;
+  };
+  for (const Case& c : {Case{21, 32, kRetry}, Case{41, 0, kDefault}, Case{40, 0, 0}}) {
+    HandlerRig rig;
+    EXPECT_THROW(rig.launch(c.gencode, 1001, "x", c.oscode, c.flags), core::QuitUnwind);
+    EXPECT_EQ(rig.driver->read_timeouts().size(), 1u);
+    EXPECT_FALSE(rig.areas.network_error());
+  }
+}
+
+TEST(DefaultErrorHandler, NoalertGoesStraightToTheFinalReport) {
+  HandlerRig rig;
+  rig.noalert = true;
+  rig.press({letter('r')});
+  EXPECT_THROW(rig.launch(14, 1003, "NUMEMP", 0, kRetry), core::QuitUnwind);
+  EXPECT_TRUE(rig.driver->read_timeouts().empty());
+  EXPECT_EQ(rig.row(1), "Error BASE/1003  Variable does not exist: NUMEMP Arguments: ()");
+  EXPECT_EQ(rig.level.get(), 1);
+}
+
+TEST(DefaultErrorHandler, CalledFromLinesSkipTheHandlersLevels) {
+  HandlerRig rig({25, 80}, false);
+  core::Activation main(rig.stack, "MAIN", "quillmark");
+  rig.stack.set_line(33);
+  core::Activation lesenha(rig.stack, "LESENHA", "quillmark");
+  rig.stack.set_line(50);
+  core::Activation len(rig.stack, "text_length", "runtime");
+  EXPECT_THROW(rig.errors.raise_base_substitute(1, 1111, "text_length", {Value::whole(1234)}),
+               core::QuitUnwind);
+  EXPECT_EQ(rig.driver->streamed(),
+            "Error BASE/1111  Argument error: text_length Arguments: ( [ 1] = Type: N Val:       "
+            "1234) (Quit) \r\n"
+            "Error BASE/1111  Argument error: text_length Arguments: ( [ 1] = Type: N Val:       "
+            "1234)\r\n\r\n"
+            "Error at ...: text_length(0) in Module: runtime\r\n"
+            "Called from : LESENHA(50) in Module: quillmark\r\n"
+            "Called from : MAIN(33) in Module: quillmark\r\n");
+  EXPECT_EQ(rig.level.get(), 1);
+}
+
+TEST(DefaultErrorHandler, WithoutAScreenTheAlertNamesTheRoutineAndTheProcessEnds) {
+  HandlerRig rig({25, 80}, true, false);
+  EXPECT_THROW(rig.launch(21, 2005, "CONTROLE.OVL", 4, kRetry | kDefault), core::QuitUnwind);
+  EXPECT_EQ(rig.level.get(), 1);
+  EXPECT_NE(rig.log().find(" Video Screen Dump not available\r\n"), std::string::npos);
+}
+
+TEST(DefaultErrorHandler, AFailureWhileWritingTheLogIsAnErrorSystemFailure) {
+  HandlerRig rig({25, 80}, false);
+  rig.sources.fail_free_space = true;
+  EXPECT_THROW(rig.launch(14, 1003, "NUMEMP", 0, kRetry), core::QuitUnwind);
+  EXPECT_EQ(rig.level.get(), 1);
+  EXPECT_EQ(rig.errors.launch_depth(), 0);
+  EXPECT_EQ(rig.stack.depth(), 0u);
+
+  const std::string& shown = rig.driver->streamed();
+  const std::string failure =
+      "Error system failure!\r\nPlease correct error handler:\r\n"
+      "free_disk_space(0) in module: runtime (Ok) ";
+  auto at = shown.find(failure);
+  ASSERT_NE(at, std::string::npos) << shown;
+  // Asked at the cursor, after the error lines; the outer handler then
+  // ends with its empty line.
+  EXPECT_EQ(shown.find("Error at ...: MAIN(16) in Module: quillmark"), at - 43);
+  EXPECT_EQ(shown.substr(at + failure.size()), "\r\n");
+
+  std::string trace = testing_support::read_file(rig.dir.file("trace.log"));
+  EXPECT_EQ(trace.substr(0, 54), "[runtime->default_error_handler] (0) Called from: \r\n" + std::string(2, ' '));
+  EXPECT_NE(trace.find("runtime->error_handler(0)\r\n"), std::string::npos);
+  EXPECT_NE(trace.find("runtime->free_disk_space(0)\r\n"), std::string::npos);
+  EXPECT_NE(trace.find("runtime->default_error_handler(0)\r\n"), std::string::npos);
+  EXPECT_NE(trace.find("quillmark->MAIN(16)\r\n"), std::string::npos);
+  EXPECT_NE(trace.find("Type: C >>>Error system failure!<<<\r\n"
+                       "Type: C >>>free_disk_space<<<\r\n"
+                       "Type: N >>>         0<<<\r\n"
+                       "Type: C >>>runtime<<<\r\n"
+                       "Type: C >>>Open error<<<\r\n\r\n"),
+            std::string::npos)
+      << trace;
+  // The entry stops at the failed query.
+  std::string log = rig.log();
+  EXPECT_NE(log.find("Available memory...: "), std::string::npos);
+  EXPECT_EQ(log.find("Subsystem Call"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace errors

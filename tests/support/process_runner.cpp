@@ -1,0 +1,89 @@
+#include "support/process_runner.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string_view>
+
+#include "support/test_support.h"
+
+extern char** environ;
+
+namespace testing_support {
+namespace {
+
+bool left_out(std::string_view entry, const std::vector<std::string>& environment) {
+  for (std::string_view name : {"TESSARA=", "MORVANE="}) {
+    if (entry.starts_with(name)) return true;
+  }
+  for (const std::string& e : environment) {
+    if (entry.starts_with(e.substr(0, e.find('=') + 1))) return true;
+  }
+  return false;
+}
+
+std::string read_all(int fd) {
+  std::string bytes;
+  char buffer[65536];
+  for (;;) {
+    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n > 0) {
+      bytes.append(buffer, static_cast<std::size_t>(n));
+    } else if (n == 0 || errno != EINTR) {
+      return bytes;
+    }
+  }
+}
+
+}  // namespace
+
+ProcessRun run_program(const std::string& program, const std::vector<std::string>& arguments,
+                       const std::string& directory, const std::vector<std::string>& environment) {
+  TempDir captured;
+  const std::string err_path = captured.file("err");
+
+  std::vector<std::string> words{program};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+
+  std::vector<std::string> added(environment);
+  std::vector<char*> envp;
+  for (char** e = environ; *e != nullptr; ++e) {
+    if (!left_out(*e, environment)) envp.push_back(*e);
+  }
+  for (std::string& e : added) envp.push_back(e.data());
+  envp.push_back(nullptr);
+
+  ProcessRun run;
+  int out_pipe[2];
+  if (::pipe2(out_pipe, O_CLOEXEC) != 0) return run;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);
+  posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
+  posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
+
+  pid_t pid = 0;
+  int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(out_pipe[1]);
+  if (spawned == 0) {
+    run.out = read_all(out_pipe[0]);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.err = read_file(err_path);
+  }
+  ::close(out_pipe[0]);
+  return run;
+}
+
+}  // namespace testing_support

@@ -1,0 +1,62 @@
+#include "support/tmux_session.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <thread>
+
+namespace testing_support {
+namespace {
+
+std::string run(const std::string& command) {
+  std::string out;
+  std::FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) return out;
+  char buffer[4096];
+  std::size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+  ::pclose(pipe);
+  return out;
+}
+
+}  // namespace
+
+bool tmux_available() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
+
+std::string shell_quoted(const std::string& text) { return "'" + text + "'"; }
+
+TmuxSession::TmuxSession(const TempDir& dir)
+    : prefix_("LANG=C.UTF-8 LC_ALL=C.UTF-8 tmux -u -f /dev/null -S " +
+              shell_quoted(dir.file("tmux.sock")) + " ") {}
+
+TmuxSession::~TmuxSession() { run(prefix_ + "kill-server 2>/dev/null"); }
+
+void TmuxSession::start(const std::string& shell_command) {
+  run(prefix_ + "new-session -d -x 80 -y 25 " + shell_quoted(shell_command));
+}
+
+std::string TmuxSession::capture() { return run(prefix_ + "capture-pane -p -t 0"); }
+
+std::string TmuxSession::show(const std::string& format) {
+  return run(prefix_ + "display-message -p -t 0 " + shell_quoted(format));
+}
+
+void TmuxSession::send_keys(const std::string& keys) { run(prefix_ + "send-keys -t 0 " + keys); }
+
+bool eventually(const std::function<bool()>& done) {
+  for (int i = 0; i < 200; ++i) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return false;
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+}  // namespace testing_support

@@ -1,0 +1,44 @@
+// A tmux server of a test's own, to run programs in a real terminal and
+// read the screen back.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "support/test_support.h"
+
+namespace testing_support {
+
+bool tmux_available();
+
+// The text in single quotes for the shell (the text holds no quote).
+std::string shell_quoted(const std::string& text);
+
+// One session of 80 x 25 in a UTF-8 locale, on a socket in `dir`; the
+// server ends with the object.
+class TmuxSession {
+ public:
+  explicit TmuxSession(const TempDir& dir);
+  ~TmuxSession();
+  TmuxSession(const TmuxSession&) = delete;
+  TmuxSession& operator=(const TmuxSession&) = delete;
+
+  // Starts the session running `shell_command`.
+  void start(const std::string& shell_command);
+  // The pane's rows as text, trailing blanks and empty rows at the end cut.
+  std::string capture();
+  // tmux's display-message for `format` (for example "#{cursor_y}").
+  std::string show(const std::string& format);
+  void send_keys(const std::string& keys);
+
+ private:
+  std::string prefix_;
+};
+
+// Polls `done` for up to ten seconds.
+bool eventually(const std::function<bool()>& done);
+
+std::vector<std::string> lines_of(const std::string& text);
+
+}  // namespace testing_support
