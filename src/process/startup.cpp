@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "console/driver_choice.h"
+#include "platform/terminal_io.h"
 #include "errors/build_info.h"
 #include "errors/default_error_handler.h"
 #include "platform/os_queries.h"
@@ -35,10 +36,8 @@ int error_output_handle(const Switches& switches) {
 }
 
 void write_line(int fd, const std::string& text) {
-  std::string line = text + "\n";
-  if (::write(fd, line.data(), line.size()) < 0) {
-    // The information lines are a courtesy; a closed stream loses them.
-  }
+  // The information lines are a courtesy; a closed stream loses them.
+  platform::write_all(fd, text + "\n");
 }
 
 // "INFO" at interpreter start, after the driver's description: memory,
