@@ -9,6 +9,7 @@
 #include "errors/error_texts.h"
 #include "errors/log_text.h"
 #include "platform/file.h"
+#include "platform/file_names.h"
 #include "platform/os_error.h"
 #include "values/compare.h"
 #include "values/dates.h"
@@ -223,10 +224,18 @@ std::string fitted(const std::string& text, std::size_t width) {
   return line;
 }
 
-// The current directory without its leading and trailing separators.
+bool is_directory_separator(char c) { return c == '/' || c == platform::kNativeSeparator; }
+
+// The current directory without its drive letter and colon and without its
+// leading and trailing separators: C:\DATA\IN\ becomes DATA\IN, and a
+// drive's root becomes empty.
 std::string directory_text(std::string directory) {
-  while (!directory.empty() && directory.front() == '/') directory.erase(0, 1);
-  while (!directory.empty() && directory.back() == '/') directory.pop_back();
+  const bool has_drive = directory.size() >= 2 && directory[1] == ':' &&
+                         ((directory[0] >= 'A' && directory[0] <= 'Z') ||
+                          (directory[0] >= 'a' && directory[0] <= 'z'));
+  if (has_drive) directory.erase(0, 2);
+  while (!directory.empty() && is_directory_separator(directory.front())) directory.erase(0, 1);
+  while (!directory.empty() && is_directory_separator(directory.back())) directory.pop_back();
   return directory;
 }
 
@@ -281,7 +290,7 @@ class EntryWriter {
     line("Workstation name...: " + sources_.computer_name());
     line("Available memory...: " +
          number_text(static_cast<std::int64_t>(sources_.available_memory() / kBytesPerKilobyte)));
-    line("Current disk.......: ");
+    line("Current disk.......: " + sources_.current_drive());
     const std::string directory = sources_.current_directory();
     line("Current directory..: " + directory_text(directory));
     std::optional<std::uint64_t> free = free_space(directory.empty() ? "." : directory);

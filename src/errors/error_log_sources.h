@@ -43,6 +43,7 @@ class ErrorLogSources {
   virtual std::string operating_system_text() { return platform::operating_system_text(); }
   virtual std::string computer_name() { return platform::computer_name(); }
   virtual std::uint64_t available_memory() { return platform::available_memory(); }
+  virtual std::string current_drive() { return platform::current_drive(); }
   virtual std::string current_directory() { return platform::current_directory(); }
   virtual platform::FreeSpace free_disk_space(const std::string& directory) {
     return platform::free_disk_space(directory);

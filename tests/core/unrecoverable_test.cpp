@@ -26,7 +26,7 @@ TEST(Unrecoverable, TitleAndBody) {
 }
 
 TEST(UnrecoverableDeathTest, AppendsItsTextToTheLogAndListsTheRoutines) {
-  testing_support::TempDir dir;
+  testing_support::DeathTestDir dir;
   testing_support::write_file(dir.file("error.log"), "old entry\n");
   EXPECT_EXIT(
       {
@@ -45,7 +45,7 @@ TEST(UnrecoverableDeathTest, AppendsItsTextToTheLogAndListsTheRoutines) {
 }
 
 TEST(UnrecoverableDeathTest, WithoutATextNothingIsLogged) {
-  testing_support::TempDir dir;
+  testing_support::DeathTestDir dir;
   EXPECT_EXIT(
       {
         testing_support::ScopedCwd cwd(dir.path());

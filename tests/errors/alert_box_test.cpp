@@ -323,6 +323,14 @@ TEST(AlertBox, LineModeOnAFourRowConsole) {
   }
 }
 
+// A newline that the stream console writes reaches a file as the platform's
+// line end: the Windows C runtime writes CR LF on a descriptor in text mode.
+#ifdef _WIN32
+constexpr const char* kTextLineEnd = "\r\n";
+#else
+constexpr const char* kTextLineEnd = "\n";
+#endif
+
 TEST(AlertBox, LineModeOnTheStreamConsole) {
   testing_support::TempDir dir;
   const std::string out_path = dir.file("out");
@@ -344,7 +352,8 @@ TEST(AlertBox, LineModeOnTheStreamConsole) {
   }
   ::close(out);
   ::close(in);
-  EXPECT_EQ(testing_support::read_file(out_path), "Open error\n(DOS Error 4) (Quit, Retry) ");
+  EXPECT_EQ(testing_support::read_file(out_path),
+            std::string("Open error") + kTextLineEnd + "(DOS Error 4) (Quit, Retry) ");
 }
 
 }  // namespace

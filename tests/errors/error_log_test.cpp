@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "errors/build_info.h"
+#include "platform/file_names.h"
 #include "support/test_support.h"
 
 namespace errors {
@@ -47,7 +48,10 @@ class FakeSources : public ErrorLogSources {
   std::string operating_system_text() override { return "Linux 6.1.0 x86_64"; }
   std::string computer_name() override { return "station7"; }
   std::uint64_t available_memory() override { return 2048 * 1024 + 1023; }
-  std::string current_directory() override { return "/home/user/data/"; }
+  std::string drive;
+  std::string directory = "/home/user/data/";
+  std::string current_drive() override { return drive; }
+  std::string current_directory() override { return directory; }
   platform::FreeSpace free_disk_space(const std::string&) override { return free; }
 
  private:
@@ -148,7 +152,7 @@ std::string expected_entry(const std::vector<std::string>& screen) {
       "SET DELIMETERS.....: OFF",
       "SET DEVICE.........: SCREEN",
       "SET DIRCASE........: 0",
-      "SET DIRSEPARATOR...: /",
+      std::string("SET DIRSEPARATOR...: ") + platform::kNativeSeparator,
       "SET EOL............: 13",
       "SET EPOCH..........: 1900",
       "SET ERRORLOG.......: ERROR.LOG,.F.",
@@ -257,6 +261,29 @@ TEST_F(ErrorLog, WholeEntryWithFixedSources) {
   EXPECT_EQ(read_file("error.log"), expected_entry(s.sources.screen));
   EXPECT_EQ(s.sources.current, 1);
   EXPECT_FALSE(std::filesystem::exists(kErrorLogSideFile));
+}
+
+TEST_F(ErrorLog, DiskAndDirectoryLinesLeaveOutDriveAndOuterSeparators) {
+  const std::string sep(1, platform::kNativeSeparator);
+  struct Case {
+    std::string drive, directory, disk_line, directory_line;
+  };
+  const Case cases[] = {
+      {"C", "C:" + sep + "DATA" + sep + "IN" + sep, "C", "DATA" + sep + "IN"},
+      {"D", "d:" + sep, "D", ""},
+      {"", "/", "", ""},
+      {"", "/srv/data", "", "srv/data"},
+  };
+  for (const Case& c : cases) {
+    s.sources.drive = c.drive;
+    s.sources.directory = c.directory;
+    s.write(plus_error());
+    const std::string log = read_file("error.log");
+    EXPECT_NE(log.find("\r\nCurrent disk.......: " + c.disk_line +
+                       "\r\nCurrent directory..: " + c.directory_line + "\r\n"),
+              std::string::npos)
+        << c.directory;
+  }
 }
 
 TEST_F(ErrorLog, ScreenRowsAreFittedToTheScreenSize) {

@@ -13,6 +13,14 @@ FileNameOptions with_separator(char separator) {
   return options;
 }
 
+// The expected name with every "/" written as this platform's separator.
+std::string native(std::string name) {
+  for (char& c : name) {
+    if (c == '/') c = kNativeSeparator;
+  }
+  return name;
+}
+
 TEST(SplitFileName, TakesDirectoryBaseAndExtension) {
   struct Case {
     std::string name, directory, base, extension;
@@ -51,13 +59,13 @@ TEST(MergeFileName, PutsInSeparatorAndDot) {
     std::string directory, base, extension, merged;
   };
   const Case cases[] = {
-      {"C:\\DATA", "FIRMAS", "DAT", "C:\\DATA/FIRMAS.DAT"},
+      {"C:\\DATA", "FIRMAS", "DAT", "C:\\DATA" + native("/") + "FIRMAS.DAT"},
       {"C:\\DATA\\", "FIRMAS", ".DAT", "C:\\DATA\\FIRMAS.DAT"},
       {"data/", "x", ".mem", "data/x.mem"},
       {"C:", "X", ".DAT", "C:X.DAT"},
       {"", "CONTROLE", ".OVL", "CONTROLE.OVL"},
-      {"data", "/x", "", "data/x"},
-      {"data", "\\x", "", "data/x"},
+      {"data", "/x", "", native("data/x")},
+      {"data", "\\x", "", native("data/x")},
       {"", "NAME", "", "NAME"},
   };
   for (const Case& c : cases) {
@@ -71,7 +79,7 @@ TEST(MergeFileName, CutsAt262Characters) {
   const std::string merged = merge_file_name(std::string(300, 'd'), "FIRMAS", ".DAT");
   EXPECT_EQ(merged, std::string(kMaxFileNameLength, 'd'));
   EXPECT_EQ(merge_file_name(std::string(255, 'd'), "FIRMAS", ".DAT"),
-            std::string(255, 'd') + "/FIRMAS");
+            std::string(255, 'd') + native("/FIRMAS"));
 }
 
 TEST(MergeFileName, PutsBackWhatSplitTookApart) {
@@ -96,12 +104,12 @@ TEST(ConvertFileName, AppliesTheSettings) {
   const Case cases[] = {
       {"FIRMAS.DAT", {}, "FIRMAS.DAT"},
       {"  FIRMAS .DAT  ", {}, "  FIRMAS .DAT  "},
-      {"data\\sub\\x.dat", {}, "data/sub/x.dat"},
+      {"data\\sub\\x.dat", {}, native("data/sub/x.dat")},
       {"  FIRMAS .DAT  ", trim, "FIRMAS.DAT"},
       {"Data/FIRMAS.DAT", lower_files, "Data/firmas.dat"},
       {"Data/\x80\xC7.DAT", lower_files, "Data/\x80\xC7.dat"},
       {"Data/firmas.dat", upper_directories, "DATA/firmas.dat"},
-      {"a|b|c.txt", pipe, "a/b/c.txt"},
+      {"a|b|c.txt", pipe, native("a/b/c.txt")},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(convert_file_name(c.name, c.options), c.converted) << c.name;

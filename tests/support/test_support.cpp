@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <cstdlib>
 #include <random>
 #include <stdexcept>
 #include <stdlib.h>
@@ -35,6 +36,39 @@ TempDir::TempDir() {
 TempDir::~TempDir() {
   std::error_code ignored;
   std::filesystem::remove_all(path_, ignored);
+}
+
+namespace {
+
+constexpr const char* kDeathTestDirVariable = "QM_DEATH_TEST_DIR";
+
+void set_variable(const char* name, const std::string& value) {
+#ifdef _WIN32
+  ::_putenv_s(name, value.c_str());  // an empty value removes the variable
+#else
+  if (value.empty()) {
+    ::unsetenv(name);
+  } else {
+    ::setenv(name, value.c_str(), 1);
+  }
+#endif
+}
+
+}  // namespace
+
+DeathTestDir::DeathTestDir() {
+  const char* inherited = std::getenv(kDeathTestDirVariable);
+  if (inherited != nullptr && *inherited != '\0') {
+    path_ = inherited;
+    return;
+  }
+  owned_.emplace();
+  path_ = owned_->path();
+  set_variable(kDeathTestDirVariable, path_.string());
+}
+
+DeathTestDir::~DeathTestDir() {
+  if (owned_) set_variable(kDeathTestDirVariable, "");
 }
 
 ScopedCwd::ScopedCwd(const std::filesystem::path& dir)

@@ -3,6 +3,7 @@
 
 #include <ctime>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace testing_support {
@@ -18,6 +19,25 @@ class TempDir {
   std::string file(const std::string& name) const { return (path_ / name).string(); }
 
  private:
+  std::filesystem::path path_;
+};
+
+// A fresh directory that a death test's statement shares with the test
+// around it. Where the statement runs in a new start of the test program
+// (always on Windows), the test body runs again up to the statement; there
+// this object finds the first run's directory through an environment
+// variable instead of making one of its own.
+class DeathTestDir {
+ public:
+  DeathTestDir();
+  ~DeathTestDir();
+  DeathTestDir(const DeathTestDir&) = delete;
+  DeathTestDir& operator=(const DeathTestDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+  std::string file(const std::string& name) const { return (path_ / name).string(); }
+
+ private:
+  std::optional<TempDir> owned_;  // empty in the statement's own process
   std::filesystem::path path_;
 };
 

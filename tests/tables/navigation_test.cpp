@@ -211,7 +211,18 @@ TEST_F(Navigation, SharedModeFollowsAppendsOfOthers) {
   EXPECT_EQ(steps, 7);
 }
 
+// On Windows nobody else can open, let alone change, a file that is open
+// exclusively: a table can only change under an exclusive open where the
+// exclusive share is advisory.
+#ifdef _WIN32
+#define SKIP_WHERE_EXCLUSIVE_OPENS_ARE_ENFORCED() \
+  GTEST_SKIP() << "an exclusively open file cannot be changed by anyone else here"
+#else
+#define SKIP_WHERE_EXCLUSIVE_OPENS_ARE_ENFORCED() static_cast<void>(0)
+#endif
+
 TEST_F(Navigation, ExclusiveModeKeepsTheCountOfTheOpen) {
+  SKIP_WHERE_EXCLUSIVE_OPENS_ARE_ENFORCED();
   TableSpec spec = mixed();
   std::string path = write_table("tab.dbf", spec);
   ASSERT_TRUE(open("tab", false));
@@ -220,25 +231,27 @@ TEST_F(Navigation, ExclusiveModeKeepsTheCountOfTheOpen) {
   EXPECT_EQ(areas.record_count(), 5u);
 }
 
-TEST_F(Navigation, FileShrinkingUnderTheCursor) {
-  TableSpec spec = mixed();
-  std::string path = write_table("tab.dbf", spec);
-  std::uint64_t one_record = 32 + 5 * 32 + 1 + 320;
+constexpr std::uint64_t kOneRecordTable = 32 + 5 * 32 + 1 + 320;
+
+TEST_F(Navigation, SharedFileShrinkingUnderTheCursor) {
+  std::string path = write_table("tab.dbf", mixed());
   ASSERT_TRUE(open("tab"));
   areas.skip_records(Value::whole(2));
-  std::filesystem::resize_file(path, one_record);
-  // Shared: the count follows; the lost record reads as the blank record.
+  std::filesystem::resize_file(path, kOneRecordTable);
+  // The count follows; the lost record reads as the blank record.
   EXPECT_EQ(areas.record_count(), 1u);
   EXPECT_EQ(field(1).as_text(), std::string(300, ' '));
   EXPECT_TRUE(areas.at_end());
   EXPECT_TRUE(raised.empty());
+}
 
-  // Exclusive: the stored count stands and the record cannot be read.
-  areas.close_area();
-  testing_support::write_file(path, tables_test::table_bytes(spec));
+TEST_F(Navigation, ExclusiveFileShrinkingUnderTheCursor) {
+  SKIP_WHERE_EXCLUSIVE_OPENS_ARE_ENFORCED();
+  std::string path = write_table("tab.dbf", mixed());
   ASSERT_TRUE(open("tab", false));
   areas.skip_records(Value::whole(2));
-  std::filesystem::resize_file(path, one_record + 100);
+  std::filesystem::resize_file(path, kOneRecordTable + 100);
+  // The stored count stands and the record cannot be read.
   Value v;
   EXPECT_THROW(areas.field_value(1, v), core::QuitUnwind);
   stack.clear_quit();
