@@ -23,12 +23,19 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq "${missing[@]}" >/dev/null
 fi
 
-# The prefix: a Windows directory tree of Wine's own, set up once. Its
-# first start takes a while; later runs reuse it.
+# The prefix: a Windows directory tree of Wine's own, set up once, without a
+# display and without offering to install the .NET and HTML runtimes, which
+# the programs do not use. Its first start takes a while; later runs reuse
+# it.
 prefix="${1:-}"
 if [ -n "$prefix" ] && [ ! -f "$prefix/system.reg" ]; then
   echo "setting up the Wine prefix $prefix"
   mkdir -p "$prefix"
-  WINEPREFIX="$prefix" WINEDEBUG=-all /usr/lib/wine/wine64 wineboot -i >/dev/null 2>&1 || true
-  WINEPREFIX="$prefix" /usr/lib/wine/wineserver -w || true
+  export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml="
+  env -u DISPLAY -u WAYLAND_DISPLAY /usr/lib/wine/wine64 wineboot -i </dev/null >/dev/null 2>&1 || true
+  /usr/lib/wine/wineserver -w || true
+  if [ ! -f "$prefix/system.reg" ]; then
+    echo "the Wine prefix $prefix could not be set up" >&2
+    exit 1
+  fi
 fi
