@@ -1,6 +1,7 @@
 #include "core/settings.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace core {
 namespace {
@@ -80,7 +81,7 @@ void OutputFile::write(const char* bytes, std::size_t length) {
 }
 
 Settings::Settings() {
-  values_ = {
+  const std::pair<int, Value> defaults[] = {
       {setting::exact, on(false)},
       {setting::fixed, on(false)},
       {setting::decimals, num(2)},
@@ -151,16 +152,17 @@ Settings::Settings() {
       {setting::tracefile, txt("trace.log")},
       {setting::tracestack, num(2)},
   };
+  for (const auto& [number, value] : defaults) values_[static_cast<std::size_t>(number)] = value;
 }
 
 const Value& Settings::get(int number) const {
   static const Value nil;
-  auto it = values_.find(number);
-  return it == values_.end() ? nil : it->second;
+  if (number < 0 || number >= setting::kNumberLimit) return nil;
+  return values_[static_cast<std::size_t>(number)];
 }
 
 void Settings::put(int number, Value value) {
-  if (find_setting(number) != nullptr) values_[number] = std::move(value);
+  if (find_setting(number) != nullptr) values_[static_cast<std::size_t>(number)] = std::move(value);
 }
 
 bool Settings::logical(int number) const {

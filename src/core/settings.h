@@ -6,8 +6,8 @@
 // extra, printer).
 #pragma once
 
+#include <array>
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -86,6 +86,8 @@ constexpr int printerjob = 206;
 constexpr int trace = 208;
 constexpr int tracefile = 209;
 constexpr int tracestack = 210;
+// One more than the highest setting number.
+constexpr int kNumberLimit = tracestack + 1;
 }  // namespace setting
 
 enum class SettingKind { logical, number, text, character, text_and_logical };
@@ -150,7 +152,9 @@ class Settings {
   void close_output_files();
 
  private:
-  std::map<int, Value> values_;
+  // Indexed by setting number; numbers without a setting stay nil. Settings
+  // are read on every record a table walk passes, so they are found by index.
+  std::array<Value, setting::kNumberLimit> values_;
   bool century_ = false;
   bool errorlog_append_ = false;
   OutputFile alternate_file_;
