@@ -39,19 +39,20 @@ bool WorkAreas::open_table(const core::Value& new_area, const core::Value& drive
   if (current_ != 0 && !into_new_area) {
     close_area();
   } else {
-    current_ = 0;
+    set_current(0);
   }
   network_error_ = false;
 
   Driver* chosen = drivers_.find(given_text(driver) ? driver_name(driver) : default_driver());
   bool area_taken = current_ != 0 && areas_.count(current_) != 0;
-  if (chosen != nullptr && !area_taken && current_ == 0) current_ = lowest_free_area();
+  if (chosen != nullptr && !area_taken && current_ == 0) set_current(lowest_free_area());
   if (chosen == nullptr || area_taken || current_ == 0) {
     services_.errors.raise_table_command(kArgumentError, kNoAreaForTable, kOperation);
     return false;
   }
   std::uint16_t number = current_;
   WorkArea& area = *(areas_[number] = std::make_unique<WorkArea>(number, *chosen));
+  set_current(number);
   if (!file_name.is_text()) {
     free_area(number);
     services_.errors.raise_table_command(kArgumentError, kNoFileName, kOperation);
@@ -79,12 +80,13 @@ bool WorkAreas::open_table(const core::Value& new_area, const core::Value& drive
 }
 
 void WorkAreas::select_area(std::int64_t number) {
-  current_ = number < 1 || number > kHighestSelectable ? 0 : static_cast<std::uint16_t>(number);
+  set_current(number < 1 || number > kHighestSelectable ? 0 : static_cast<std::uint16_t>(number));
 }
 
-WorkArea* WorkAreas::current_area() const {
-  auto it = areas_.find(current_);
-  return it == areas_.end() || !it->second->is_open ? nullptr : it->second.get();
+void WorkAreas::set_current(std::uint16_t number) {
+  current_ = number;
+  auto it = areas_.find(number);
+  current_entry_ = it == areas_.end() ? nullptr : it->second.get();
 }
 
 std::uint16_t WorkAreas::lowest_free_area() const {
@@ -101,6 +103,7 @@ void WorkAreas::free_area(std::uint16_t number) {
   if (it == areas_.end()) return;
   it->second->driver.close(*it->second);
   areas_.erase(it);
+  set_current(current_);
 }
 
 bool WorkAreas::go_top() {
@@ -169,6 +172,7 @@ bool WorkAreas::close_area() {
   if (area == nullptr) return true;
   if (!area->driver.close(*area)) return false;
   areas_.erase(current_);
+  set_current(current_);
   return true;
 }
 
@@ -177,7 +181,7 @@ bool WorkAreas::close_area() {
 void WorkAreas::close_all_tables() {
   for (auto& [number, area] : areas_) area->driver.close(*area);
   areas_.clear();
-  current_ = 1;
+  set_current(1);
 }
 
 std::string WorkAreas::area_alias() const {

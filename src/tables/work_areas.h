@@ -46,7 +46,9 @@ class WorkAreas {
   void select_area(std::int64_t number);
   std::uint16_t current_area_number() const { return current_; }
   // The open table of the current area, or nothing.
-  WorkArea* current_area() const;
+  WorkArea* current_area() const {
+    return current_entry_ != nullptr && current_entry_->is_open ? current_entry_ : nullptr;
+  }
 
   bool network_error() const { return network_error_; }
   void set_network_error(bool on) { network_error_ = on; }
@@ -82,11 +84,17 @@ class WorkAreas {
   std::uint16_t lowest_free_area() const;
   // Closes the area's table (if any) and forgets the area.
   void free_area(std::uint16_t number);
+  // Makes `current_` the current area, open or not; run after every change
+  // of the current number or of the set of areas.
+  void set_current(std::uint16_t number);
 
   TableServices services_;
   DriverRegistry drivers_;
   std::map<std::uint16_t, std::unique_ptr<WorkArea>> areas_;
   std::uint16_t current_ = 0;
+  // The area of `current_` (nullptr when it has none), found once per
+  // change: every navigation step works on it.
+  WorkArea* current_entry_ = nullptr;
   bool network_error_ = false;
 };
 
