@@ -4,18 +4,18 @@
 // Every call of a report procedure or of a runtime service runs inside an
 // Activation: it names the routine on the stack (name, module, current
 // line) and brackets the call with the variable store's enter and leave
-// (through hooks, since the store lives on a higher floor). After every call
+// (through an observer interface, since the store lives on a higher floor).
+// After every call
 // the quit request is checked; once it is set, QuitUnwind carries the
 // running routines back to start-up, which runs the exit procedure.
 //
 // An activation is made for every step of every loop, so it copies
-// nothing: a frame refers to the names it was given, which outlive the
-// call (in practice they are literals).
+// nothing and allocates nothing in the common case: a frame refers to the
+// names it was given, which outlive the call (in practice they are
+// literals), and the frame storage is reserved up front.
 #pragma once
 
 #include <cstddef>
-#include <functional>
-#include <string>
 #include <string_view>
 #include <type_traits>
 #include <utility>
@@ -32,21 +32,34 @@ struct Frame {
 // Thrown when a quit request must end the running routines.
 struct QuitUnwind {};
 
-// What an activation does to the variable store on entry and exit.
-struct ActivationHooks {
-  std::function<std::size_t()> enter;
-  std::function<void(std::size_t)> leave;
+// Told when an activation begins and ends (the variable store, which
+// keeps the private base of every running activation itself).
+class ActivationObserver {
+ public:
+  virtual void enter_activation() = 0;
+  virtual void leave_activation() = 0;
+
+ protected:
+  ~ActivationObserver() = default;
 };
 
 class CallStack {
  public:
-  void set_activation_hooks(ActivationHooks hooks) { hooks_ = std::move(hooks); }
+  // Frames reserved up front: deeper nesting still works, it only grows.
+  static constexpr std::size_t kReservedFrames = 64;
+
+  CallStack() { frames_.reserve(kReservedFrames); }
+
+  // Not owned; nullptr for none.
+  void set_activation_observer(ActivationObserver* observer) { observer_ = observer; }
 
   std::size_t depth() const { return frames_.size(); }
   // Frame i counted from the innermost (0) outwards.
   const Frame& frame(std::size_t i) const { return frames_[frames_.size() - 1 - i]; }
   // The innermost frame's current source line.
-  void set_line(int line);
+  void set_line(int line) {
+    if (!frames_.empty()) frames_.back().line = line;
+  }
 
   // The quit request: set by request_quit, cleared by the exit procedure.
   bool quit_requested() const { return quit_requested_; }
@@ -55,7 +68,9 @@ class CallStack {
   // at once by throwing QuitUnwind.
   void request_quit();
   // Throws QuitUnwind when a quit request is pending.
-  void check_quit() const;
+  void check_quit() const {
+    if (quit_requested_) throw_quit();
+  }
 
   // The mark "inside the error handler", nested.
   bool handler_running() const { return handler_depth_ > 0; }
@@ -64,22 +79,30 @@ class CallStack {
 
  private:
   friend class Activation;
-  void push(std::string_view name, std::string_view module);
-  void pop();
+  void push(std::string_view name, std::string_view module) {
+    frames_.push_back(Frame{name, module, 0});
+    if (observer_ != nullptr) observer_->enter_activation();
+  }
+  void pop() {
+    if (observer_ != nullptr) observer_->leave_activation();
+    frames_.pop_back();
+  }
+  [[noreturn]] static void throw_quit();
 
   std::vector<Frame> frames_;  // outermost first
-  ActivationHooks hooks_;
+  ActivationObserver* observer_ = nullptr;
   bool quit_requested_ = false;
   int handler_depth_ = 0;
-  std::vector<std::size_t> saved_bases_;
 };
 
 // One running call: pushed on construction, popped on destruction (also
 // while QuitUnwind or another exception passes through).
 class Activation {
  public:
-  Activation(CallStack& stack, std::string_view name, std::string_view module);
-  ~Activation();
+  Activation(CallStack& stack, std::string_view name, std::string_view module) : stack_(stack) {
+    stack_.push(name, module);
+  }
+  ~Activation() { stack_.pop(); }
   Activation(const Activation&) = delete;
   Activation& operator=(const Activation&) = delete;
 

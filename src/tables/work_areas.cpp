@@ -26,8 +26,7 @@ WorkAreas::WorkAreas(core::Settings& settings, core::ErrorLauncher& errors,
     : services_{settings, errors, stack, names}, drivers_(services_) {}
 
 void WorkAreas::install_field_lookup(variables::VariableStore& store) {
-  store.set_field_lookup(
-      [this](const variables::NameEntry& entry) { return read_field_by_name(entry); });
+  store.set_field_source(this);
 }
 
 bool WorkAreas::open_table(const core::Value& new_area, const core::Value& driver,
@@ -155,16 +154,13 @@ bool WorkAreas::field_value(std::size_t number, core::Value& value) {
   return area != nullptr && area->driver.get_value(*area, number, value);
 }
 
-std::optional<core::Value> WorkAreas::read_field_by_name(const variables::NameEntry& entry) {
+bool WorkAreas::read_field(const variables::NameEntry& entry, core::Value& value) {
   WorkArea* area = current_area();
-  if (area == nullptr) return std::nullopt;
+  if (area == nullptr) return false;
   for (std::size_t i = 0; i < area->fields.size(); ++i) {
-    if (area->fields[i].name_entry != &entry) continue;
-    core::Value value;
-    if (!area->driver.get_value(*area, i + 1, value)) return std::nullopt;
-    return value;
+    if (area->fields[i].name_entry == &entry) return area->driver.get_value(*area, i + 1, value);
   }
-  return std::nullopt;
+  return false;
 }
 
 bool WorkAreas::close_area() {

@@ -16,7 +16,7 @@
 
 namespace tables {
 
-class WorkAreas {
+class WorkAreas final : public variables::FieldSource {
  public:
   static constexpr std::uint16_t kFirstArea = 1;
   static constexpr std::uint16_t kLastArea = 65534;
@@ -64,9 +64,9 @@ class WorkAreas {
   std::uint32_t record_number() const;
   // Field `number` counted from 1.
   bool field_value(std::size_t number, core::Value& value);
-  // The field tied to this name entry; nothing when there is no such field
-  // or it cannot be read.
-  std::optional<core::Value> read_field_by_name(const variables::NameEntry& entry);
+  // The field of the current area tied to this name entry into `value`;
+  // false when there is no such field or it cannot be read.
+  bool read_field(const variables::NameEntry& entry, core::Value& value) override;
 
   bool close_area();
   // At program end: every area closed, the registry emptied, area 1 current.

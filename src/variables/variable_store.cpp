@@ -14,6 +14,7 @@ constexpr std::string_view kKeptVariable = "GETLIST";
 
 VariableStore::VariableStore(core::ErrorLauncher& errors) : errors_(errors), slots_(kInitialSlots) {
   privates_.reserve(private_capacity_);
+  activation_bases_.reserve(core::CallStack::kReservedFrames);
 }
 
 // --- Slots ---
@@ -72,15 +73,14 @@ void VariableStore::push_private(NameEntry& entry) {
 
 // --- Activations ---
 
-std::size_t VariableStore::enter_activation() {
-  std::size_t saved = base_;
-  activation_bases_.push_back(saved);
+void VariableStore::enter_activation() {
+  activation_bases_.push_back(base_);
   base_ = privates_.size();
-  return saved;
 }
 
-void VariableStore::leave_activation(std::size_t saved) {
+void VariableStore::leave_activation() {
   release_privates_above_base();
+  std::size_t saved = 0;
   if (!activation_bases_.empty()) {
     saved = activation_bases_.back();
     activation_bases_.pop_back();
@@ -133,10 +133,17 @@ std::optional<core::Value> VariableStore::visible_value(const NameEntry* entry) 
 }
 
 std::optional<core::Value> VariableStore::field_or_variable(const NameEntry* entry) const {
-  if (entry != nullptr && field_lookup_) {
-    if (std::optional<core::Value> field = field_lookup_(*entry)) return field;
-  }
-  return visible_value(entry);
+  if (entry == nullptr) return std::nullopt;
+  core::Value value;
+  if (!read_field_or_variable(*entry, value)) return std::nullopt;
+  return value;
+}
+
+bool VariableStore::read_field_or_variable(const NameEntry& entry, core::Value& value) const {
+  if (field_source_ != nullptr && field_source_->read_field(entry, value)) return true;
+  if (entry.variable == kNoHandle) return false;
+  value = slots_[slot_index(entry.variable)].value;
+  return true;
 }
 
 std::optional<core::Value> VariableStore::find_name_value(std::string_view name) {
@@ -166,10 +173,11 @@ core::Value VariableStore::read_name(std::string_view name) {
 }
 
 core::Value VariableStore::read_name(const NameEntry& entry) {
-  for (;;) {
-    if (std::optional<core::Value> value = field_or_variable(&entry)) return std::move(*value);
+  core::Value value;
+  while (!read_field_or_variable(entry, value)) {
     if (!missing_variable_retry(entry.name)) return core::Value();
   }
+  return value;
 }
 
 // --- Releasing and visiting ---

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/call_stack.h"
 #include "core/error_launcher.h"
 #include "core/value.h"
 #include "variables/memory_variable.h"
@@ -22,14 +23,23 @@
 
 namespace variables {
 
-// The value of the field of that name in the current work area; nullopt
-// when no table is open there, it has no such field, or the read failed.
-using FieldLookup = std::function<std::optional<core::Value>(const NameEntry&)>;
+// The fields of the current work area, as the store reads them before a
+// variable of the same name (installed by the table layer).
+class FieldSource {
+ public:
+  // True, with `value` set, when the current work area has a field tied to
+  // this entry and it could be read; false when no table is open there, it
+  // has no such field, or the read failed.
+  virtual bool read_field(const NameEntry& entry, core::Value& value) = 0;
+
+ protected:
+  ~FieldSource() = default;
+};
 
 enum class Visit { go_on, stop };
 using VariableVisitor = std::function<Visit(const NameEntry&, const MemoryVariable&)>;
 
-class VariableStore {
+class VariableStore final : public core::ActivationObserver {
  public:
   static constexpr std::size_t kInitialSlots = 100;
   static constexpr std::size_t kSlotGrowth = 50;
@@ -41,12 +51,13 @@ class VariableStore {
   VariableStore& operator=(const VariableStore&) = delete;
 
   NameTable& names() { return names_; }
-  // Installed by the table layer.
-  void set_field_lookup(FieldLookup lookup) { field_lookup_ = std::move(lookup); }
+  // Installed by the table layer; not owned, nullptr for none.
+  void set_field_source(FieldSource* source) { field_source_ = source; }
 
-  // Activations (installed on the call stack as its hooks).
-  std::size_t enter_activation();
-  void leave_activation(std::size_t saved);
+  // Activations (the store is the call stack's observer): every activation
+  // remembers the private base in force when it began.
+  void enter_activation() override;
+  void leave_activation() override;
   void hand_privates_to_caller();
 
   void declare_public(std::string_view name);
@@ -90,21 +101,22 @@ class VariableStore {
   void release_privates_above_base();
   std::optional<core::Value> visible_value(const NameEntry* entry) const;
   std::optional<core::Value> field_or_variable(const NameEntry* entry) const;
+  // The field or variable of the entry into `value`; false when neither exists.
+  bool read_field_or_variable(const NameEntry& entry, core::Value& value) const;
   // The missing-variable error; true when the handler asks to look again.
   bool missing_variable_retry(std::string_view name);
 
   core::ErrorLauncher& errors_;
   NameTable names_;
-  FieldLookup field_lookup_;
+  FieldSource* field_source_ = nullptr;
   std::vector<MemoryVariable> slots_;
   std::vector<Handle> free_slots_;  // the last freed is reused first
   Handle next_unused_ = 1;
   std::vector<NameEntry*> privates_;
   std::size_t private_capacity_ = kInitialPrivates;
   std::size_t base_ = 0;
-  // The saved base of every running activation, innermost last: releasing
-  // all variables sets them to 0, which a saved value given back to
-  // leave_activation could not show.
+  // The saved base of every running activation, innermost last (releasing
+  // all variables sets them all to 0).
   std::vector<std::size_t> activation_bases_;
 };
 

@@ -2,20 +2,26 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace core {
 namespace {
 
-TEST(CallStack, ActivationsBracketEveryCallWithTheStoreHooks) {
-  CallStack stack;
+// Logs each activation's entry and exit with the innermost frame then on
+// the stack.
+struct LoggingObserver final : ActivationObserver {
+  explicit LoggingObserver(const CallStack& s) : stack(s) {}
+  void enter_activation() override { log.push_back("enter " + std::string(stack.frame(0).name)); }
+  void leave_activation() override { log.push_back("leave " + std::string(stack.frame(0).name)); }
+  const CallStack& stack;
   std::vector<std::string> log;
-  std::size_t base = 0;
-  stack.set_activation_hooks({[&] {
-                                log.push_back("enter");
-                                return base++;
-                              },
-                              [&](std::size_t saved) {
-                                log.push_back("leave " + std::to_string(saved));
-                              }});
+};
+
+TEST(CallStack, ActivationsBracketEveryCallWithTheObserver) {
+  CallStack stack;
+  LoggingObserver observer(stack);
+  stack.set_activation_observer(&observer);
   call_routine(stack, "MAIN", "quillmark", [&] {
     EXPECT_EQ(stack.frame(0).name, "MAIN");
     call_routine(stack, "LESENHA", "quillmark", [&] {
@@ -24,7 +30,14 @@ TEST(CallStack, ActivationsBracketEveryCallWithTheStoreHooks) {
     });
   });
   EXPECT_EQ(stack.depth(), 0u);
-  EXPECT_EQ(log, (std::vector<std::string>{"enter", "enter", "leave 1", "leave 0"}));
+  EXPECT_EQ(observer.log, (std::vector<std::string>{"enter MAIN", "enter LESENHA",
+                                                    "leave LESENHA", "leave MAIN"}));
+  // Unwinding by a quit leaves every activation as well.
+  observer.log.clear();
+  EXPECT_THROW(call_routine(stack, "MAIN", "quillmark", [&] { stack.request_quit(); }),
+               QuitUnwind);
+  EXPECT_EQ(observer.log, (std::vector<std::string>{"enter MAIN", "leave MAIN"}));
+  EXPECT_EQ(stack.depth(), 0u);
 }
 
 TEST(CallStack, QuitUnwindsAndNothingAfterItRuns) {
