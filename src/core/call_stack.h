@@ -32,8 +32,9 @@ struct Frame {
 // Thrown when a quit request must end the running routines.
 struct QuitUnwind {};
 
-// Told when an activation begins and ends (the variable store, which
-// keeps the private base of every running activation itself).
+// Told when an activation begins (before its frame is pushed) and ends
+// (before its frame is popped): the variable store, which keeps the
+// private base of every running activation itself.
 class ActivationObserver {
  public:
   virtual void enter_activation() = 0;
@@ -45,20 +46,20 @@ class ActivationObserver {
 
 class CallStack {
  public:
-  // Frames reserved up front: deeper nesting still works, it only grows.
+  // Frames made up front: deeper nesting still works, the storage grows.
   static constexpr std::size_t kReservedFrames = 64;
 
-  CallStack() { frames_.reserve(kReservedFrames); }
+  CallStack() : frames_(kReservedFrames) {}
 
   // Not owned; nullptr for none.
   void set_activation_observer(ActivationObserver* observer) { observer_ = observer; }
 
-  std::size_t depth() const { return frames_.size(); }
+  std::size_t depth() const { return depth_; }
   // Frame i counted from the innermost (0) outwards.
-  const Frame& frame(std::size_t i) const { return frames_[frames_.size() - 1 - i]; }
+  const Frame& frame(std::size_t i) const { return frames_[depth_ - 1 - i]; }
   // The innermost frame's current source line.
   void set_line(int line) {
-    if (!frames_.empty()) frames_.back().line = line;
+    if (depth_ != 0) frames_[depth_ - 1].line = line;
   }
 
   // The quit request: set by request_quit, cleared by the exit procedure.
@@ -79,17 +80,23 @@ class CallStack {
 
  private:
   friend class Activation;
+  // What may fail comes first, so a failed push leaves nothing behind.
   void push(std::string_view name, std::string_view module) {
-    frames_.push_back(Frame{name, module, 0});
+    if (depth_ == frames_.size()) grow();
     if (observer_ != nullptr) observer_->enter_activation();
+    frames_[depth_++] = Frame{name, module, 0};
   }
   void pop() {
     if (observer_ != nullptr) observer_->leave_activation();
-    frames_.pop_back();
+    --depth_;
   }
+  void grow();
   [[noreturn]] static void throw_quit();
 
-  std::vector<Frame> frames_;  // outermost first
+  // The running frames are the first depth_, outermost first; the storage
+  // only grows, so a push in a loop allocates nothing.
+  std::vector<Frame> frames_;
+  std::size_t depth_ = 0;
   ActivationObserver* observer_ = nullptr;
   bool quit_requested_ = false;
   int handler_depth_ = 0;

@@ -155,19 +155,8 @@ Settings::Settings() {
   for (const auto& [number, value] : defaults) values_[static_cast<std::size_t>(number)] = value;
 }
 
-const Value& Settings::get(int number) const {
-  static const Value nil;
-  if (number < 0 || number >= setting::kNumberLimit) return nil;
-  return values_[static_cast<std::size_t>(number)];
-}
-
 void Settings::put(int number, Value value) {
   if (find_setting(number) != nullptr) values_[static_cast<std::size_t>(number)] = std::move(value);
-}
-
-bool Settings::logical(int number) const {
-  const Value& v = get(number);
-  return v.is_logical() && v.as_logical();
 }
 
 std::int64_t Settings::number(int number) const {

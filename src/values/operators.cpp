@@ -101,26 +101,38 @@ core::Value difference(const core::Value& a, const core::Value& b) {
   return computed_decimal(a.as_double() - b.as_double(), larger_decimals(a, b));
 }
 
-std::optional<core::Value> incremented(const core::Value& value) {
+// The value one up into `result`; false when the value cannot be
+// incremented. Counting loops run this on every step, so a whole number
+// is made in place.
+bool incremented(const core::Value& value, core::Value& result) {
   switch (value.kind()) {
     case core::ValueKind::integer: {
       std::int64_t next = value.as_whole() + 1;
-      if (next > INT32_MAX) return core::Value::long_int(next, core::long_width(static_cast<double>(next)));
-      return core::Value::integer(static_cast<std::int32_t>(next), core::long_width(static_cast<double>(next)));
+      int width = core::long_width(static_cast<double>(next));
+      result = next > INT32_MAX ? core::Value::long_int(next, width)
+                                : core::Value::integer(static_cast<std::int32_t>(next), width);
+      return true;
     }
     case core::ValueKind::long_int: {
       std::int64_t n = value.as_whole();
-      if (n == INT64_MAX) return computed_decimal(static_cast<double>(n) + 1.0, 0);
-      return core::Value::long_int(n + 1, core::long_width(static_cast<double>(n + 1)));
+      result = n == INT64_MAX ? computed_decimal(static_cast<double>(n) + 1.0, 0)
+                              : core::Value::long_int(n + 1, core::long_width(static_cast<double>(n + 1)));
+      return true;
     }
     case core::ValueKind::decimal:
-      return computed_decimal(value.as_double() + 1.0, value.decimals());
+      result = computed_decimal(value.as_double() + 1.0, value.decimals());
+      return true;
     case core::ValueKind::date:
     case core::ValueKind::timestamp:
-      return moved_date(value, core::Value::whole(1), +1);
+      if (std::optional<core::Value> moved = moved_date(value, core::Value::whole(1), +1)) {
+        result = std::move(*moved);
+        return true;
+      }
+      return false;
     default:
-      if (is_one_byte_text(value)) return moved_byte(value, core::Value::whole(1));
-      return std::nullopt;
+      if (!is_one_byte_text(value)) return false;
+      result = moved_byte(value, core::Value::whole(1));
+      return true;
   }
 }
 
@@ -160,7 +172,8 @@ core::Value subtract(core::ErrorLauncher& errors, const core::Value& a, const co
 }
 
 core::Value increment(core::ErrorLauncher& errors, const core::Value& value) {
-  if (std::optional<core::Value> result = incremented(value)) return std::move(*result);
+  core::Value result;
+  if (incremented(value, result)) return result;
   return substitute(errors, kArgumentError, kIncrementArgument, "++", {value});
 }
 

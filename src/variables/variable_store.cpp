@@ -14,7 +14,7 @@ constexpr std::string_view kKeptVariable = "GETLIST";
 
 VariableStore::VariableStore(core::ErrorLauncher& errors) : errors_(errors), slots_(kInitialSlots) {
   privates_.reserve(private_capacity_);
-  activation_bases_.reserve(core::CallStack::kReservedFrames);
+  activation_bases_.resize(core::CallStack::kReservedFrames);
 }
 
 // --- Slots ---
@@ -73,19 +73,8 @@ void VariableStore::push_private(NameEntry& entry) {
 
 // --- Activations ---
 
-void VariableStore::enter_activation() {
-  activation_bases_.push_back(base_);
-  base_ = privates_.size();
-}
-
-void VariableStore::leave_activation() {
-  release_privates_above_base();
-  std::size_t saved = 0;
-  if (!activation_bases_.empty()) {
-    saved = activation_bases_.back();
-    activation_bases_.pop_back();
-  }
-  base_ = std::min(saved, privates_.size());
+void VariableStore::grow_activation_bases() {
+  activation_bases_.resize(activation_bases_.size() * 2);
 }
 
 void VariableStore::hand_privates_to_caller() { base_ = privates_.size(); }
@@ -184,7 +173,7 @@ core::Value VariableStore::read_name(const NameEntry& entry) {
 
 void VariableStore::release_all_variables() {
   base_ = 0;
-  std::fill(activation_bases_.begin(), activation_bases_.end(), 0);
+  std::fill_n(activation_bases_.begin(), activation_count_, 0);
   release_privates_above_base();
   for (std::size_t i = 0; i < names_.size(); ++i) {
     NameEntry& entry = names_.at(i);

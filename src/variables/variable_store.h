@@ -8,6 +8,7 @@
 // ends, releases the privates above it by popping the stack.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -56,8 +57,16 @@ class VariableStore final : public core::ActivationObserver {
 
   // Activations (the store is the call stack's observer): every activation
   // remembers the private base in force when it began.
-  void enter_activation() override;
-  void leave_activation() override;
+  void enter_activation() override {
+    if (activation_count_ == activation_bases_.size()) grow_activation_bases();
+    activation_bases_[activation_count_++] = base_;
+    base_ = privates_.size();
+  }
+  void leave_activation() override {
+    if (privates_.size() > base_) release_privates_above_base();
+    std::size_t saved = activation_count_ == 0 ? 0 : activation_bases_[--activation_count_];
+    base_ = std::min(saved, privates_.size());
+  }
   void hand_privates_to_caller();
 
   void declare_public(std::string_view name);
@@ -99,6 +108,7 @@ class VariableStore final : public core::ActivationObserver {
   void create_private(NameEntry& entry, core::Value value);
   void push_private(NameEntry& entry);
   void release_privates_above_base();
+  void grow_activation_bases();
   std::optional<core::Value> visible_value(const NameEntry* entry) const;
   std::optional<core::Value> field_or_variable(const NameEntry* entry) const;
   // The field or variable of the entry into `value`; false when neither exists.
@@ -115,9 +125,11 @@ class VariableStore final : public core::ActivationObserver {
   std::vector<NameEntry*> privates_;
   std::size_t private_capacity_ = kInitialPrivates;
   std::size_t base_ = 0;
-  // The saved base of every running activation, innermost last (releasing
-  // all variables sets them all to 0).
+  // The saved base of every running activation: the first
+  // activation_count_, innermost last (releasing all variables sets them
+  // all to 0). The storage only grows, so entering allocates nothing.
   std::vector<std::size_t> activation_bases_;
+  std::size_t activation_count_ = 0;
 };
 
 }  // namespace variables
