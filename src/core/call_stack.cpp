@@ -9,6 +9,9 @@ void CallStack::request_quit() {
 
 void CallStack::throw_quit() { throw QuitUnwind{}; }
 
-void CallStack::grow() { frames_.resize(frames_.size() * 2); }
+void CallStack::grow() {
+  frames_.resize(room_ * 2);
+  room_ = frames_.size();
+}
 
 }  // namespace core

@@ -82,7 +82,7 @@ class CallStack {
   friend class Activation;
   // What may fail comes first, so a failed push leaves nothing behind.
   void push(std::string_view name, std::string_view module) {
-    if (depth_ == frames_.size()) grow();
+    if (depth_ == room_) grow();
     if (observer_ != nullptr) observer_->enter_activation();
     frames_[depth_++] = Frame{name, module, 0};
   }
@@ -94,8 +94,9 @@ class CallStack {
   [[noreturn]] static void throw_quit();
 
   // The running frames are the first depth_, outermost first; the storage
-  // only grows, so a push in a loop allocates nothing.
+  // (room_ frames) only grows, so a push in a loop allocates nothing.
   std::vector<Frame> frames_;
+  std::size_t room_ = kReservedFrames;
   std::size_t depth_ = 0;
   ActivationObserver* observer_ = nullptr;
   bool quit_requested_ = false;

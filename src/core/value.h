@@ -18,7 +18,7 @@
 
 namespace core {
 
-enum class ValueKind {
+enum class ValueKind : std::uint8_t {
   nil,
   logical,
   integer,    // signed 32-bit whole number
@@ -166,13 +166,15 @@ class Value {
  private:
   // Everything but the payload: copied member by member.
   struct Scalars {
-    ValueKind kind = ValueKind::nil;
-    bool logical = false;
+    union {
+      std::int64_t whole = 0;  // integer, long, day number
+      double decimal;          // decimal
+    };
     std::int32_t millis = 0;
     int width = 0;
     int decimals = 0;
-    std::int64_t whole = 0;  // integer, long, day number
-    double decimal = 0.0;
+    ValueKind kind = ValueKind::nil;
+    bool logical = false;
   };
   // The payload of the kinds that have one; which member lives is decided
   // by the kind (text for text, memo and object; items for an array;

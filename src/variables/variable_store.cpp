@@ -15,6 +15,7 @@ constexpr std::string_view kKeptVariable = "GETLIST";
 VariableStore::VariableStore(core::ErrorLauncher& errors) : errors_(errors), slots_(kInitialSlots) {
   privates_.reserve(private_capacity_);
   activation_bases_.resize(core::CallStack::kReservedFrames);
+  activation_room_ = activation_bases_.size();
 }
 
 // --- Slots ---
@@ -74,7 +75,8 @@ void VariableStore::push_private(NameEntry& entry) {
 // --- Activations ---
 
 void VariableStore::grow_activation_bases() {
-  activation_bases_.resize(activation_bases_.size() * 2);
+  activation_bases_.resize(activation_room_ * 2);
+  activation_room_ = activation_bases_.size();
 }
 
 void VariableStore::hand_privates_to_caller() { base_ = privates_.size(); }
@@ -104,14 +106,6 @@ void VariableStore::declare_private(std::string_view name) {
 
 void VariableStore::assign_variable(std::string_view name, const core::Value& value) {
   assign_variable(names_.find_or_create(name), value);
-}
-
-void VariableStore::assign_variable(NameEntry& entry, const core::Value& value) {
-  if (entry.variable != kNoHandle) {
-    slots_[slot_index(entry.variable)].value = value;
-  } else {
-    create_private(entry, value);
-  }
 }
 
 // --- Reading ---
@@ -161,12 +155,12 @@ core::Value VariableStore::read_name(std::string_view name) {
   }
 }
 
-core::Value VariableStore::read_name(const NameEntry& entry) {
+core::Value VariableStore::read_missing_name(const NameEntry& entry) {
   core::Value value;
-  while (!read_field_or_variable(entry, value)) {
-    if (!missing_variable_retry(entry.name)) return core::Value();
+  while (missing_variable_retry(entry.name)) {
+    if (read_field_or_variable(entry, value)) return value;
   }
-  return value;
+  return core::Value();
 }
 
 // --- Releasing and visiting ---

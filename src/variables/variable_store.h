@@ -58,7 +58,7 @@ class VariableStore final : public core::ActivationObserver {
   // Activations (the store is the call stack's observer): every activation
   // remembers the private base in force when it began.
   void enter_activation() override {
-    if (activation_count_ == activation_bases_.size()) grow_activation_bases();
+    if (activation_count_ == activation_room_) grow_activation_bases();
     activation_bases_[activation_count_++] = base_;
     base_ = privates_.size();
   }
@@ -72,14 +72,24 @@ class VariableStore final : public core::ActivationObserver {
   void declare_public(std::string_view name);
   void declare_private(std::string_view name);
   void assign_variable(std::string_view name, const core::Value& value);
-  void assign_variable(NameEntry& entry, const core::Value& value);
+  void assign_variable(NameEntry& entry, const core::Value& value) {
+    if (entry.variable != kNoHandle)
+      slots_[slot_index(entry.variable)].value = value;
+    else
+      create_private(entry, value);
+  }
   core::Value read_variable(std::string_view name);
   // A name the code does not declare: a field of the current work area
   // first, then the variable.
   core::Value read_name(std::string_view name);
   // The same for a name whose entry the caller holds (entries never move),
   // without normalising and searching the name again.
-  core::Value read_name(const NameEntry& entry);
+  core::Value read_name(const NameEntry& entry) {
+    core::Value value;
+    if (field_source_ != nullptr && field_source_->read_field(entry, value)) return value;
+    if (entry.variable != kNoHandle) return slots_[slot_index(entry.variable)].value;
+    return read_missing_name(entry);
+  }
   // The same lookup without any error: nullopt when neither exists.
   std::optional<core::Value> find_name_value(std::string_view name);
 
@@ -115,6 +125,9 @@ class VariableStore final : public core::ActivationObserver {
   bool read_field_or_variable(const NameEntry& entry, core::Value& value) const;
   // The missing-variable error; true when the handler asks to look again.
   bool missing_variable_retry(std::string_view name);
+  // read_name once the entry had neither field nor variable: the error,
+  // then a look again for as long as the handler asks for one.
+  core::Value read_missing_name(const NameEntry& entry);
 
   core::ErrorLauncher& errors_;
   NameTable names_;
@@ -129,6 +142,7 @@ class VariableStore final : public core::ActivationObserver {
   // activation_count_, innermost last (releasing all variables sets them
   // all to 0). The storage only grows, so entering allocates nothing.
   std::vector<std::size_t> activation_bases_;
+  std::size_t activation_room_ = 0;  // the size of activation_bases_
   std::size_t activation_count_ = 0;
 };
 
