@@ -10,8 +10,9 @@ void CallStack::request_quit() {
 void CallStack::throw_quit() { throw QuitUnwind{}; }
 
 void CallStack::grow() {
-  frames_.resize(room_ * 2);
-  room_ = frames_.size();
+  std::size_t running = depth();
+  frames_.resize(frames_.size() * 2);
+  place_ends(running);
 }
 
 }  // namespace core

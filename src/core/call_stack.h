@@ -49,18 +49,19 @@ class CallStack {
   // Frames made up front: deeper nesting still works, the storage grows.
   static constexpr std::size_t kReservedFrames = 64;
 
-  CallStack() : frames_(kReservedFrames) {}
+  CallStack() : frames_(kReservedFrames + 1) { place_ends(); }
+  CallStack(const CallStack&) = delete;
+  CallStack& operator=(const CallStack&) = delete;
 
   // Not owned; nullptr for none.
   void set_activation_observer(ActivationObserver* observer) { observer_ = observer; }
 
-  std::size_t depth() const { return depth_; }
+  std::size_t depth() const { return static_cast<std::size_t>(top_ - frames_.data()); }
   // Frame i counted from the innermost (0) outwards.
-  const Frame& frame(std::size_t i) const { return frames_[depth_ - 1 - i]; }
-  // The innermost frame's current source line.
-  void set_line(int line) {
-    if (depth_ != 0) frames_[depth_ - 1].line = line;
-  }
+  const Frame& frame(std::size_t i) const { return top_[-static_cast<std::ptrdiff_t>(i)]; }
+  // The innermost frame's current source line (with no routine running
+  // it goes to the placeholder, where nobody reads it).
+  void set_line(int line) { top_->line = line; }
 
   // The quit request: set by request_quit, cleared by the exit procedure.
   bool quit_requested() const { return quit_requested_; }
@@ -82,22 +83,28 @@ class CallStack {
   friend class Activation;
   // What may fail comes first, so a failed push leaves nothing behind.
   void push(std::string_view name, std::string_view module) {
-    if (depth_ == room_) grow();
+    if (top_ == last_) grow();
     if (observer_ != nullptr) observer_->enter_activation();
-    frames_[depth_++] = Frame{name, module, 0};
+    *++top_ = Frame{name, module, 0};
   }
   void pop() {
     if (observer_ != nullptr) observer_->leave_activation();
-    --depth_;
+    --top_;
   }
   void grow();
+  // Points top_ and last_ into the storage for the current depth.
+  void place_ends(std::size_t depth = 0) {
+    top_ = frames_.data() + depth;
+    last_ = frames_.data() + (frames_.size() - 1);
+  }
   [[noreturn]] static void throw_quit();
 
-  // The running frames are the first depth_, outermost first; the storage
-  // (room_ frames) only grows, so a push in a loop allocates nothing.
+  // frames_[0] is a placeholder below the outermost routine; the running
+  // frames follow it, outermost first, up to top_. The storage only grows
+  // (up to last_), so a push in a loop allocates nothing.
   std::vector<Frame> frames_;
-  std::size_t room_ = kReservedFrames;
-  std::size_t depth_ = 0;
+  Frame* top_ = nullptr;
+  Frame* last_ = nullptr;
   ActivationObserver* observer_ = nullptr;
   bool quit_requested_ = false;
   int handler_depth_ = 0;

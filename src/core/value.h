@@ -18,6 +18,7 @@
 
 namespace core {
 
+// The kinds with a payload of their own come last (see Value::has_payload).
 enum class ValueKind : std::uint8_t {
   nil,
   logical,
@@ -26,13 +27,13 @@ enum class ValueKind : std::uint8_t {
   decimal,    // binary64 with decimals
   date,       // day number (Julian day; 0 is the empty date)
   timestamp,  // day number and milliseconds of the day
+  block,
+  pointer,
   text,       // byte string, zero bytes allowed
   memo,       // a text read from a memo field
   array,
   hash,
-  block,
   object,
-  pointer,
 };
 
 class Value;
@@ -187,13 +188,8 @@ class Value {
     std::shared_ptr<HashEntries> entries;
   };
 
-  static constexpr unsigned bit(ValueKind k) { return 1u << static_cast<unsigned>(k); }
-  bool has_payload() const {
-    constexpr unsigned kPayloadKinds = bit(ValueKind::text) | bit(ValueKind::memo) |
-                                       bit(ValueKind::array) | bit(ValueKind::hash) |
-                                       bit(ValueKind::object);
-    return (kPayloadKinds & bit(kind())) != 0;
-  }
+  // Text, memo, array, hash and object: the last kinds.
+  bool has_payload() const { return kind() >= ValueKind::text; }
   // Construct this payload (of other's kind, already copied) from other's.
   void copy_payload_from(const Value& other);
   void move_payload_from(Value& other) noexcept;

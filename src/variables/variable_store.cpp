@@ -123,7 +123,7 @@ std::optional<core::Value> VariableStore::field_or_variable(const NameEntry* ent
 }
 
 bool VariableStore::read_field_or_variable(const NameEntry& entry, core::Value& value) const {
-  if (field_source_ != nullptr && field_source_->read_field(entry, value)) return true;
+  if (read_field(entry, value)) return true;
   if (entry.variable == kNoHandle) return false;
   value = slots_[slot_index(entry.variable)].value;
   return true;

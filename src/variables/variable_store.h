@@ -86,7 +86,7 @@ class VariableStore final : public core::ActivationObserver {
   // without normalising and searching the name again.
   core::Value read_name(const NameEntry& entry) {
     core::Value value;
-    if (field_source_ != nullptr && field_source_->read_field(entry, value)) return value;
+    if (read_field(entry, value)) return value;
     if (entry.variable != kNoHandle) return slots_[slot_index(entry.variable)].value;
     return read_missing_name(entry);
   }
@@ -121,6 +121,11 @@ class VariableStore final : public core::ActivationObserver {
   void grow_activation_bases();
   std::optional<core::Value> visible_value(const NameEntry* entry) const;
   std::optional<core::Value> field_or_variable(const NameEntry* entry) const;
+  // The field of the current work area tied to the entry into `value`.
+  bool read_field(const NameEntry& entry, core::Value& value) const {
+    return entry.field_ties != 0 && field_source_ != nullptr &&
+           field_source_->read_field(entry, value);
+  }
   // The field or variable of the entry into `value`; false when neither exists.
   bool read_field_or_variable(const NameEntry& entry, core::Value& value) const;
   // The missing-variable error; true when the handler asks to look again.

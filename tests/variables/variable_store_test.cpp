@@ -212,6 +212,7 @@ TEST(VariableStore, ReadNameTakesAFieldFirstAndAssignNever) {
     const NameEntry& entry;
   } field(xcod);
   s.store.set_field_source(&field);
+  xcod.field_ties = 1;  // as the table layer counts an open table's field
   core::call_routine(s.stack, "MAIN", "quillmark", [&] {
     s.store.assign_variable("XCOD", Value::whole(0));
     EXPECT_EQ(text_of(s.store.read_name("xcod")), "field");
