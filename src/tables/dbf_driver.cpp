@@ -78,6 +78,16 @@ void untie_fields(WorkArea& area) {
   area.fields.clear();
 }
 
+// On a counted record; its contents are read only when asked for.
+void place_on_record(WorkArea& area, std::uint32_t number) {
+  area.record_number = number;
+  area.at_beginning = false;
+  area.at_end = false;
+  area.buffer_valid = false;
+  area.positioned = true;
+  area.found = false;
+}
+
 }  // namespace
 
 // --- opening -------------------------------------------------------------
@@ -258,23 +268,27 @@ void DbfDriver::fill_blank_record(WorkArea& area) const {
 }
 
 bool DbfDriver::go_to_record(WorkArea& area, std::uint32_t number) {
+  if (number < 1 || number > area.record_count) return go_outside_counted_records(area, number);
+  place_on_record(area, number);
+  return true;
+}
+
+// A shared table may have grown since it was counted: beyond the count it
+// is counted again before the number counts as past the end.
+bool DbfDriver::go_outside_counted_records(WorkArea& area, std::uint32_t number) {
   if (number > area.record_count && area.shared) count_records(area);
   if (number >= 1 && number <= area.record_count) {
-    area.record_number = number;
-    area.at_beginning = false;
-    area.at_end = false;
-    area.buffer_valid = false;
-    area.positioned = true;
-  } else {
-    area.record_number = area.record_count + 1;
-    area.at_beginning = true;
-    area.at_end = true;
-    area.buffer_valid = true;
-    area.deleted = false;
-    area.positioned = false;
-    fill_blank_record(area);
+    place_on_record(area, number);
+    return true;
   }
+  area.record_number = area.record_count + 1;
+  area.at_beginning = true;
+  area.at_end = true;
+  area.buffer_valid = true;
+  area.deleted = false;
+  area.positioned = false;
   area.found = false;
+  fill_blank_record(area);
   return true;
 }
 

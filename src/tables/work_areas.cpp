@@ -105,21 +105,20 @@ void WorkAreas::free_area(std::uint16_t number) {
   set_current(current_);
 }
 
+bool WorkAreas::no_table(const char* operation) {
+  services_.errors.raise_table_command(kWorkareaNotInUse, kNoTable, operation);
+  return false;
+}
+
 bool WorkAreas::go_top() {
   WorkArea* area = current_area();
-  if (area == nullptr) {
-    services_.errors.raise_table_command(kWorkareaNotInUse, kNoTable, "go_top");
-    return false;
-  }
+  if (area == nullptr) return no_table("go_top");
   return area->driver.go_top(*area);
 }
 
 bool WorkAreas::skip_records(const core::Value& count) {
   WorkArea* area = current_area();
-  if (area == nullptr) {
-    services_.errors.raise_table_command(kWorkareaNotInUse, kNoTable, "skip_records");
-    return false;
-  }
+  if (area == nullptr) return no_table("skip_records");
   return area->driver.skip(*area, count.is_number() ? count.as_truncated() : 1);
 }
 

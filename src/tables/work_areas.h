@@ -82,6 +82,8 @@ class WorkAreas final : public variables::FieldSource {
  private:
   // The lowest free area number; 0 when every number is taken.
   std::uint16_t lowest_free_area() const;
+  // The error of an operation with no table in the current area; false.
+  bool no_table(const char* operation);
   // Closes the area's table (if any) and forgets the area.
   void free_area(std::uint16_t number);
   // Makes `current_` the current area, open or not; run after every change
