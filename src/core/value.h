@@ -22,6 +22,7 @@ namespace core {
 enum class ValueKind : std::uint8_t {
   nil,
   logical,
+  // The numbers come in a row (see Value::is_number).
   integer,    // signed 32-bit whole number
   long_int,   // signed 64-bit whole number
   decimal,    // binary64 with decimals
@@ -111,10 +112,8 @@ class Value {
   ValueKind kind() const { return scalars_.kind; }
   bool is_nil() const { return kind() == ValueKind::nil; }
   bool is_logical() const { return kind() == ValueKind::logical; }
-  bool is_number() const {
-    return kind() == ValueKind::integer || kind() == ValueKind::long_int ||
-           kind() == ValueKind::decimal;
-  }
+  // integer, long or decimal (kinds in a row)
+  bool is_number() const { return kind() >= ValueKind::integer && kind() <= ValueKind::decimal; }
   // integer or long
   bool is_whole_number() const {
     return kind() == ValueKind::integer || kind() == ValueKind::long_int;

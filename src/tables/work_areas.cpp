@@ -127,11 +127,6 @@ bool WorkAreas::go_to_record(std::uint32_t number) {
   return area != nullptr && area->driver.go_to_record(*area, number);
 }
 
-bool WorkAreas::at_end() const {
-  WorkArea* area = current_area();
-  return area == nullptr || area->at_end;
-}
-
 bool WorkAreas::is_deleted() {
   WorkArea* area = current_area();
   bool deleted = false;

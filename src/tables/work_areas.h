@@ -58,7 +58,10 @@ class WorkAreas final : public variables::FieldSource {
   // Count 1 when absent or not a number.
   bool skip_records(const core::Value& count = core::Value());
   bool go_to_record(std::uint32_t number);
-  bool at_end() const;
+  bool at_end() const {
+    WorkArea* area = current_area();
+    return area == nullptr || area->at_end;
+  }
   bool is_deleted();
   std::uint32_t record_count();
   std::uint32_t record_number() const;

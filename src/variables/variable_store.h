@@ -63,9 +63,13 @@ class VariableStore final : public core::ActivationObserver {
     base_ = privates_.size();
   }
   void leave_activation() override {
-    if (privates_.size() > base_) release_privates_above_base();
+    std::size_t privates = privates_.size();
+    if (privates > base_) {
+      release_privates_above_base();
+      privates = privates_.size();
+    }
     std::size_t saved = activation_count_ == 0 ? 0 : activation_bases_[--activation_count_];
-    base_ = std::min(saved, privates_.size());
+    base_ = std::min(saved, privates);
   }
   void hand_privates_to_caller();
 
