@@ -1,12 +1,20 @@
 # Two commands do all the set-up on a fresh Debian machine:
 #   make demo    build quillmark and run it on the sample installation
 #   make check   build and run every test, also under the sanitizers
+# and two more for Windows, cross-built with MinGW-w64 and run under Wine:
+#   make windows        build-windows/quillmark.exe and quillmark-control.exe
+#   make check-windows  the unit tests under Wine, and the screens of the
+#                       Windows build under Wine against the Linux build
 
 JOBS ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+WIN_BUILD ?= build-windows
+WINE_PREFIX ?= $(CURDIR)/$(WIN_BUILD)/wineprefix
+WINE_ENV = WINEPREFIX=$(WINE_PREFIX) WINEDEBUG=-all
 
-.PHONY: all deps build build-asan demo check test test-asan bench clean
+.PHONY: all deps build build-asan demo check test test-asan bench clean \
+	deps-windows windows check-windows
 
 all: build
 
@@ -32,8 +40,23 @@ test-asan: build-asan
 
 check: test test-asan
 
+deps-windows:
+	@scripts/install-windows-deps.sh
+
+windows: deps-windows
+	@cmake -S . -B $(WIN_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+	  -DCMAKE_BUILD_TYPE=Release -DQM_BENCH=OFF >/dev/null
+	@cmake --build $(WIN_BUILD) -j $(JOBS) --target quillmark quillmark-control
+
+check-windows: windows build
+	@scripts/install-windows-deps.sh $(WINE_PREFIX)
+	@cmake --build $(WIN_BUILD) -j $(JOBS)
+	@cd $(WIN_BUILD) && $(WINE_ENV) ctest --output-on-failure -j $(JOBS)
+	@cmake --build $(BUILD) -j $(JOBS) --target test_wine
+	@$(WINE_ENV) QM_WINDOWS_BUILD=$(CURDIR)/$(WIN_BUILD) $(BUILD)/tests/test_wine
+
 bench: build
 	@bench/run.sh $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(WIN_BUILD)

@@ -98,9 +98,20 @@ Company parse_company(const std::string& argument) {
   return company;
 }
 
+// The C library's re-entrant conversions go by other names on Windows.
+std::tm broken_down(std::time_t moment, bool utc) {
+  std::tm day{};
+#ifdef _WIN32
+  if (utc) gmtime_s(&day, &moment); else localtime_s(&day, &moment);
+#else
+  if (utc) gmtime_r(&moment, &day); else localtime_r(&moment, &day);
+#endif
+  return day;
+}
+
 TableDate table_date_now() {
   std::time_t now = std::time(nullptr);
-  std::tm day{};
+  bool utc = false;
   if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH"); epoch != nullptr && *epoch != '\0') {
     char* end = nullptr;
     errno = 0;
@@ -109,10 +120,9 @@ TableDate table_date_now() {
       throw UsageError("SOURCE_DATE_EPOCH: not a number of seconds: \"" + std::string(epoch) + "\"");
     }
     now = static_cast<std::time_t>(seconds);
-    gmtime_r(&now, &day);
-  } else {
-    localtime_r(&now, &day);
+    utc = true;
   }
+  const std::tm day = broken_down(now, utc);
   return {day.tm_year + 1900, day.tm_mon + 1, day.tm_mday};
 }
 

@@ -14,10 +14,21 @@
 namespace tools {
 namespace {
 
+#ifdef _WIN32
+// Windows has no links for lstat to tell from their targets, and no
+// descriptors handed to child processes unless asked.
+constexpr int kNotInherited = O_NOINHERIT | O_BINARY;
+bool exists(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0;
+}
+#else
+constexpr int kNotInherited = O_CLOEXEC;
 bool exists(const std::string& path) {
   struct stat info {};
   return ::lstat(path.c_str(), &info) == 0;
 }
+#endif
 
 [[noreturn]] void refuse_existing(const std::string& path, const std::string& existing) {
   std::string as = existing == path ? "" : " (as " + existing + ")";
@@ -45,7 +56,7 @@ OutputClaim claim_output(const std::string& path, bool replace) {
     return {existing, false};
   }
   // O_EXCL: a file that appeared since the test is not replaced either.
-  int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | kNotInherited, 0666);
   if (descriptor < 0) {
     int reason = errno;
     if (reason == EEXIST && replace) return {path, false};

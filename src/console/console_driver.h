@@ -12,6 +12,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/cell.h"
 #include "platform/key_decoder.h"
@@ -25,6 +26,20 @@ struct ScreenSize {
   int rows = 0;
   int columns = 0;
 };
+
+// What a console showed when its driver started: the cells of its top-left
+// `rows` x `columns` region, row by row, and where its cursor was.
+struct ShownContents {
+  int rows = 0;
+  int columns = 0;
+  std::vector<Cell> cells;
+  CursorState cursor;
+};
+
+// The text of a console set-up failure that lies in the driver itself rather
+// than in getting hold of a console; start-up stops with its own code.
+constexpr std::string_view kDriverStartFailure =
+    "Internal error: screen driver initialization failure";
 
 class ConsoleDriver {
  public:
@@ -43,6 +58,9 @@ class ConsoleDriver {
   virtual ScreenSize size() const = 0;
   // True for a console that shows cells at positions; false for a stream.
   virtual bool full_screen() const = 0;
+  // What the console showed at start, for a driver that can read it back;
+  // the screen then starts from it. Absent: the screen starts blank.
+  virtual std::optional<ShownContents> shown_contents() const { return std::nullopt; }
 
   // Bytes written at the cursor, before the model handles them.
   virtual void stream(std::string_view bytes) { (void)bytes; }

@@ -1,10 +1,12 @@
 #include "console/driver_choice.h"
 
-#include <unistd.h>
-
 #include "console/std_driver.h"
-#include "console/term_driver.h"
 #include "platform/terminal_io.h"
+#ifdef _WIN32
+#include "console/win_driver.h"
+#else
+#include "console/term_driver.h"
+#endif
 
 namespace console {
 namespace {
@@ -21,6 +23,20 @@ bool same_name(const std::string& given, const std::string& name) {
 
 }  // namespace
 
+#ifdef _WIN32
+
+DriverKind choose_driver(const std::optional<std::string>& gt_switch, bool) {
+  if (gt_switch && same_name(*gt_switch, "std")) return DriverKind::std_stream;
+  return DriverKind::win;
+}
+
+std::unique_ptr<ConsoleDriver> make_driver(DriverKind kind) {
+  if (kind == DriverKind::std_stream) return std::make_unique<StdDriver>();
+  return std::make_unique<WinDriver>();
+}
+
+#else
+
 DriverKind choose_driver(const std::optional<std::string>& gt_switch, bool stdout_is_terminal) {
   if (gt_switch && same_name(*gt_switch, "term")) return DriverKind::term;
   if (gt_switch && same_name(*gt_switch, "std")) return DriverKind::std_stream;
@@ -32,8 +48,11 @@ std::unique_ptr<ConsoleDriver> make_driver(DriverKind kind) {
   return std::make_unique<StdDriver>();
 }
 
+#endif
+
 std::unique_ptr<ConsoleDriver> make_driver_for(const std::optional<std::string>& gt_switch) {
-  return make_driver(choose_driver(gt_switch, platform::is_terminal(STDOUT_FILENO)));
+  constexpr int kStandardOutput = 1;
+  return make_driver(choose_driver(gt_switch, platform::is_terminal(kStandardOutput)));
 }
 
 void write_driver_info(const ConsoleDriver& driver, int fd) {

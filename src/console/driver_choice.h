@@ -9,11 +9,13 @@
 
 namespace console {
 
-enum class DriverKind { term, std_stream };
+// win exists in the Windows build only, term in the POSIX build only.
+enum class DriverKind { term, std_stream, win };
 
-// The "GT" switch's value names the driver ("term" or "std", in any case);
-// without the switch, or with another name: term when standard output is
-// a terminal, else std.
+// The "GT" switch's value names the driver, in any case. On POSIX systems
+// "term" or "std"; without the switch, or with another name: term when
+// standard output is a terminal, else std. On Windows "win" or "std";
+// without the switch, or with another name: win.
 DriverKind choose_driver(const std::optional<std::string>& gt_switch, bool stdout_is_terminal);
 
 std::unique_ptr<ConsoleDriver> make_driver(DriverKind kind);

@@ -59,8 +59,31 @@ void Screen::start(ConsoleDriver& driver, std::string_view colour_setting) {
   shape_ = CursorShape::normal;
   batching_ = 0;
   blink_ = true;
+  if (auto contents = driver.shown_contents()) take_shown_contents(*contents);
   driver_ = &driver;
   flush();
+}
+
+void Screen::take_shown_contents(const ShownContents& contents) {
+  if (contents.rows < 0 || contents.columns < 0 ||
+      contents.cells.size() <
+          static_cast<std::size_t>(contents.rows) * static_cast<std::size_t>(contents.columns)) {
+    return;
+  }
+  const int rows = std::min(contents.rows, rows_);
+  const int columns = std::min(contents.columns, columns_);
+  for (int row = 0; row < rows; ++row) {
+    for (int column = 0; column < columns; ++column) {
+      const std::size_t from = static_cast<std::size_t>(row) *
+                                   static_cast<std::size_t>(contents.columns) +
+                               static_cast<std::size_t>(column);
+      at(row, column) = contents.cells[from];
+      shown_[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_) +
+             static_cast<std::size_t>(column)] = contents.cells[from];
+    }
+  }
+  cursor_row_ = contents.cursor.row;
+  cursor_col_ = contents.cursor.column;
 }
 
 void Screen::stop() {

@@ -24,9 +24,12 @@ namespace console {
 
 class Screen {
  public:
-  // Sizes the screen to the started driver, blank, with the colour table
-  // of `colour_setting` and the normal cursor shape at row 0, column 0;
-  // the shown copy is unknown, so the first flush draws every cell.
+  // Sizes the screen to the started driver, with the colour table of
+  // `colour_setting` and the normal cursor shape. When the driver read
+  // what its console showed, the screen starts from those cells (which
+  // then need no drawing) with the cursor where the console had it; else
+  // it starts blank, the cursor at row 0, column 0, and as the shown copy
+  // is unknown the first flush draws every cell.
   void start(ConsoleDriver& driver, std::string_view colour_setting);
   // Closes every batching level, flushes and lets go of the driver (the
   // driver's own stop is the caller's). The screen is then not started.
@@ -89,6 +92,7 @@ class Screen {
  private:
   struct Run;
 
+  void take_shown_contents(const ShownContents& contents);
   bool inside(int row, int column) const;
   Cell& at(int row, int column);
   void set_cell(int row, int column, std::uint8_t character, std::uint8_t colour);

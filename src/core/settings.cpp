@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/file_names.h"
+
 namespace core {
 namespace {
 
@@ -134,7 +136,7 @@ Settings::Settings() {
       {setting::filecase, num(0)},
       {setting::dircase, num(0)},
       // The directory separator of this platform.
-      {setting::dirseparator, txt("/")},
+      {setting::dirseparator, Value::text(std::string(1, platform::kNativeSeparator))},
       {setting::eof_mark, on(true)},
       {setting::hardcommit, on(true)},
       {setting::forceopt, on(false)},

@@ -2,9 +2,10 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <unistd.h>
 
 #include "core/error_messages.h"
+#include "platform/system_messages.h"
+#include "platform/terminal_io.h"
 
 namespace core {
 namespace {
@@ -20,13 +21,10 @@ void append_to_error_log(const std::string& text) {
   std::fclose(log);
 }
 
-void write_all(int fd, const std::string& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n <= 0) return;
-    done += static_cast<std::size_t>(n);
-  }
+// The error output: the system's debugger channel first, then the stream.
+void write_error_output(int fd, const std::string& bytes) {
+  platform::send_to_debugger(bytes);
+  platform::write_all(fd, bytes);
 }
 
 }  // namespace
@@ -82,12 +80,15 @@ void Unrecoverable::stop(int code, std::optional<std::string> text, const std::s
                          const std::string& second) const {
   if (text) append_to_error_log(fill_places(*text, first, second));
   if (before_write_) before_write_();
+  const std::string heading = title(code);
+  const std::string message = body(code, text, first, second);
   std::string out = kLineBreak;
-  out += title(code);
-  out += body(code, text, first, second);
+  out += heading;
+  out += message;
   out += kLineBreak;
   out += routine_lines();
-  write_all(error_fd_, out);
+  write_error_output(error_fd_, out);
+  platform::show_error_window(heading, message);
   if (release_) release_();
   std::_Exit(1);
 }

@@ -2,16 +2,17 @@
 // value holding the runtime's OS error code (os_error.h), never as an
 // exception; 0 means success.
 //
-// Share modes are advisory whole-file locks (flock, non-blocking), held for
-// as long as the file is open: a shared open takes a shared lock, an
-// exclusive open (and every create) an exclusive one. A lock that cannot be
-// had is the sharing violation, 32. The locks belong to the open file, so two
-// opens of one file conflict even within one process. Files are opened
-// close-on-exec: a child process inherits neither the file nor its lock.
+// Share modes: a shared open lets others read and write the file, an
+// exclusive open (and every create) lets nobody else open it. On Windows
+// these are the system's own sharing flags; on POSIX systems they are
+// advisory whole-file locks (flock, non-blocking) held for as long as the
+// file is open. Either way an open that conflicts is the sharing violation,
+// 32, also between two opens within one process. A child process inherits
+// neither the file nor its share.
 //
 // Names are given as the file system should see them (already converted,
 // see convert_file_name) and are matched without regard to case
-// (resolve_file_name).
+// (resolve_file_name; the Windows file system does that itself).
 #pragma once
 
 #include <cstddef>
@@ -34,19 +35,26 @@ struct SizeResult {
   std::uint16_t os_error = 0;
 };
 
+// What the system opens a file as: a descriptor, or a Windows handle.
+#ifdef _WIN32
+using NativeFile = void*;
+#else
+using NativeFile = int;
+#endif
+
 // One open file; move-only, closed on destruction (errors of that close are
 // lost: call close() to see them).
 class File {
  public:
   File() = default;
-  explicit File(int descriptor) : descriptor_(descriptor) {}
+  explicit File(NativeFile descriptor) : descriptor_(descriptor) {}
   ~File();
   File(File&& other) noexcept;
   File& operator=(File&& other) noexcept;
   File(const File&) = delete;
   File& operator=(const File&) = delete;
 
-  bool is_open() const { return descriptor_ >= 0; }
+  bool is_open() const { return descriptor_ != kClosed; }
 
   // Reads at the current position and moves past what was read. Reads until
   // count bytes arrived or the end of the file, so fewer bytes than asked
@@ -71,7 +79,12 @@ class File {
   std::uint16_t unlock_range(std::uint64_t offset, std::uint64_t length);
 
  private:
-  int descriptor_ = -1;
+#ifdef _WIN32
+  static inline const NativeFile kClosed = reinterpret_cast<NativeFile>(-1);
+#else
+  static constexpr NativeFile kClosed = -1;
+#endif
+  NativeFile descriptor_ = kClosed;
 };
 
 struct OpenResult {

@@ -26,7 +26,8 @@ std::string trim_spaces(std::string_view text) {
 }
 
 // The directory part in native form: both "\\" (taken as a separator on
-// every platform) and a DIRSEPARATOR other than the native one become "/".
+// every platform) and a DIRSEPARATOR other than the native one become the
+// native separator.
 std::string to_native_separators(std::string directory, const FileNameOptions& options) {
   for (char& c : directory) {
     if (c == '\\' || c == options.dir_separator) c = kNativeSeparator;

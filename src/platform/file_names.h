@@ -12,9 +12,14 @@
 
 namespace platform {
 
-// The native directory separator: what merging puts in and what conversion
-// turns every separator into.
+// The native directory separator: what merging puts in, what conversion
+// turns the DIRSEPARATOR character and "\\" into, and the DIRSEPARATOR
+// setting's default.
+#ifdef _WIN32
+constexpr char kNativeSeparator = '\\';
+#else
 constexpr char kNativeSeparator = '/';
+#endif
 
 // A merged name holds at most this many characters; the rest is cut off.
 constexpr std::size_t kMaxFileNameLength = 262;
@@ -25,7 +30,7 @@ struct FileNameOptions {
   std::string search_path;          // PATH: directories separated by ";"
   int file_case = 0;                // FILECASE: 0 none, 1 lower, 2 upper (base name and extension)
   int dir_case = 0;                 // DIRCASE: the same for the directory part
-  char dir_separator = kNativeSeparator;  // DIRSEPARATOR: its first character ("/" when empty)
+  char dir_separator = kNativeSeparator;  // DIRSEPARATOR: its first character (native when empty)
   bool trim_file_name = false;      // TRIMFILENAME: spaces around base name and extension go
   bool default_extensions = true;   // DEFEXTENSIONS: callers add their default extension
 };
@@ -53,7 +58,7 @@ std::string merge_file_name(const FileNameParts& parts, const FileNameOptions& o
 
 // The settings' conversion, applied to every name handed to the file system:
 // TRIMFILENAME, FILECASE, DIRCASE (letters a-z / A-Z only), then every
-// DIRSEPARATOR character and every "\\" becomes the native "/".
+// DIRSEPARATOR character and every "\\" becomes kNativeSeparator.
 std::string convert_file_name(std::string_view name, const FileNameOptions& options = {});
 
 }  // namespace platform

@@ -1,35 +1,12 @@
 #include "platform/file_search.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-
-#include <memory>
 #include <optional>
 #include <vector>
 
-#include "platform/name_resolution.h"
+#include "platform/directory_search.h"
 
 namespace platform {
 namespace {
-
-bool is_file(const std::string& path) {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
-}
-
-// With a wildcard the search goes past directories: the name exists as soon
-// as one matching entry is not a directory.
-bool any_file_matches(const std::string& directory, std::string_view pattern) {
-  const std::string where = directory.empty() ? "." : resolve_file_name(directory);
-  const std::unique_ptr<DIR, int (*)(DIR*)> stream(::opendir(where.c_str()), ::closedir);
-  if (!stream) return false;
-  while (const dirent* entry = ::readdir(stream.get())) {
-    if (matches_wildcard(pattern, entry->d_name) && is_file(where + '/' + entry->d_name)) {
-      return true;
-    }
-  }
-  return false;
-}
 
 // DEFAULT first, then the PATH directories in the order given.
 std::vector<std::string> search_directories(const FileNameOptions& options) {
@@ -54,11 +31,7 @@ std::optional<std::string> first_place_holding(const FileNameParts& parts,
 bool test_file_name(std::string_view name, const FileNameOptions& options) {
   const std::string converted = convert_file_name(name, options);
   if (converted.empty() || converted.back() == kNativeSeparator) return false;
-  const auto last_separator = converted.rfind(kNativeSeparator);
-  const std::size_t last_start = last_separator == std::string::npos ? 0 : last_separator + 1;
-  const std::string_view last = std::string_view(converted).substr(last_start);
-  if (has_wildcard(last)) return any_file_matches(converted.substr(0, last_start), last);
-  return is_file(resolve_file_name(converted));
+  return directory_search_finds_file(converted);
 }
 
 bool file_exists(std::string_view name, const FileNameOptions& options) {

@@ -7,13 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include "platform/wildcard.h"
+
 namespace platform {
-
-bool has_wildcard(std::string_view name);
-
-// "*" matches any run of characters (also none), "?" exactly one; other
-// characters match themselves without regard to case.
-bool matches_wildcard(std::string_view pattern, std::string_view name);
 
 // The path as it exists on disk: each component that does not exist as
 // written is replaced by the first entry of its directory (byte order) that

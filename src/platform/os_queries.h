@@ -6,8 +6,10 @@
 
 namespace platform {
 
-// The operating system's name, release and machine, e.g.
-// "Linux 6.1.0-18-amd64 x86_64"; "Linux" alone when they cannot be read.
+// The operating system's name and version. On POSIX systems its name,
+// release and machine, e.g. "Linux 6.1.0-18-amd64 x86_64" ("Linux" alone
+// when they cannot be read); on Windows the text of the version record
+// (windows_version.h), "Windows" alone when it cannot be read.
 std::string operating_system_text();
 
 // The host name; empty when it cannot be read.
@@ -19,6 +21,10 @@ std::uint64_t available_memory();
 
 // The absolute current directory; empty when it cannot be read.
 std::string current_directory();
+
+// The current drive's letter, upper case; empty where paths have no drives
+// or it cannot be read.
+std::string current_drive();
 
 struct FreeSpace {
   std::uint64_t bytes = 0;     // free for this user

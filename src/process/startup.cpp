@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "console/driver_choice.h"
+#include "platform/terminal_io.h"
 #include "errors/build_info.h"
 #include "errors/default_error_handler.h"
 #include "platform/os_queries.h"
@@ -15,6 +16,7 @@ namespace {
 
 constexpr const char* kTraceFile = "trace.log";
 constexpr int kConsoleFailure = 10001;
+constexpr int kScreenDriverFailure = 6001;
 
 // The trace file is emptied when it exists; it is never created here.
 void empty_trace_file() {
@@ -34,10 +36,8 @@ int error_output_handle(const Switches& switches) {
 }
 
 void write_line(int fd, const std::string& text) {
-  std::string line = text + "\n";
-  if (::write(fd, line.data(), line.size()) < 0) {
-    // The information lines are a courtesy; a closed stream loses them.
-  }
+  // The information lines are a courtesy; a closed stream loses them.
+  platform::write_all(fd, text + "\n");
 }
 
 // "INFO" at interpreter start, after the driver's description: memory,
@@ -57,7 +57,9 @@ void write_build_info(int fd) {
 void start_console(Runtime& rt) {
   auto driver = console::make_driver_for(rt.switches.find("GT"));
   if (auto failure = rt.console.start(std::move(driver))) {
-    rt.unrecoverable.stop(kConsoleFailure, *failure);
+    const int code = *failure == console::kDriverStartFailure ? kScreenDriverFailure
+                                                               : kConsoleFailure;
+    rt.unrecoverable.stop(code, *failure);
   }
   rt.console.register_stop_hooks(rt.unrecoverable);
   if (rt.switches.has("INFO")) rt.console.write_info(rt.unrecoverable.error_output());

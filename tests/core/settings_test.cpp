@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/file_names.h"
+
 #include "support/test_support.h"
 
 namespace core {
@@ -32,7 +34,7 @@ TEST(Settings, DefaultsOfTheSettingsOthersRelyOn) {
   EXPECT_EQ(s.number(setting::decimals), 2);
   EXPECT_TRUE(s.logical(setting::console));
   EXPECT_EQ(s.text(setting::color), "W/N,N/W,N/N,N/N,N/W");
-  EXPECT_EQ(s.text(setting::dirseparator), "/");
+  EXPECT_EQ(s.text(setting::dirseparator), std::string(1, platform::kNativeSeparator));
   EXPECT_EQ(s.number(setting::errorloop), 8);
   EXPECT_FALSE(s.century());
   EXPECT_EQ(setting_definitions().size(), 68u);

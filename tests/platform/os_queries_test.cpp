@@ -11,7 +11,13 @@ namespace platform {
 namespace {
 
 TEST(OsQueries, DescribeTheMachine) {
+#ifdef _WIN32
+  EXPECT_EQ(operating_system_text().rfind("Windows", 0), 0u);
+  EXPECT_EQ(current_drive().size(), 1u);
+#else
   EXPECT_EQ(operating_system_text().rfind("Linux", 0), 0u);
+  EXPECT_EQ(current_drive(), "");
+#endif
   EXPECT_FALSE(computer_name().empty());
   EXPECT_GT(available_memory(), 0u);
   const LocalDateTime now = local_date_time();

@@ -2,17 +2,35 @@
 
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <stdexcept>
 #include <stdlib.h>
 #include <sys/stat.h>
 
 namespace testing_support {
 
+#ifdef _WIN32
+// No mkdtemp here: a random name, taken only when the directory is new.
+TempDir::TempDir() {
+  std::random_device seed;
+  std::mt19937_64 random(seed());
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const auto candidate =
+        std::filesystem::temp_directory_path() / ("qm-test-" + std::to_string(random() % 1000000000));
+    if (std::filesystem::create_directory(candidate)) {
+      path_ = candidate;
+      return;
+    }
+  }
+  throw std::runtime_error("cannot make a temporary directory");
+}
+#else
 TempDir::TempDir() {
   std::string pattern = (std::filesystem::temp_directory_path() / "qm-test-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
   path_ = pattern;
 }
+#endif
 
 TempDir::~TempDir() {
   std::error_code ignored;
@@ -42,9 +60,21 @@ std::string read_file(const std::string& path) {
 }
 
 struct timespec modification_time(const std::string& path) {
+#ifdef _WIN32
+  // The file system's own time stamp, in its 100-nanosecond units.
+  std::error_code failed;
+  const auto stamp = std::filesystem::last_write_time(path, failed);
+  if (failed) throw std::runtime_error("cannot stat " + path);
+  const auto ticks = stamp.time_since_epoch().count();
+  struct timespec time {};
+  time.tv_sec = static_cast<decltype(time.tv_sec)>(ticks / 10000000);
+  time.tv_nsec = static_cast<long>((ticks % 10000000) * 100);
+  return time;
+#else
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) throw std::runtime_error("cannot stat " + path);
   return st.st_mtim;
+#endif
 }
 
 bool same_time(const struct timespec& a, const struct timespec& b) {

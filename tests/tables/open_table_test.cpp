@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 #include "platform/file.h"
 #include "tables/index_driver.h"
 #include "tables/table_fixture.h"
+#include "support/held_file.h"
 
 namespace tables {
 namespace {
@@ -396,25 +399,11 @@ TEST_F(OpenTable, ArgumentErrorsOfTheOpen) {
 // the sharing violation, quietly, and the next go_top finds no table.
 TEST_F(OpenTable, ExclusiveLockOfAnotherProcess) {
   std::string path = write_table("firmas.dat", companies(2));
-  int ready[2], done[2];
-  ASSERT_EQ(::pipe(ready), 0);
-  ASSERT_EQ(::pipe(done), 0);
-  pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    platform::OpenResult held =
-        platform::open_file(path, platform::Access::read_write, platform::Share::exclusive);
-    char c = held.ok() ? 'y' : 'n';
-    (void)!::write(ready[1], &c, 1);
-    (void)!::read(done[0], &c, 1);
-    ::_exit(0);
+  {
+    testing_support::HeldElsewhere holder(path);
+    ASSERT_TRUE(holder.held());
+    EXPECT_FALSE(open("firmas.dat"));
   }
-  char c = 0;
-  ASSERT_EQ(::read(ready[0], &c, 1), 1);
-  ASSERT_EQ(c, 'y');
-  EXPECT_FALSE(open("firmas.dat"));
-  (void)!::write(done[1], "x", 1);
-  ::waitpid(child, nullptr, 0);
   ASSERT_EQ(raised.size(), 1u);
   EXPECT_EQ(last().gencode, 21);
   EXPECT_EQ(last().oscode, 32);
@@ -431,11 +420,14 @@ TEST_F(OpenTable, ExclusiveLockOfAnotherProcess) {
   // The next open clears the flag.
   EXPECT_TRUE(open("firmas.dat"));
   EXPECT_FALSE(areas.network_error());
-  for (int fd : {ready[0], ready[1], done[0], done[1]}) ::close(fd);
 }
 
 TEST_F(OpenTable, ReadOnlyFileOpenedForWritingFailsQuietly) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Wine lets the file's owner write it; the platform tests check the code";
+#else
   if (::geteuid() == 0) GTEST_SKIP() << "root may write anything";
+#endif
   std::string path = write_table("firmas.dat", companies(2));
   std::filesystem::permissions(path, std::filesystem::perms::owner_read);
   EXPECT_FALSE(open("firmas.dat"));

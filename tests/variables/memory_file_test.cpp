@@ -1,15 +1,20 @@
 #include "variables/memory_file.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#ifndef _WIN32
+#include <sys/resource.h>
+
+#include <csignal>
+#endif
 
 #include <filesystem>
 
 #include "core/change_setting.h"
 #include "memory_file_bytes.h"
 #include "platform/file.h"
+#include "platform/file_names.h"
 #include "store_fixture.h"
+#include "support/held_file.h"
 #include "support/test_support.h"
 
 namespace variables {
@@ -165,7 +170,7 @@ TEST_F(MemoryFileTest, DefaultDirectoryIsTheOnlyPlaceLookedInWhenSet) {
     EXPECT_EQ(restore(Value::text("CONTROLE.OVL"), Value::logical(true)), Value::logical(false));
   });
   ASSERT_EQ(s.raised.size(), 1u);
-  EXPECT_EQ(s.raised[0].operation, "data/CONTROLE.OVL");
+  EXPECT_EQ(s.raised[0].operation, std::string("data") + platform::kNativeSeparator + "CONTROLE.OVL");
 }
 
 TEST_F(MemoryFileTest, TheReaderLeavesItsFileUntouched) {
@@ -180,32 +185,16 @@ TEST_F(MemoryFileTest, TheReaderLeavesItsFileUntouched) {
 
 TEST_F(MemoryFileTest, AFileHeldByAnotherProcessIsASharingViolation) {
   write_file("CONTROLE.OVL", text_record("NUMEMP", "12") + kEnd);
-  int ready[2];
-  int release[2];
-  ASSERT_EQ(::pipe(ready), 0);
-  ASSERT_EQ(::pipe(release), 0);
-  pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    ::close(release[1]);  // so that the parent's close ends the wait below
-    platform::OpenResult held = platform::open_file("CONTROLE.OVL", platform::Access::read_write,
-                                                    platform::Share::exclusive);
-    char byte = held.ok() ? 'y' : 'n';
-    if (::write(ready[1], &byte, 1) != 1 || ::read(release[0], &byte, 1) < 0) ::_exit(1);
-    ::_exit(0);
+  {
+    testing_support::HeldElsewhere holder("CONTROLE.OVL");
+    ASSERT_TRUE(holder.held());
+    in_main([&] {
+      EXPECT_EQ(restore(Value::text("CONTROLE.OVL"), Value::logical(true)),
+                Value::logical(false));
+    });
   }
-  char byte = 0;
-  ASSERT_EQ(::read(ready[0], &byte, 1), 1);
-  ASSERT_EQ(byte, 'y');
-  in_main([&] {
-    EXPECT_EQ(restore(Value::text("CONTROLE.OVL"), Value::logical(true)), Value::logical(false));
-  });
-  ::close(release[1]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
   ASSERT_EQ(s.raised.size(), 1u);
   EXPECT_EQ(s.raised[0].oscode, 32);
-  for (int fd : {ready[0], ready[1], release[0]}) ::close(fd);
 }
 
 TEST_F(MemoryFileTest, ArgumentsOfAnotherKindAreRefused) {
@@ -307,18 +296,28 @@ TEST_F(MemoryFileTest, CreateFailureIsReportedAndNothingIsWritten) {
   EXPECT_EQ(s.raised[0].args.size(), 3u);
 }
 
+#ifndef _WIN32
+// The file-size limit makes the writes fail part-way, as a full disk does.
 TEST_F(MemoryFileTest, AWriteFailureIsReportedNotPassedForASavedFile) {
-  core::change_setting(s.settings, s.errors, core::setting::defextensions, Value::logical(false));
+  struct rlimit previous {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previous), 0);
+  auto previous_handler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = previous;
+  small.rlim_cur = 40;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
   in_main([&] {
-    s.store.assign_variable("NUMEMP", Value::text("12"));
-    save(Value::text("/dev/full"), Value::text("*"), Value::logical(true));
+    s.store.assign_variable("NUMEMP", Value::text(std::string(100, 'x')));
+    save(Value::text("OUT"), Value::text("*"), Value::logical(true));
   });
+  ::setrlimit(RLIMIT_FSIZE, &previous);
+  std::signal(SIGXFSZ, previous_handler);
   ASSERT_EQ(s.raised.size(), 1u);
   EXPECT_EQ(s.raised[0].description, "Write error");
   EXPECT_EQ(s.raised[0].subcode, 2006);
   EXPECT_NE(s.raised[0].oscode, 0);
   EXPECT_TRUE(s.raised[0].can_default());
 }
+#endif
 
 // Damage that stops the process: the text goes to error.log and standard
 // error, and the exit code is 1.

@@ -72,33 +72,6 @@ std::vector<std::string_view> components_of(std::string_view path) {
 
 }  // namespace
 
-bool has_wildcard(std::string_view name) {
-  return name.find_first_of("*?") != std::string_view::npos;
-}
-
-bool matches_wildcard(std::string_view pattern, std::string_view name) {
-  std::size_t p = 0;
-  std::size_t n = 0;
-  std::optional<std::size_t> star;  // pattern position after the last "*"
-  std::size_t star_name = 0;         // name position that "*" matched up to
-  while (n < name.size()) {
-    if (p < pattern.size() && pattern[p] == '*') {
-      star = ++p;
-      star_name = n;
-    } else if (p < pattern.size() && (pattern[p] == '?' || fold(pattern[p]) == fold(name[n]))) {
-      ++p;
-      ++n;
-    } else if (star) {
-      p = *star;
-      n = ++star_name;
-    } else {
-      return false;
-    }
-  }
-  while (p < pattern.size() && pattern[p] == '*') ++p;
-  return p == pattern.size();
-}
-
 std::string resolve_file_name(std::string_view path) {
   const std::string as_written(path);
   if (path.empty() || entry_exists(as_written)) return as_written;

@@ -76,12 +76,12 @@ OpenResult open_locked(std::string_view path, int flags, Share share, bool empty
 
 File::~File() { close(); }
 
-File::File(File&& other) noexcept : descriptor_(std::exchange(other.descriptor_, -1)) {}
+File::File(File&& other) noexcept : descriptor_(std::exchange(other.descriptor_, kClosed)) {}
 
 File& File::operator=(File&& other) noexcept {
   if (this != &other) {
     close();
-    descriptor_ = std::exchange(other.descriptor_, -1);
+    descriptor_ = std::exchange(other.descriptor_, kClosed);
   }
   return *this;
 }
@@ -141,10 +141,10 @@ SizeResult File::size() const {
 std::uint16_t File::flush() { return ::fsync(descriptor_) == 0 ? 0 : last_error(); }
 
 std::uint16_t File::close() {
-  if (descriptor_ < 0) return 0;
+  if (descriptor_ == kClosed) return 0;
   // The descriptor is gone after close whatever it answers; retrying could
   // close a descriptor that another open has since been given.
-  const int result = ::close(std::exchange(descriptor_, -1));
+  const int result = ::close(std::exchange(descriptor_, kClosed));
   return result == 0 ? 0 : last_error();
 }
 

@@ -51,6 +51,8 @@ std::string current_directory() {
   return buffer.data();
 }
 
+std::string current_drive() { return {}; }
+
 FreeSpace free_disk_space(const std::string& directory) {
   struct statvfs figures {};
   if (::statvfs(directory.c_str(), &figures) != 0) return FreeSpace{0, os_error_code(errno)};

@@ -1,0 +1,49 @@
+// WinDriver: the Windows console, full screen.
+//
+// At start it takes hold of the process's console (allocating one when
+// there is none), keeps the screen buffer's information and the console
+// modes for the restore at exit, moves the window to the top left of the
+// buffer and sizes the screen to the whole buffer; the screen starts from
+// what the console shows. Console input takes mouse events only, so
+// Ctrl+C arrives as a key; Ctrl+Break and closing the console set the
+// break flag. Bytes are shown as the console's code page 850 characters.
+//
+// The spans of a flush are copied into the driver's own cells and written
+// with one call per refresh. At exit the buffer and the window get back
+// their sizes; what was printed stays, the cursor where the program left it.
+#pragma once
+
+#include <memory>
+
+#include "console/console_driver.h"
+
+namespace console {
+
+class WinDriver : public ConsoleDriver {
+ public:
+  WinDriver();
+  ~WinDriver() override;
+  WinDriver(const WinDriver&) = delete;
+  WinDriver& operator=(const WinDriver&) = delete;
+
+  std::string description() const override;
+  std::optional<std::string> start() override;
+  void stop() override;
+  ScreenSize size() const override;
+  bool full_screen() const override { return true; }
+  std::optional<ShownContents> shown_contents() const override;
+  void show_span(int row, int column, std::span<const Cell> cells) override;
+  void refresh(const CursorState& cursor) override;
+  void bell() override;
+  bool keyboard_present() const override;
+  Key read_key(std::optional<std::chrono::milliseconds> timeout) override;
+
+  // Whether Ctrl+Break or the console's close was seen since start.
+  static bool break_requested();
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace console

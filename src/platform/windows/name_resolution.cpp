@@ -1,0 +1,9 @@
+// The Windows file system matches names without regard to case itself:
+// every name reaches it as written.
+#include "platform/name_resolution.h"
+
+namespace platform {
+
+std::string resolve_file_name(std::string_view path) { return std::string(path); }
+
+}  // namespace platform

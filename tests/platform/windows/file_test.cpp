@@ -1,0 +1,145 @@
+// Files through the Windows file functions: share modes are the system's
+// own, so two opens within one process already conflict.
+#include "platform/file.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/directory_search.h"
+#include "platform/file_search.h"
+#include "platform/os_error.h"
+#include "support/test_support.h"
+
+namespace platform {
+namespace {
+
+using testing_support::read_file;
+using testing_support::ScopedCwd;
+using testing_support::TempDir;
+using testing_support::write_file;
+
+class WindowsFileTest : public ::testing::Test {
+ protected:
+  TempDir dir_;
+  ScopedCwd cwd_{dir_.path()};
+};
+
+TEST_F(WindowsFileTest, WritesReadsSeeksAndReadsAtAnOffsetWithoutMoving) {
+  OpenResult created = create_file("DATA.BIN");
+  ASSERT_TRUE(created.ok());
+  EXPECT_EQ(created.file.write("abcdef").bytes, 6u);
+  EXPECT_EQ(created.file.size().value, 6u);
+  EXPECT_EQ(created.file.seek(2).value, 2u);
+  char piece[3] = {};
+  EXPECT_EQ(created.file.read_at(4, piece, 3).bytes, 2u);  // the end comes first
+  EXPECT_EQ(std::string(piece, 2), "ef");
+  EXPECT_EQ(created.file.read(piece, 2).bytes, 2u);       // still at 2
+  EXPECT_EQ(std::string(piece, 2), "cd");
+  EXPECT_EQ(created.file.close(), 0);
+  OpenResult appended = open_file_to_append("data.bin");  // names ignore case
+  ASSERT_TRUE(appended.ok());
+  appended.file.write("gh");
+  appended.file.close();
+  EXPECT_EQ(read_file("DATA.BIN"), "abcdefgh");
+}
+
+TEST_F(WindowsFileTest, FailedOpensGiveTheRuntimeCodes) {
+  EXPECT_EQ(open_file("MISSING.DAT", Access::read_only, Share::shared).os_error, kFileNotFound);
+  EXPECT_EQ(open_file("NOWHERE\\MISSING.DAT", Access::read_only, Share::shared).os_error,
+            kPathNotFound);
+  ::CreateDirectoryA("FOLDER", nullptr);
+  // The system refuses a directory as access denied, which an open reports
+  // as the sharing violation; a create keeps it as it is.
+  EXPECT_EQ(open_file("FOLDER", Access::read_write, Share::shared).os_error, kSharingViolation);
+  EXPECT_EQ(create_file("FOLDER").os_error, kAccessDenied);
+}
+
+TEST_F(WindowsFileTest, ShareModesConflictAsTheSystemsSharingFlags) {
+  write_file("SHARED.DAT", "data");
+  struct Case {
+    Share first;
+    Share second;
+    bool second_opens;
+  } cases[] = {
+      {Share::shared, Share::shared, true},
+      {Share::shared, Share::exclusive, false},
+      {Share::exclusive, Share::shared, false},
+      {Share::exclusive, Share::exclusive, false},
+  };
+  for (const Case& c : cases) {
+    OpenResult first = open_file("SHARED.DAT", Access::read_write, c.first);
+    ASSERT_TRUE(first.ok());
+    OpenResult second = open_file("shared.dat", Access::read_write, c.second);
+    EXPECT_EQ(second.ok(), c.second_opens);
+    if (!c.second_opens) {
+      EXPECT_EQ(second.os_error, kSharingViolation);
+    }
+  }
+  // A create while another open holds the file leaves it intact.
+  OpenResult held = open_file("SHARED.DAT", Access::read_only, Share::shared);
+  EXPECT_EQ(create_file("SHARED.DAT").os_error, kSharingViolation);
+  held.file.close();
+  EXPECT_EQ(read_file("SHARED.DAT"), "data");
+}
+
+// Shared range locks of two opens do not exclude each other, and each
+// goes with its release.
+TEST_F(WindowsFileTest, SharedRangeLocksOfTwoOpens) {
+  write_file("MEMO.DBT", "0123456789");
+  OpenResult first = open_file("MEMO.DBT", Access::read_write, Share::shared);
+  OpenResult second = open_file("MEMO.DBT", Access::read_write, Share::shared);
+  ASSERT_TRUE(first.ok() && second.ok());
+  EXPECT_EQ(first.file.lock_range_shared(0, 1), 0);
+  EXPECT_EQ(second.file.lock_range_shared(0, 1), 0);
+  EXPECT_EQ(first.file.unlock_range(0, 1), 0);
+  EXPECT_EQ(second.file.unlock_range(0, 1), 0);
+  EXPECT_NE(second.file.unlock_range(0, 1), 0);
+}
+
+TEST_F(WindowsFileTest, RemovesAndRenamesOverAnExistingFile) {
+  write_file("OLD.LOG", "old");
+  write_file("NEW.LOG", "new");
+  EXPECT_EQ(rename_file("new.log", "OLD.LOG"), 0);
+  EXPECT_EQ(read_file("OLD.LOG"), "new");
+  EXPECT_EQ(remove_file("old.log"), 0);
+  EXPECT_EQ(remove_file("OLD.LOG"), kFileNotFound);
+}
+
+// The directory search: every attribute counts, directories do not, and
+// with a wildcard the search goes on past them.
+TEST_F(WindowsFileTest, ExistenceTestByDirectorySearch) {
+  write_file("HIDDEN.DAT", "");
+  ::SetFileAttributesA("HIDDEN.DAT", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
+  write_file("READONLY.DAT", "");
+  ::SetFileAttributesA("READONLY.DAT", FILE_ATTRIBUTE_READONLY);
+  ::CreateDirectoryA("FIRMAS.DAT", nullptr);
+  const FileNameOptions options;
+  EXPECT_TRUE(file_exists("hidden.dat", options));
+  EXPECT_TRUE(file_exists("READONLY.DAT", options));
+  EXPECT_TRUE(file_exists("READ?NLY.DAT", options));
+  EXPECT_FALSE(file_exists("FIRMAS.DAT", options));
+  EXPECT_FALSE(file_exists("FIRMAS.*", options));
+  write_file("FIRMAS.IDX", "");
+  EXPECT_TRUE(file_exists("FIRMAS.*", options));
+  EXPECT_FALSE(file_exists("SUB\\", options));
+  ::SetFileAttributesA("READONLY.DAT", FILE_ATTRIBUTE_NORMAL);
+}
+
+TEST_F(WindowsFileTest, PathDirectoriesAndBackslashes) {
+  ::CreateDirectoryA("A", nullptr);
+  ::CreateDirectoryA("B", nullptr);
+  write_file("B\\X.DAT", "");
+  FileNameOptions options;
+  EXPECT_EQ(kNativeSeparator, '\\');
+  EXPECT_FALSE(file_exists("X.DAT", options));
+  options.search_path = "A;B";
+  EXPECT_TRUE(file_exists("x.dat", options));
+  EXPECT_EQ(find_file_to_open("X.DAT", options), "B\\X.DAT");
+  EXPECT_TRUE(file_exists("B/X.DAT", FileNameOptions{}));
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,67 @@
+// A file held open, with no sharing, by someone other than the code under
+// test, for as long as the object lives: a child process on POSIX systems;
+// on Windows, whose share modes hold between two opens of one process
+// too, an open of this process.
+#pragma once
+
+#include <string>
+
+#include "platform/file.h"
+
+#ifndef _WIN32
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+namespace testing_support {
+
+#ifdef _WIN32
+
+class HeldElsewhere {
+ public:
+  explicit HeldElsewhere(const std::string& path)
+      : opened_(platform::open_file(path, platform::Access::read_write,
+                                    platform::Share::exclusive)) {}
+  bool held() const { return opened_.ok(); }
+
+ private:
+  platform::OpenResult opened_;
+};
+
+#else
+
+class HeldElsewhere {
+ public:
+  explicit HeldElsewhere(const std::string& path) {
+    if (::pipe(ready_) != 0 || ::pipe(release_) != 0) return;
+    child_ = ::fork();
+    if (child_ == 0) {
+      ::close(release_[1]);  // so that the parent's close ends the wait below
+      platform::OpenResult opened =
+          platform::open_file(path, platform::Access::read_write, platform::Share::exclusive);
+      char byte = opened.ok() ? 'y' : 'n';
+      if (::write(ready_[1], &byte, 1) != 1 || ::read(release_[0], &byte, 1) < 0) ::_exit(1);
+      ::_exit(0);
+    }
+    char byte = 0;
+    held_ = child_ > 0 && ::read(ready_[0], &byte, 1) == 1 && byte == 'y';
+  }
+  ~HeldElsewhere() {
+    ::close(release_[1]);
+    if (child_ > 0) ::waitpid(child_, nullptr, 0);
+    for (int fd : {ready_[0], ready_[1], release_[0]}) ::close(fd);
+  }
+  HeldElsewhere(const HeldElsewhere&) = delete;
+  HeldElsewhere& operator=(const HeldElsewhere&) = delete;
+  bool held() const { return held_; }
+
+ private:
+  int ready_[2] = {-1, -1};
+  int release_[2] = {-1, -1};
+  pid_t child_ = -1;
+  bool held_ = false;
+};
+
+#endif
+
+}  // namespace testing_support
