@@ -5,9 +5,9 @@
 // Activation: it names the routine on the stack (name, module, current
 // line) and brackets the call with the variable store's enter and leave
 // (through an observer interface, since the store lives on a higher floor).
-// After every call
-// the quit request is checked; once it is set, QuitUnwind carries the
-// running routines back to start-up, which runs the exit procedure.
+// After every call the quit request is checked; once it is set, QuitUnwind
+// carries the running routines back to start-up, which runs the exit
+// procedure.
 //
 // An activation is made for every step of every loop, so it copies
 // nothing and allocates nothing in the common case: a frame refers to the
