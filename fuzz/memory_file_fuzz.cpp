@@ -34,7 +34,7 @@ void restore_all(const std::uint8_t* data, std::size_t size, variables::RecordLa
   while (reader.next(record) == variables::MemoryFileReader::Step::record) {
     store.assign_variable(record.name, record.value);
   }
-  store.leave_activation(0);
+  store.leave_activation();
 }
 
 }  // namespace

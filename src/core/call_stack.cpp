@@ -2,36 +2,17 @@
 
 namespace core {
 
-void CallStack::set_line(int line) {
-  if (!frames_.empty()) frames_.back().line = line;
-}
-
 void CallStack::request_quit() {
   quit_requested_ = true;
-  if (!handler_running()) throw QuitUnwind{};
+  if (!handler_running()) throw_quit();
 }
 
-void CallStack::check_quit() const {
-  if (quit_requested_) throw QuitUnwind{};
-}
+void CallStack::throw_quit() { throw QuitUnwind{}; }
 
-void CallStack::push(std::string_view name, std::string_view module) {
-  frames_.push_back(Frame{name, module, 0});
-  saved_bases_.push_back(hooks_.enter ? hooks_.enter() : 0);
+void CallStack::grow() {
+  std::size_t running = depth();
+  frames_.resize(frames_.size() * 2);
+  place_ends(running);
 }
-
-void CallStack::pop() {
-  std::size_t saved = saved_bases_.back();
-  saved_bases_.pop_back();
-  if (hooks_.leave) hooks_.leave(saved);
-  frames_.pop_back();
-}
-
-Activation::Activation(CallStack& stack, std::string_view name, std::string_view module)
-    : stack_(stack) {
-  stack_.push(name, module);
-}
-
-Activation::~Activation() { stack_.pop(); }
 
 }  // namespace core

@@ -1,6 +1,7 @@
 #include "core/settings.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/file_names.h"
 
@@ -82,7 +83,7 @@ void OutputFile::write(const char* bytes, std::size_t length) {
 }
 
 Settings::Settings() {
-  values_ = {
+  const std::pair<int, Value> defaults[] = {
       {setting::exact, on(false)},
       {setting::fixed, on(false)},
       {setting::decimals, num(2)},
@@ -153,21 +154,11 @@ Settings::Settings() {
       {setting::tracefile, txt("trace.log")},
       {setting::tracestack, num(2)},
   };
-}
-
-const Value& Settings::get(int number) const {
-  static const Value nil;
-  auto it = values_.find(number);
-  return it == values_.end() ? nil : it->second;
+  for (const auto& [number, value] : defaults) values_[static_cast<std::size_t>(number)] = value;
 }
 
 void Settings::put(int number, Value value) {
-  if (find_setting(number) != nullptr) values_[number] = std::move(value);
-}
-
-bool Settings::logical(int number) const {
-  const Value& v = get(number);
-  return v.is_logical() && v.as_logical();
+  if (find_setting(number) != nullptr) values_[static_cast<std::size_t>(number)] = std::move(value);
 }
 
 std::int64_t Settings::number(int number) const {

@@ -6,8 +6,8 @@
 // extra, printer).
 #pragma once
 
+#include <array>
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -86,6 +86,8 @@ constexpr int printerjob = 206;
 constexpr int trace = 208;
 constexpr int tracefile = 209;
 constexpr int tracestack = 210;
+// One more than the highest setting number.
+constexpr int kNumberLimit = tracestack + 1;
 }  // namespace setting
 
 enum class SettingKind { logical, number, text, character, text_and_logical };
@@ -128,11 +130,17 @@ class Settings {
   Settings();
 
   // The current value; nil for an unknown number.
-  const Value& get(int number) const;
+  const Value& get(int number) const {
+    if (number < 0 || number >= setting::kNumberLimit) return nil_;
+    return values_[static_cast<std::size_t>(number)];
+  }
   // Stores a value with no checks (change_setting applies the rules).
   void put(int number, Value value);
 
-  bool logical(int number) const;
+  bool logical(int number) const {
+    const Value& v = get(number);
+    return v.is_logical() && v.as_logical();
+  }
   std::int64_t number(int number) const;
   std::string text(int number) const;  // "" for a setting without a text
 
@@ -150,7 +158,10 @@ class Settings {
   void close_output_files();
 
  private:
-  std::map<int, Value> values_;
+  // Indexed by setting number; numbers without a setting stay nil. Settings
+  // are read on every record a table walk passes, so they are found by index.
+  std::array<Value, setting::kNumberLimit> values_;
+  Value nil_;
   bool century_ = false;
   bool errorlog_append_ = false;
   OutputFile alternate_file_;

@@ -1,15 +1,9 @@
 #include "core/value.h"
 
+#include <new>
 #include <stdexcept>
 
 namespace core {
-
-Value Value::logical(bool b) {
-  Value v;
-  v.kind_ = ValueKind::logical;
-  v.logical_ = b;
-  return v;
-}
 
 Value Value::whole(std::int64_t n) {
   if (n >= INT32_MIN && n <= INT32_MAX) {
@@ -18,211 +12,212 @@ Value Value::whole(std::int64_t n) {
   return long_int(n, long_width(static_cast<double>(n)));
 }
 
-Value Value::integer(std::int32_t n, int width) {
-  Value v;
-  v.kind_ = ValueKind::integer;
-  v.whole_ = n;
-  v.width_ = width;
-  return v;
-}
-
-Value Value::long_int(std::int64_t n, int width) {
-  Value v;
-  v.kind_ = ValueKind::long_int;
-  v.whole_ = n;
-  v.width_ = width;
-  return v;
-}
-
-Value Value::decimal(double d, int width, int decimals) {
-  Value v;
-  v.kind_ = ValueKind::decimal;
-  v.decimal_ = d;
-  v.width_ = width;
-  v.decimals_ = decimals;
-  return v;
-}
-
 Value Value::date(std::int32_t day_number) {
   Value v;
-  v.kind_ = ValueKind::date;
-  v.whole_ = day_number;
+  v.scalars_.kind = ValueKind::date;
+  v.scalars_.whole = day_number;
   return v;
 }
 
 Value Value::timestamp(std::int32_t day_number, std::int32_t millis) {
   Value v;
-  v.kind_ = ValueKind::timestamp;
-  v.whole_ = day_number;
-  v.millis_ = millis;
+  v.scalars_.kind = ValueKind::timestamp;
+  v.scalars_.whole = day_number;
+  v.scalars_.millis = millis;
   return v;
 }
 
+// The payload is constructed before the kind says it is there.
+
 Value Value::text(std::string bytes) {
   Value v;
-  v.kind_ = ValueKind::text;
-  v.text_ = std::move(bytes);
+  new (&v.payload_.text) std::string(std::move(bytes));
+  v.scalars_.kind = ValueKind::text;
   return v;
 }
 
 Value Value::memo(std::string bytes) {
   Value v;
-  v.kind_ = ValueKind::memo;
-  v.text_ = std::move(bytes);
+  new (&v.payload_.text) std::string(std::move(bytes));
+  v.scalars_.kind = ValueKind::memo;
   return v;
 }
 
 Value Value::array(ValueList items) {
+  auto shared = std::make_shared<ValueList>(std::move(items));
   Value v;
-  v.kind_ = ValueKind::array;
-  v.items_ = std::make_shared<ValueList>(std::move(items));
+  new (&v.payload_.items) std::shared_ptr<ValueList>(std::move(shared));
+  v.scalars_.kind = ValueKind::array;
   return v;
 }
 
 Value Value::hash(HashEntries entries) {
+  auto shared = std::make_shared<HashEntries>(std::move(entries));
   Value v;
-  v.kind_ = ValueKind::hash;
-  v.entries_ = std::make_shared<HashEntries>(std::move(entries));
+  new (&v.payload_.entries) std::shared_ptr<HashEntries>(std::move(shared));
+  v.scalars_.kind = ValueKind::hash;
   return v;
 }
 
 Value Value::block() {
   Value v;
-  v.kind_ = ValueKind::block;
+  v.scalars_.kind = ValueKind::block;
   return v;
 }
 
 Value Value::object(std::string class_name) {
   Value v;
-  v.kind_ = ValueKind::object;
-  v.text_ = std::move(class_name);
+  new (&v.payload_.text) std::string(std::move(class_name));
+  v.scalars_.kind = ValueKind::object;
   return v;
 }
 
 Value Value::pointer() {
   Value v;
-  v.kind_ = ValueKind::pointer;
+  v.scalars_.kind = ValueKind::pointer;
   return v;
 }
 
-bool Value::is_number() const {
-  return kind_ == ValueKind::integer || kind_ == ValueKind::long_int ||
-         kind_ == ValueKind::decimal;
+// --- Payloads ---
+
+void Value::copy_payload_from(const Value& other) {
+  switch (other.kind()) {
+    case ValueKind::array:
+      new (&payload_.items) std::shared_ptr<ValueList>(other.payload_.items);
+      break;
+    case ValueKind::hash:
+      new (&payload_.entries) std::shared_ptr<HashEntries>(other.payload_.entries);
+      break;
+    default:  // text, memo, object
+      new (&payload_.text) std::string(other.payload_.text);
+      break;
+  }
 }
 
-bool Value::is_whole_number() const {
-  return kind_ == ValueKind::integer || kind_ == ValueKind::long_int;
+void Value::move_payload_from(Value& other) noexcept {
+  switch (other.kind()) {
+    case ValueKind::array:
+      new (&payload_.items) std::shared_ptr<ValueList>(std::move(other.payload_.items));
+      break;
+    case ValueKind::hash:
+      new (&payload_.entries) std::shared_ptr<HashEntries>(std::move(other.payload_.entries));
+      break;
+    default:  // text, memo, object
+      new (&payload_.text) std::string(std::move(other.payload_.text));
+      break;
+  }
 }
 
-bool Value::is_text() const {
-  return kind_ == ValueKind::text || kind_ == ValueKind::memo;
+void Value::destroy_payload() noexcept {
+  switch (kind()) {
+    case ValueKind::array:
+      payload_.items.~shared_ptr();
+      break;
+    case ValueKind::hash:
+      payload_.entries.~shared_ptr();
+      break;
+    default: {  // text, memo, object
+      using std::string;
+      payload_.text.~string();
+      break;
+    }
+  }
+  scalars_.kind = ValueKind::nil;
 }
 
-bool Value::is_date() const {
-  return kind_ == ValueKind::date || kind_ == ValueKind::timestamp;
+void Value::assign_with_payload(const Value& other) {
+  if (this == &other) return;
+  Value copy(other);
+  move_assign_with_payload(copy);
 }
 
-void Value::expect(bool ok, const char* what) const {
-  if (!ok) throw std::logic_error(std::string("Value is not ") + what);
+void Value::move_assign_with_payload(Value& other) noexcept {
+  if (this == &other) return;
+  Value taken(std::move(other));
+  if (has_payload()) destroy_payload();
+  scalars_ = taken.scalars_;
+  if (taken.has_payload()) move_payload_from(taken);
 }
 
-bool Value::as_logical() const {
-  expect(is_logical(), "a logical");
-  return logical_;
-}
+// --- Accessors ---
 
-std::int64_t Value::as_whole() const {
-  expect(is_whole_number(), "a whole number");
-  return whole_;
-}
-
-double Value::as_double() const {
-  expect(is_number(), "a number");
-  return kind_ == ValueKind::decimal ? decimal_ : static_cast<double>(whole_);
+void Value::wrong_kind(const char* what) {
+  throw std::logic_error(std::string("Value is not ") + what);
 }
 
 std::int64_t Value::as_truncated() const {
   expect(is_number(), "a number");
-  if (kind_ != ValueKind::decimal) return whole_;
+  if (kind() != ValueKind::decimal) return scalars_.whole;
   // Cut toward zero, saturating where the double leaves the 64-bit range.
-  if (!(decimal_ == decimal_)) return 0;
-  if (decimal_ >= 9.2233720368547758e18) return INT64_MAX;
-  if (decimal_ <= -9.2233720368547758e18) return INT64_MIN;
-  return static_cast<std::int64_t>(decimal_);
-}
-
-int Value::width() const {
-  expect(is_number(), "a number");
-  return width_;
-}
-
-int Value::decimals() const {
-  expect(is_number(), "a number");
-  return decimals_;
+  double d = scalars_.decimal;
+  if (!(d == d)) return 0;
+  if (d >= 9.2233720368547758e18) return INT64_MAX;
+  if (d <= -9.2233720368547758e18) return INT64_MIN;
+  return static_cast<std::int64_t>(d);
 }
 
 std::int32_t Value::day_number() const {
   expect(is_date(), "a date");
-  return static_cast<std::int32_t>(whole_);
+  return static_cast<std::int32_t>(scalars_.whole);
 }
 
 std::int32_t Value::millis() const {
-  expect(kind_ == ValueKind::timestamp, "a timestamp");
-  return millis_;
+  expect(kind() == ValueKind::timestamp, "a timestamp");
+  return scalars_.millis;
 }
 
 const std::string& Value::as_text() const {
   expect(is_text(), "a text");
-  return text_;
+  return payload_.text;
 }
 
 const ValueList& Value::items() const {
   expect(is_array(), "an array");
-  return *items_;
+  return *payload_.items;
 }
 
 ValueList& Value::items() {
   expect(is_array(), "an array");
-  return *items_;
+  return *payload_.items;
 }
 
 const HashEntries& Value::entries() const {
   expect(is_hash(), "a hash");
-  return *entries_;
+  return *payload_.entries;
 }
 
 const std::string& Value::class_name() const {
-  expect(kind_ == ValueKind::object, "an object");
-  return text_;
+  expect(kind() == ValueKind::object, "an object");
+  return payload_.text;
 }
 
 bool operator==(const Value& a, const Value& b) {
-  if (a.kind_ != b.kind_) return false;
-  switch (a.kind_) {
+  if (a.kind() != b.kind()) return false;
+  const Value::Scalars& x = a.scalars_;
+  const Value::Scalars& y = b.scalars_;
+  switch (a.kind()) {
     case ValueKind::nil:
     case ValueKind::block:
     case ValueKind::pointer:
       return true;
     case ValueKind::logical:
-      return a.logical_ == b.logical_;
+      return x.logical == y.logical;
     case ValueKind::integer:
     case ValueKind::long_int:
     case ValueKind::date:
-      return a.whole_ == b.whole_ && a.width_ == b.width_;
+      return x.whole == y.whole && x.width == y.width;
     case ValueKind::decimal:
-      return a.decimal_ == b.decimal_ && a.width_ == b.width_ &&
-             a.decimals_ == b.decimals_;
+      return x.decimal == y.decimal && x.width == y.width && x.decimals == y.decimals;
     case ValueKind::timestamp:
-      return a.whole_ == b.whole_ && a.millis_ == b.millis_;
+      return x.whole == y.whole && x.millis == y.millis;
     case ValueKind::text:
     case ValueKind::memo:
-      return a.text_ == b.text_;
-    case ValueKind::array:
-      return a.items_ == b.items_;
-    case ValueKind::hash:
-      return a.entries_ == b.entries_;
     case ValueKind::object:
-      return a.text_ == b.text_;
+      return a.payload_.text == b.payload_.text;
+    case ValueKind::array:
+      return a.payload_.items == b.payload_.items;
+    case ValueKind::hash:
+      return a.payload_.entries == b.payload_.entries;
   }
   return false;
 }
@@ -245,14 +240,6 @@ const char* type_letter(const Value& v) {
     case ValueKind::nil: return "U";
   }
   return "U";
-}
-
-int integer_width(std::int64_t n) {
-  return (n < -999999999 || n > 999999999) ? 20 : 10;
-}
-
-int long_width(double n) {
-  return (n < -999999999.0 || n > 9999999999.0) ? 20 : 10;
 }
 
 }  // namespace core

@@ -66,9 +66,7 @@ void start_console(Runtime& rt) {
 }
 
 void start_variables(Runtime& rt) {
-  rt.call_stack.set_activation_hooks(
-      {[&rt] { return rt.variables.enter_activation(); },
-       [&rt](std::size_t saved) { rt.variables.leave_activation(saved); }});
+  rt.call_stack.set_activation_observer(&rt.variables);
   rt.work_areas.install_field_lookup(rt.variables);
 }
 

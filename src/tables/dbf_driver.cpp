@@ -65,6 +65,29 @@ bool is_reserved_alias(const std::string& name) {
   return name.size() == 1 && ((name[0] >= 'A' && name[0] <= 'K') || name[0] == 'M');
 }
 
+// The fields of an open table are counted on the entries of their names
+// (so that a name no open table has as a field is read as a variable
+// without a look at the fields); these two keep that count.
+void tie_field(WorkArea& area, FieldInfo field) {
+  area.fields.push_back(std::move(field));
+  ++area.fields.back().name_entry->field_ties;
+}
+
+void untie_fields(WorkArea& area) {
+  for (const FieldInfo& field : area.fields) --field.name_entry->field_ties;
+  area.fields.clear();
+}
+
+// On a counted record; its contents are read only when asked for.
+void place_on_record(WorkArea& area, std::uint32_t number) {
+  area.record_number = number;
+  area.at_beginning = false;
+  area.at_end = false;
+  area.buffer_valid = false;
+  area.positioned = true;
+  area.found = false;
+}
+
 }  // namespace
 
 // --- opening -------------------------------------------------------------
@@ -161,7 +184,7 @@ bool DbfDriver::read_descriptors(WorkArea& area, std::vector<std::uint8_t>& bloc
 
 bool DbfDriver::take_fields(WorkArea& area, const std::vector<std::uint8_t>& block) {
   std::size_t count = listed_descriptors(block);
-  area.fields.clear();
+  untie_fields(area);
   area.fields.reserve(count);
   area.record_length = 1;
   for (std::size_t i = 0; i < count; ++i) {
@@ -178,7 +201,7 @@ bool DbfDriver::take_fields(WorkArea& area, const std::vector<std::uint8_t>& blo
     }
     FieldInfo field{&services_.names.find_or_create_exact(name), *layout, area.record_length};
     area.record_length = static_cast<std::uint16_t>(area.record_length + layout->length);
-    area.fields.push_back(std::move(field));
+    tie_field(area, std::move(field));
   }
   return true;
 }
@@ -245,23 +268,27 @@ void DbfDriver::fill_blank_record(WorkArea& area) const {
 }
 
 bool DbfDriver::go_to_record(WorkArea& area, std::uint32_t number) {
+  if (number < 1 || number > area.record_count) return go_outside_counted_records(area, number);
+  place_on_record(area, number);
+  return true;
+}
+
+// A shared table may have grown since it was counted: beyond the count it
+// is counted again before the number counts as past the end.
+bool DbfDriver::go_outside_counted_records(WorkArea& area, std::uint32_t number) {
   if (number > area.record_count && area.shared) count_records(area);
   if (number >= 1 && number <= area.record_count) {
-    area.record_number = number;
-    area.at_beginning = false;
-    area.at_end = false;
-    area.buffer_valid = false;
-    area.positioned = true;
-  } else {
-    area.record_number = area.record_count + 1;
-    area.at_beginning = true;
-    area.at_end = true;
-    area.buffer_valid = true;
-    area.deleted = false;
-    area.positioned = false;
-    fill_blank_record(area);
+    place_on_record(area, number);
+    return true;
   }
+  area.record_number = area.record_count + 1;
+  area.at_beginning = true;
+  area.at_end = true;
+  area.buffer_valid = true;
+  area.deleted = false;
+  area.positioned = false;
   area.found = false;
+  fill_blank_record(area);
   return true;
 }
 
@@ -356,7 +383,7 @@ bool DbfDriver::close(WorkArea& area) {
   area.alias_entry = nullptr;
   area.data_file = platform::File();
   area.memo_file = platform::File();
-  area.fields.clear();
+  untie_fields(area);
   area.record.clear();
   area.buffer_valid = false;
   area.is_open = false;

@@ -51,6 +51,8 @@ class DbfDriver : public Driver {
   // cannot be had.
   void count_records(WorkArea& area) const;
   void fill_blank_record(WorkArea& area) const;
+  // go_to_record for a number outside the counted records.
+  bool go_outside_counted_records(WorkArea& area, std::uint32_t number);
   bool corruption(const std::string& file_name, std::uint16_t os_code, unsigned flags);
 };
 

@@ -12,32 +12,39 @@ constexpr std::uint16_t kSeverityError = 2;
 bool Driver::skip(WorkArea& area, std::int64_t count) {
   area.first_record_hint = false;
   area.last_record_hint = false;
-  bool deleted_on = services_.settings.logical(core::setting::deleted);
-  if (count == 0 || deleted_on) {
-    if (count == 0) return skip_raw(area, 0);
-    int direction = count > 0 ? 1 : -1;
-    std::uint64_t steps = count > 0 ? static_cast<std::uint64_t>(count)
-                                    : 0 - static_cast<std::uint64_t>(count);
-    for (; steps > 0; --steps) {
-      if (!skip_raw(area, direction) || !skip_filter(area, direction)) return false;
-      if (area.at_beginning || area.at_end) break;
-    }
-    if (direction > 0)
-      area.at_beginning = false;
-    else
-      area.at_end = false;
-    return true;
+  if (count == 0 || services_.settings.logical(core::setting::deleted)) {
+    return skip_one_at_a_time(area, count);
   }
   // Without anything to look at, one jump: no record is read.
   if (!skip_raw(area, count)) return false;
-  if (area.at_beginning && count < 0) {
+  if (count < 0) return finish_backward_jump(area);
+  area.at_beginning = false;
+  return true;
+}
+
+bool Driver::skip_one_at_a_time(WorkArea& area, std::int64_t count) {
+  if (count == 0) return skip_raw(area, 0);
+  int direction = count > 0 ? 1 : -1;
+  std::uint64_t steps = count > 0 ? static_cast<std::uint64_t>(count)
+                                  : 0 - static_cast<std::uint64_t>(count);
+  for (; steps > 0; --steps) {
+    if (!skip_raw(area, direction) || !skip_filter(area, direction)) return false;
+    if (area.at_beginning || area.at_end) break;
+  }
+  if (direction > 0)
+    area.at_beginning = false;
+  else
+    area.at_end = false;
+  return true;
+}
+
+// A jump back past the first record lands on it.
+bool Driver::finish_backward_jump(WorkArea& area) {
+  if (area.at_beginning) {
     if (!go_top(area)) return false;
     area.at_beginning = true;
   }
-  if (count < 0)
-    area.at_end = false;
-  else
-    area.at_beginning = false;
+  area.at_end = false;
   return true;
 }
 

@@ -83,6 +83,12 @@ class Driver {
                                 unsigned flags, const std::string& operation = {});
 
   TableServices& services_;
+
+ private:
+  // The paths of skip that look at every record or move backwards; kept
+  // apart from the forward jump a walk takes on every step.
+  bool skip_one_at_a_time(WorkArea& area, std::int64_t count);
+  bool finish_backward_jump(WorkArea& area);
 };
 
 }  // namespace tables

@@ -26,8 +26,7 @@ WorkAreas::WorkAreas(core::Settings& settings, core::ErrorLauncher& errors,
     : services_{settings, errors, stack, names}, drivers_(services_) {}
 
 void WorkAreas::install_field_lookup(variables::VariableStore& store) {
-  store.set_field_lookup(
-      [this](const variables::NameEntry& entry) { return read_field_by_name(entry); });
+  store.set_field_source(this);
 }
 
 bool WorkAreas::open_table(const core::Value& new_area, const core::Value& driver,
@@ -39,19 +38,20 @@ bool WorkAreas::open_table(const core::Value& new_area, const core::Value& drive
   if (current_ != 0 && !into_new_area) {
     close_area();
   } else {
-    current_ = 0;
+    set_current(0);
   }
   network_error_ = false;
 
   Driver* chosen = drivers_.find(given_text(driver) ? driver_name(driver) : default_driver());
   bool area_taken = current_ != 0 && areas_.count(current_) != 0;
-  if (chosen != nullptr && !area_taken && current_ == 0) current_ = lowest_free_area();
+  if (chosen != nullptr && !area_taken && current_ == 0) set_current(lowest_free_area());
   if (chosen == nullptr || area_taken || current_ == 0) {
     services_.errors.raise_table_command(kArgumentError, kNoAreaForTable, kOperation);
     return false;
   }
   std::uint16_t number = current_;
   WorkArea& area = *(areas_[number] = std::make_unique<WorkArea>(number, *chosen));
+  set_current(number);
   if (!file_name.is_text()) {
     free_area(number);
     services_.errors.raise_table_command(kArgumentError, kNoFileName, kOperation);
@@ -79,12 +79,13 @@ bool WorkAreas::open_table(const core::Value& new_area, const core::Value& drive
 }
 
 void WorkAreas::select_area(std::int64_t number) {
-  current_ = number < 1 || number > kHighestSelectable ? 0 : static_cast<std::uint16_t>(number);
+  set_current(number < 1 || number > kHighestSelectable ? 0 : static_cast<std::uint16_t>(number));
 }
 
-WorkArea* WorkAreas::current_area() const {
-  auto it = areas_.find(current_);
-  return it == areas_.end() || !it->second->is_open ? nullptr : it->second.get();
+void WorkAreas::set_current(std::uint16_t number) {
+  current_ = number;
+  auto it = areas_.find(number);
+  current_entry_ = it == areas_.end() ? nullptr : it->second.get();
 }
 
 std::uint16_t WorkAreas::lowest_free_area() const {
@@ -101,34 +102,29 @@ void WorkAreas::free_area(std::uint16_t number) {
   if (it == areas_.end()) return;
   it->second->driver.close(*it->second);
   areas_.erase(it);
+  set_current(current_);
+}
+
+bool WorkAreas::no_table(const char* operation) {
+  services_.errors.raise_table_command(kWorkareaNotInUse, kNoTable, operation);
+  return false;
 }
 
 bool WorkAreas::go_top() {
   WorkArea* area = current_area();
-  if (area == nullptr) {
-    services_.errors.raise_table_command(kWorkareaNotInUse, kNoTable, "go_top");
-    return false;
-  }
+  if (area == nullptr) return no_table("go_top");
   return area->driver.go_top(*area);
 }
 
 bool WorkAreas::skip_records(const core::Value& count) {
   WorkArea* area = current_area();
-  if (area == nullptr) {
-    services_.errors.raise_table_command(kWorkareaNotInUse, kNoTable, "skip_records");
-    return false;
-  }
+  if (area == nullptr) return no_table("skip_records");
   return area->driver.skip(*area, count.is_number() ? count.as_truncated() : 1);
 }
 
 bool WorkAreas::go_to_record(std::uint32_t number) {
   WorkArea* area = current_area();
   return area != nullptr && area->driver.go_to_record(*area, number);
-}
-
-bool WorkAreas::at_end() const {
-  WorkArea* area = current_area();
-  return area == nullptr || area->at_end;
 }
 
 bool WorkAreas::is_deleted() {
@@ -152,16 +148,13 @@ bool WorkAreas::field_value(std::size_t number, core::Value& value) {
   return area != nullptr && area->driver.get_value(*area, number, value);
 }
 
-std::optional<core::Value> WorkAreas::read_field_by_name(const variables::NameEntry& entry) {
+bool WorkAreas::read_field(const variables::NameEntry& entry, core::Value& value) {
   WorkArea* area = current_area();
-  if (area == nullptr) return std::nullopt;
+  if (area == nullptr) return false;
   for (std::size_t i = 0; i < area->fields.size(); ++i) {
-    if (area->fields[i].name_entry != &entry) continue;
-    core::Value value;
-    if (!area->driver.get_value(*area, i + 1, value)) return std::nullopt;
-    return value;
+    if (area->fields[i].name_entry == &entry) return area->driver.get_value(*area, i + 1, value);
   }
-  return std::nullopt;
+  return false;
 }
 
 bool WorkAreas::close_area() {
@@ -169,6 +162,7 @@ bool WorkAreas::close_area() {
   if (area == nullptr) return true;
   if (!area->driver.close(*area)) return false;
   areas_.erase(current_);
+  set_current(current_);
   return true;
 }
 
@@ -177,7 +171,7 @@ bool WorkAreas::close_area() {
 void WorkAreas::close_all_tables() {
   for (auto& [number, area] : areas_) area->driver.close(*area);
   areas_.clear();
-  current_ = 1;
+  set_current(1);
 }
 
 std::string WorkAreas::area_alias() const {

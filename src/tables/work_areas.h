@@ -16,7 +16,7 @@
 
 namespace tables {
 
-class WorkAreas {
+class WorkAreas final : public variables::FieldSource {
  public:
   static constexpr std::uint16_t kFirstArea = 1;
   static constexpr std::uint16_t kLastArea = 65534;
@@ -46,7 +46,9 @@ class WorkAreas {
   void select_area(std::int64_t number);
   std::uint16_t current_area_number() const { return current_; }
   // The open table of the current area, or nothing.
-  WorkArea* current_area() const;
+  WorkArea* current_area() const {
+    return current_entry_ != nullptr && current_entry_->is_open ? current_entry_ : nullptr;
+  }
 
   bool network_error() const { return network_error_; }
   void set_network_error(bool on) { network_error_ = on; }
@@ -56,15 +58,18 @@ class WorkAreas {
   // Count 1 when absent or not a number.
   bool skip_records(const core::Value& count = core::Value());
   bool go_to_record(std::uint32_t number);
-  bool at_end() const;
+  bool at_end() const {
+    WorkArea* area = current_area();
+    return area == nullptr || area->at_end;
+  }
   bool is_deleted();
   std::uint32_t record_count();
   std::uint32_t record_number() const;
   // Field `number` counted from 1.
   bool field_value(std::size_t number, core::Value& value);
-  // The field tied to this name entry; nothing when there is no such field
-  // or it cannot be read.
-  std::optional<core::Value> read_field_by_name(const variables::NameEntry& entry);
+  // The field of the current area tied to this name entry into `value`;
+  // false when there is no such field or it cannot be read.
+  bool read_field(const variables::NameEntry& entry, core::Value& value) override;
 
   bool close_area();
   // At program end: every area closed, the registry emptied, area 1 current.
@@ -80,13 +85,21 @@ class WorkAreas {
  private:
   // The lowest free area number; 0 when every number is taken.
   std::uint16_t lowest_free_area() const;
+  // The error of an operation with no table in the current area; false.
+  bool no_table(const char* operation);
   // Closes the area's table (if any) and forgets the area.
   void free_area(std::uint16_t number);
+  // Makes `current_` the current area, open or not; run after every change
+  // of the current number or of the set of areas.
+  void set_current(std::uint16_t number);
 
   TableServices services_;
   DriverRegistry drivers_;
   std::map<std::uint16_t, std::unique_ptr<WorkArea>> areas_;
   std::uint16_t current_ = 0;
+  // The area of `current_` (nullptr when it has none), found once per
+  // change: every navigation step works on it.
+  WorkArea* current_entry_ = nullptr;
   bool network_error_ = false;
 };
 

@@ -101,13 +101,18 @@ core::Value difference(const core::Value& a, const core::Value& b) {
   return computed_decimal(a.as_double() - b.as_double(), larger_decimals(a, b));
 }
 
-std::optional<core::Value> incremented(const core::Value& value) {
+core::Value incremented_integer(std::int32_t n) {
+  std::int64_t next = std::int64_t{n} + 1;
+  int width = core::long_width(static_cast<double>(next));
+  if (next > INT32_MAX) return core::Value::long_int(next, width);
+  return core::Value::integer(static_cast<std::int32_t>(next), width);
+}
+
+// Every kind but the integer, which counting loops increment on every step:
+// kept out of line so that path stays short.
+[[gnu::noinline]] core::Value increment_other(core::ErrorLauncher& errors,
+                                              const core::Value& value) {
   switch (value.kind()) {
-    case core::ValueKind::integer: {
-      std::int64_t next = value.as_whole() + 1;
-      if (next > INT32_MAX) return core::Value::long_int(next, core::long_width(static_cast<double>(next)));
-      return core::Value::integer(static_cast<std::int32_t>(next), core::long_width(static_cast<double>(next)));
-    }
     case core::ValueKind::long_int: {
       std::int64_t n = value.as_whole();
       if (n == INT64_MAX) return computed_decimal(static_cast<double>(n) + 1.0, 0);
@@ -117,11 +122,15 @@ std::optional<core::Value> incremented(const core::Value& value) {
       return computed_decimal(value.as_double() + 1.0, value.decimals());
     case core::ValueKind::date:
     case core::ValueKind::timestamp:
-      return moved_date(value, core::Value::whole(1), +1);
+      if (std::optional<core::Value> moved = moved_date(value, core::Value::whole(1), +1)) {
+        return std::move(*moved);
+      }
+      break;
     default:
       if (is_one_byte_text(value)) return moved_byte(value, core::Value::whole(1));
-      return std::nullopt;
+      break;
   }
+  return substitute(errors, kArgumentError, kIncrementArgument, "++", {value});
 }
 
 }  // namespace
@@ -160,8 +169,10 @@ core::Value subtract(core::ErrorLauncher& errors, const core::Value& a, const co
 }
 
 core::Value increment(core::ErrorLauncher& errors, const core::Value& value) {
-  if (std::optional<core::Value> result = incremented(value)) return std::move(*result);
-  return substitute(errors, kArgumentError, kIncrementArgument, "++", {value});
+  if (value.kind() == core::ValueKind::integer) {
+    return incremented_integer(static_cast<std::int32_t>(value.as_whole()));
+  }
+  return increment_other(errors, value);
 }
 
 core::Value modulus(const core::Settings& settings, core::ErrorLauncher& errors,

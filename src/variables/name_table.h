@@ -25,6 +25,9 @@ struct NameEntry {
   std::string name;             // normalised, at most 63 bytes
   Handle variable = kNoHandle;  // the visible variable of this name
   std::uint16_t area = 0;       // work area whose alias this name is; 0: none
+  // Fields of open tables with this name (the table layer counts them):
+  // while it is 0 no field can shadow the variable and none is looked for.
+  std::uint32_t field_ties = 0;
 };
 
 // The name as every lookup sees it: a to z upper-cased (no other byte

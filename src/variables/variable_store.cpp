@@ -14,6 +14,8 @@ constexpr std::string_view kKeptVariable = "GETLIST";
 
 VariableStore::VariableStore(core::ErrorLauncher& errors) : errors_(errors), slots_(kInitialSlots) {
   privates_.reserve(private_capacity_);
+  activation_bases_.resize(core::CallStack::kReservedFrames);
+  activation_room_ = activation_bases_.size();
 }
 
 // --- Slots ---
@@ -72,20 +74,9 @@ void VariableStore::push_private(NameEntry& entry) {
 
 // --- Activations ---
 
-std::size_t VariableStore::enter_activation() {
-  std::size_t saved = base_;
-  activation_bases_.push_back(saved);
-  base_ = privates_.size();
-  return saved;
-}
-
-void VariableStore::leave_activation(std::size_t saved) {
-  release_privates_above_base();
-  if (!activation_bases_.empty()) {
-    saved = activation_bases_.back();
-    activation_bases_.pop_back();
-  }
-  base_ = std::min(saved, privates_.size());
+void VariableStore::grow_activation_bases() {
+  activation_bases_.resize(activation_room_ * 2);
+  activation_room_ = activation_bases_.size();
 }
 
 void VariableStore::hand_privates_to_caller() { base_ = privates_.size(); }
@@ -117,14 +108,6 @@ void VariableStore::assign_variable(std::string_view name, const core::Value& va
   assign_variable(names_.find_or_create(name), value);
 }
 
-void VariableStore::assign_variable(NameEntry& entry, const core::Value& value) {
-  if (entry.variable != kNoHandle) {
-    slots_[slot_index(entry.variable)].value = value;
-  } else {
-    create_private(entry, value);
-  }
-}
-
 // --- Reading ---
 
 std::optional<core::Value> VariableStore::visible_value(const NameEntry* entry) const {
@@ -133,10 +116,17 @@ std::optional<core::Value> VariableStore::visible_value(const NameEntry* entry) 
 }
 
 std::optional<core::Value> VariableStore::field_or_variable(const NameEntry* entry) const {
-  if (entry != nullptr && field_lookup_) {
-    if (std::optional<core::Value> field = field_lookup_(*entry)) return field;
-  }
-  return visible_value(entry);
+  if (entry == nullptr) return std::nullopt;
+  core::Value value;
+  if (!read_field_or_variable(*entry, value)) return std::nullopt;
+  return value;
+}
+
+bool VariableStore::read_field_or_variable(const NameEntry& entry, core::Value& value) const {
+  if (read_field(entry, value)) return true;
+  if (entry.variable == kNoHandle) return false;
+  value = slots_[slot_index(entry.variable)].value;
+  return true;
 }
 
 std::optional<core::Value> VariableStore::find_name_value(std::string_view name) {
@@ -165,18 +155,19 @@ core::Value VariableStore::read_name(std::string_view name) {
   }
 }
 
-core::Value VariableStore::read_name(const NameEntry& entry) {
-  for (;;) {
-    if (std::optional<core::Value> value = field_or_variable(&entry)) return std::move(*value);
-    if (!missing_variable_retry(entry.name)) return core::Value();
+core::Value VariableStore::read_missing_name(const NameEntry& entry) {
+  core::Value value;
+  while (missing_variable_retry(entry.name)) {
+    if (read_field_or_variable(entry, value)) return value;
   }
+  return core::Value();
 }
 
 // --- Releasing and visiting ---
 
 void VariableStore::release_all_variables() {
   base_ = 0;
-  std::fill(activation_bases_.begin(), activation_bases_.end(), 0);
+  std::fill_n(activation_bases_.begin(), activation_count_, 0);
   release_privates_above_base();
   for (std::size_t i = 0; i < names_.size(); ++i) {
     NameEntry& entry = names_.at(i);

@@ -8,6 +8,7 @@
 // ends, releases the privates above it by popping the stack.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -15,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/call_stack.h"
 #include "core/error_launcher.h"
 #include "core/value.h"
 #include "variables/memory_variable.h"
@@ -22,14 +24,23 @@
 
 namespace variables {
 
-// The value of the field of that name in the current work area; nullopt
-// when no table is open there, it has no such field, or the read failed.
-using FieldLookup = std::function<std::optional<core::Value>(const NameEntry&)>;
+// The fields of the current work area, as the store reads them before a
+// variable of the same name (installed by the table layer).
+class FieldSource {
+ public:
+  // True, with `value` set, when the current work area has a field tied to
+  // this entry and it could be read; false when no table is open there, it
+  // has no such field, or the read failed.
+  virtual bool read_field(const NameEntry& entry, core::Value& value) = 0;
+
+ protected:
+  ~FieldSource() = default;
+};
 
 enum class Visit { go_on, stop };
 using VariableVisitor = std::function<Visit(const NameEntry&, const MemoryVariable&)>;
 
-class VariableStore {
+class VariableStore final : public core::ActivationObserver {
  public:
   static constexpr std::size_t kInitialSlots = 100;
   static constexpr std::size_t kSlotGrowth = 50;
@@ -41,25 +52,48 @@ class VariableStore {
   VariableStore& operator=(const VariableStore&) = delete;
 
   NameTable& names() { return names_; }
-  // Installed by the table layer.
-  void set_field_lookup(FieldLookup lookup) { field_lookup_ = std::move(lookup); }
+  // Installed by the table layer; not owned, nullptr for none.
+  void set_field_source(FieldSource* source) { field_source_ = source; }
 
-  // Activations (installed on the call stack as its hooks).
-  std::size_t enter_activation();
-  void leave_activation(std::size_t saved);
+  // Activations (the store is the call stack's observer): every activation
+  // remembers the private base in force when it began.
+  void enter_activation() override {
+    if (activation_count_ == activation_room_) grow_activation_bases();
+    activation_bases_[activation_count_++] = base_;
+    base_ = privates_.size();
+  }
+  void leave_activation() override {
+    std::size_t privates = privates_.size();
+    if (privates > base_) {
+      release_privates_above_base();
+      privates = privates_.size();
+    }
+    std::size_t saved = activation_count_ == 0 ? 0 : activation_bases_[--activation_count_];
+    base_ = std::min(saved, privates);
+  }
   void hand_privates_to_caller();
 
   void declare_public(std::string_view name);
   void declare_private(std::string_view name);
   void assign_variable(std::string_view name, const core::Value& value);
-  void assign_variable(NameEntry& entry, const core::Value& value);
+  void assign_variable(NameEntry& entry, const core::Value& value) {
+    if (entry.variable != kNoHandle)
+      slots_[slot_index(entry.variable)].value = value;
+    else
+      create_private(entry, value);
+  }
   core::Value read_variable(std::string_view name);
   // A name the code does not declare: a field of the current work area
   // first, then the variable.
   core::Value read_name(std::string_view name);
   // The same for a name whose entry the caller holds (entries never move),
   // without normalising and searching the name again.
-  core::Value read_name(const NameEntry& entry);
+  core::Value read_name(const NameEntry& entry) {
+    core::Value value;
+    if (read_field(entry, value)) return value;
+    if (entry.variable != kNoHandle) return slots_[slot_index(entry.variable)].value;
+    return read_missing_name(entry);
+  }
   // The same lookup without any error: nullopt when neither exists.
   std::optional<core::Value> find_name_value(std::string_view name);
 
@@ -88,24 +122,37 @@ class VariableStore {
   void create_private(NameEntry& entry, core::Value value);
   void push_private(NameEntry& entry);
   void release_privates_above_base();
+  void grow_activation_bases();
   std::optional<core::Value> visible_value(const NameEntry* entry) const;
   std::optional<core::Value> field_or_variable(const NameEntry* entry) const;
+  // The field of the current work area tied to the entry into `value`.
+  bool read_field(const NameEntry& entry, core::Value& value) const {
+    return entry.field_ties != 0 && field_source_ != nullptr &&
+           field_source_->read_field(entry, value);
+  }
+  // The field or variable of the entry into `value`; false when neither exists.
+  bool read_field_or_variable(const NameEntry& entry, core::Value& value) const;
   // The missing-variable error; true when the handler asks to look again.
   bool missing_variable_retry(std::string_view name);
+  // read_name once the entry had neither field nor variable: the error,
+  // then a look again for as long as the handler asks for one.
+  core::Value read_missing_name(const NameEntry& entry);
 
   core::ErrorLauncher& errors_;
   NameTable names_;
-  FieldLookup field_lookup_;
+  FieldSource* field_source_ = nullptr;
   std::vector<MemoryVariable> slots_;
   std::vector<Handle> free_slots_;  // the last freed is reused first
   Handle next_unused_ = 1;
   std::vector<NameEntry*> privates_;
   std::size_t private_capacity_ = kInitialPrivates;
   std::size_t base_ = 0;
-  // The saved base of every running activation, innermost last: releasing
-  // all variables sets them to 0, which a saved value given back to
-  // leave_activation could not show.
+  // The saved base of every running activation: the first
+  // activation_count_, innermost last (releasing all variables sets them
+  // all to 0). The storage only grows, so entering allocates nothing.
   std::vector<std::size_t> activation_bases_;
+  std::size_t activation_room_ = 0;  // the size of activation_bases_
+  std::size_t activation_count_ = 0;
 };
 
 }  // namespace variables

@@ -2,20 +2,26 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 namespace core {
 namespace {
 
-TEST(CallStack, ActivationsBracketEveryCallWithTheStoreHooks) {
-  CallStack stack;
+// Logs each activation's entry and exit with the depth of the stack then.
+struct LoggingObserver final : ActivationObserver {
+  explicit LoggingObserver(const CallStack& s) : stack(s) {}
+  void enter_activation() override { log.push_back("enter " + std::to_string(stack.depth())); }
+  void leave_activation() override { log.push_back("leave " + std::to_string(stack.depth())); }
+  const CallStack& stack;
   std::vector<std::string> log;
-  std::size_t base = 0;
-  stack.set_activation_hooks({[&] {
-                                log.push_back("enter");
-                                return base++;
-                              },
-                              [&](std::size_t saved) {
-                                log.push_back("leave " + std::to_string(saved));
-                              }});
+};
+
+TEST(CallStack, ActivationsBracketEveryCallWithTheObserver) {
+  CallStack stack;
+  LoggingObserver observer(stack);
+  stack.set_activation_observer(&observer);
   call_routine(stack, "MAIN", "quillmark", [&] {
     EXPECT_EQ(stack.frame(0).name, "MAIN");
     call_routine(stack, "LESENHA", "quillmark", [&] {
@@ -24,7 +30,32 @@ TEST(CallStack, ActivationsBracketEveryCallWithTheStoreHooks) {
     });
   });
   EXPECT_EQ(stack.depth(), 0u);
-  EXPECT_EQ(log, (std::vector<std::string>{"enter", "enter", "leave 1", "leave 0"}));
+  EXPECT_EQ(observer.log,
+            (std::vector<std::string>{"enter 0", "enter 1", "leave 2", "leave 1"}));
+  // Unwinding by a quit leaves every activation as well.
+  observer.log.clear();
+  EXPECT_THROW(call_routine(stack, "MAIN", "quillmark", [&] { stack.request_quit(); }),
+               QuitUnwind);
+  EXPECT_EQ(observer.log, (std::vector<std::string>{"enter 0", "leave 1"}));
+  EXPECT_EQ(stack.depth(), 0u);
+}
+
+TEST(CallStack, NestingBeyondTheReservedFramesKeepsEveryFrame) {
+  CallStack stack;
+  const int deepest = static_cast<int>(CallStack::kReservedFrames) * 2 + 5;
+  std::function<void(int)> nest = [&](int level) {
+    call_routine(stack, "LEVEL", "quillmark", [&] {
+      stack.set_line(level);
+      if (level < deepest) {
+        nest(level + 1);
+        return;
+      }
+      ASSERT_EQ(stack.depth(), static_cast<std::size_t>(deepest));
+      for (int i = 0; i < deepest; ++i) EXPECT_EQ(stack.frame(static_cast<std::size_t>(i)).line, deepest - i);
+    });
+  };
+  nest(1);
+  EXPECT_EQ(stack.depth(), 0u);
 }
 
 TEST(CallStack, QuitUnwindsAndNothingAfterItRuns) {

@@ -270,7 +270,8 @@ TEST_F(Navigation, NoTableInTheCurrentArea) {
   EXPECT_FALSE(areas.is_deleted());
   EXPECT_EQ(areas.record_count(), 0u);
   EXPECT_TRUE(areas.close_area());
-  EXPECT_FALSE(areas.read_field_by_name(store.names().find_or_create("NOME")));
+  core::Value value;
+  EXPECT_FALSE(areas.read_field(store.names().find_or_create("NOME"), value));
 }
 
 TEST_F(Navigation, MemoValues) {

@@ -337,6 +337,46 @@ TEST_F(OpenTable, AreasAndSelection) {
   EXPECT_EQ(areas.current_area(), nullptr);
 }
 
+// Every open table's fields are counted on their names; a name is read as
+// the field of the current area only, and as the variable everywhere else.
+TEST_F(OpenTable, FieldsAreCountedOnTheirNamesWhileTheirTableIsOpen) {
+  write_table("t1.dbf", companies(1));
+  write_table("t2.dbf", companies(2));
+  TableSpec other;
+  other.fields = {{"OUTRO", 'C', 3}};
+  write_table("other.dbf", other);
+  store.declare_public("CODIGO");
+  store.assign_variable("CODIGO", Value::text("variable"));
+  const variables::NameEntry& codigo = *store.names().find("CODIGO");
+  auto read_codigo = [&] {
+    Value v = store.read_name(codigo);
+    return v.is_text() ? v.as_text() : std::to_string(v.as_truncated());
+  };
+  ASSERT_TRUE(open("t1"));
+  ASSERT_TRUE(areas.open_table(Value::logical(true), Value(), Value::text("t2"), Value(),
+                               Value::logical(true), Value(), Value(), Value()));
+  EXPECT_EQ(codigo.field_ties, 2u);
+  areas.go_to_record(2);
+  EXPECT_EQ(read_codigo(), "2");
+  areas.select_area(1);
+  EXPECT_EQ(read_codigo(), "1");
+  areas.select_area(3);  // no table here
+  EXPECT_EQ(read_codigo(), "variable");
+  areas.select_area(1);
+  ASSERT_TRUE(open("other"));  // closes t1 first; no field of that name
+  EXPECT_EQ(codigo.field_ties, 1u);
+  EXPECT_EQ(read_codigo(), "variable");
+  areas.select_area(2);
+  EXPECT_EQ(read_codigo(), "2");
+  areas.close_area();
+  EXPECT_EQ(codigo.field_ties, 0u);
+  ASSERT_TRUE(open("t1"));
+  areas.close_all_tables();
+  EXPECT_EQ(codigo.field_ties, 0u);
+  EXPECT_EQ(read_codigo(), "variable");
+  EXPECT_TRUE(raised.empty());
+}
+
 TEST_F(OpenTable, ArgumentErrorsOfTheOpen) {
   write_table("t.dbf", companies(1));
   EXPECT_THROW(areas.open_table(Value::logical(false), Value::text("NODRIVER"),

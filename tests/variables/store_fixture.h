@@ -26,8 +26,7 @@ struct StoreServices {
   };
 
   StoreServices() {
-    stack.set_activation_hooks({[this] { return store.enter_activation(); },
-                                [this](std::size_t saved) { store.leave_activation(saved); }});
+    stack.set_activation_observer(&store);
     errors.set_error_handler([this](core::RuntimeError& e) {
       raised.push_back(e);
       return answer(e);

@@ -202,10 +202,17 @@ TEST(VariableStore, VisitsInNameOrderUntilStopped) {
 TEST(VariableStore, ReadNameTakesAFieldFirstAndAssignNever) {
   StoreServices s;
   NameEntry& xcod = s.store.names().find_or_create("XCOD");
-  s.store.set_field_lookup([&](const NameEntry& e) -> std::optional<Value> {
-    if (&e == &xcod) return Value::text("field");
-    return std::nullopt;
-  });
+  struct OneField final : FieldSource {
+    explicit OneField(const NameEntry& e) : entry(e) {}
+    bool read_field(const NameEntry& e, Value& value) override {
+      if (&e != &entry) return false;
+      value = Value::text("field");
+      return true;
+    }
+    const NameEntry& entry;
+  } field(xcod);
+  s.store.set_field_source(&field);
+  xcod.field_ties = 1;  // as the table layer counts an open table's field
   core::call_routine(s.stack, "MAIN", "quillmark", [&] {
     s.store.assign_variable("XCOD", Value::whole(0));
     EXPECT_EQ(text_of(s.store.read_name("xcod")), "field");
