@@ -14,16 +14,16 @@ using tables_test::TableSpec;
 
 // Five records, the second and fourth deleted.
 TableSpec mixed() {
-  TableSpec spec;
-  spec.fields = {{"NOME", 'C', 0x2C, 0x01}, {"VALOR", 'N', 5, 2}, {"QTD", 'N', 5, 0},
+  TableSpec shape;
+  shape.fields = {{"NOME", 'C', 0x2C, 0x01}, {"VALOR", 'N', 5, 2}, {"QTD", 'N', 5, 0},
                  {"DATA", 'D', 8},          {"ATIVA", 'L', 1}};
   for (int i = 1; i <= 5; ++i) {
     std::string name = "EMPRESA " + std::to_string(i);
-    spec.records.push_back(record(
+    shape.records.push_back(record(
         {name + std::string(300 - name.size(), ' '), " 1.50", "  -12", "20090230", "Y"},
         i == 2 || i == 4));
   }
-  return spec;
+  return shape;
 }
 
 struct Navigation : tables_test::TableFixture, ::testing::Test {
@@ -54,15 +54,15 @@ TEST_F(Navigation, WalkCountsEveryRecordAndReadsNone) {
 }
 
 TEST_F(Navigation, EmptyTables) {
-  TableSpec spec = mixed();
-  spec.records.clear();
-  write_table("empty.dbf", spec);
+  TableSpec shape = mixed();
+  shape.records.clear();
+  write_table("empty.dbf", shape);
   ASSERT_TRUE(open("empty"));
   EXPECT_TRUE(areas.at_end());
   EXPECT_EQ(areas.record_number(), 1u);
   EXPECT_EQ(walk(), 0);
   // Less than one record after the header, and no end-of-file byte.
-  std::string bytes = tables_test::table_bytes(spec) + "  EMPRESA";
+  std::string bytes = tables_test::table_bytes(shape) + "  EMPRESA";
   testing_support::write_file(dir.file("short.dbf"), bytes);
   ASSERT_TRUE(open("short"));
   EXPECT_EQ(walk(), 0);
@@ -94,9 +94,9 @@ TEST_F(Navigation, DeletedSettingPassesOverDeletedRecords) {
 }
 
 TEST_F(Navigation, AllDeletedIsAtEndRightAfterGoTop) {
-  TableSpec spec = mixed();
-  for (std::string& r : spec.records) r[0] = '*';
-  write_table("gone.dbf", spec);
+  TableSpec shape = mixed();
+  for (std::string& r : shape.records) r[0] = '*';
+  write_table("gone.dbf", shape);
   ASSERT_TRUE(open("gone"));
   deleted_setting(true);
   areas.go_top();
@@ -171,11 +171,11 @@ TEST_F(Navigation, BlankValuesAfterTheWalkComeBeforeVariables) {
 }
 
 TEST_F(Navigation, HiddenFieldIsADataTypeError) {
-  TableSpec spec;
-  spec.version = 0x30;
-  spec.fields = {{"NOME", 'C', 4}, {"_NullFlags", '0', 1, 0, 0x05}};
-  spec.records = {record({"ACME", std::string(1, '\0')})};
-  write_table("hidden.dbf", spec);
+  TableSpec shape;
+  shape.version = 0x30;
+  shape.fields = {{"NOME", 'C', 4}, {"_NullFlags", '0', 1, 0, 0x05}};
+  shape.records = {record({"ACME", std::string(1, '\0')})};
+  write_table("hidden.dbf", shape);
   ASSERT_TRUE(open("hidden"));
   EXPECT_EQ(areas.current_area()->fields[1].layout.flags, 0x05);
   Value v;
@@ -193,8 +193,8 @@ TEST_F(Navigation, HiddenFieldIsADataTypeError) {
 }
 
 TEST_F(Navigation, SharedModeFollowsAppendsOfOthers) {
-  TableSpec spec = mixed();
-  std::string path = write_table("tab.dbf", spec);
+  TableSpec shape = mixed();
+  std::string path = write_table("tab.dbf", shape);
   ASSERT_TRUE(open("tab"));
   areas.go_top();
   int steps = 0;
@@ -203,7 +203,7 @@ TEST_F(Navigation, SharedModeFollowsAppendsOfOthers) {
       // Another process appends two records (over the end-of-file byte).
       std::string bytes = testing_support::read_file(path);
       bytes.pop_back();
-      bytes += spec.records[0] + spec.records[2] + "\x1A";
+      bytes += shape.records[0] + shape.records[2] + "\x1A";
       testing_support::write_file(path, bytes);
     }
     areas.skip_records();
@@ -223,10 +223,10 @@ TEST_F(Navigation, SharedModeFollowsAppendsOfOthers) {
 
 TEST_F(Navigation, ExclusiveModeKeepsTheCountOfTheOpen) {
   SKIP_WHERE_EXCLUSIVE_OPENS_ARE_ENFORCED();
-  TableSpec spec = mixed();
-  std::string path = write_table("tab.dbf", spec);
+  TableSpec shape = mixed();
+  std::string path = write_table("tab.dbf", shape);
   ASSERT_TRUE(open("tab", false));
-  testing_support::write_file(path, testing_support::read_file(path) + spec.records[0]);
+  testing_support::write_file(path, testing_support::read_file(path) + shape.records[0]);
   EXPECT_EQ(walk(), 5);
   EXPECT_EQ(areas.record_count(), 5u);
 }
@@ -275,11 +275,11 @@ TEST_F(Navigation, NoTableInTheCurrentArea) {
 }
 
 TEST_F(Navigation, MemoValues) {
-  TableSpec spec;
-  spec.version = 0xF5;
-  spec.fields = {{"OBS", 'M', 10}};
-  spec.records = {record({"         8"}), record({"          "}), record({"        99"})};
-  write_table("memos.dbf", spec);
+  TableSpec shape;
+  shape.version = 0xF5;
+  shape.fields = {{"OBS", 'M', 10}};
+  shape.records = {record({"         8"}), record({"          "}), record({"        99"})};
+  write_table("memos.dbf", shape);
   std::string memo = tables_test::memo_header(64, true, 512);
   memo += std::string("\0\0\0\1\0\0\0\5hello", 13);
   testing_support::write_file(dir.file("memos.fpt"), memo);

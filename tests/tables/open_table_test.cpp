@@ -20,14 +20,14 @@ using tables_test::record;
 using tables_test::TableSpec;
 
 TableSpec companies(int records) {
-  TableSpec spec;
-  spec.fields = {{"CODIGO", 'N', 4, 0}, {"NOME", 'C', 20}, {"ATIVA", 'L', 1}};
+  TableSpec shape;
+  shape.fields = {{"CODIGO", 'N', 4, 0}, {"NOME", 'C', 20}, {"ATIVA", 'L', 1}};
   for (int i = 1; i <= records; ++i) {
     std::string code = std::to_string(i);
-    spec.records.push_back(record({std::string(4 - code.size(), ' ') + code,
+    shape.records.push_back(record({std::string(4 - code.size(), ' ') + code,
                                    "EMPRESA " + code + std::string(12 - code.size(), ' '), "T"}));
   }
-  return spec;
+  return shape;
 }
 
 struct OpenTable : tables_test::TableFixture, ::testing::Test {
@@ -35,8 +35,8 @@ struct OpenTable : tables_test::TableFixture, ::testing::Test {
 };
 
 TEST_F(OpenTable, OpensTheReportsTableInAreaOneWithTheDefaultDriver) {
-  TableSpec spec = companies(3);
-  write_table("FIRMAS.DAT", spec);
+  TableSpec shape = companies(3);
+  write_table("FIRMAS.DAT", shape);
   ASSERT_TRUE(open("firmas.dat"));
   EXPECT_TRUE(raised.empty());
   EXPECT_EQ(areas.current_area_number(), 1);
@@ -116,17 +116,17 @@ TEST_F(OpenTable, OpenErrorRetriedUntilTheFileIsThere) {
 }
 
 TEST_F(OpenTable, HeaderCountsThatLieAndTrailingBytes) {
-  TableSpec spec = companies(105);
-  spec.claimed_count = 100;
-  write_table("lie.dbf", spec);
+  TableSpec shape = companies(105);
+  shape.claimed_count = 100;
+  write_table("lie.dbf", shape);
   ASSERT_TRUE(open("lie.dbf"));
   EXPECT_EQ(areas.record_count(), 105u);
   EXPECT_EQ(walk(), 105);
 
   // No end-of-file byte, and half a record more.
-  spec.claimed_count = 1000;
-  spec.eof_byte = false;
-  std::string bytes = tables_test::table_bytes(spec) + record({"   1", "HALF"});
+  shape.claimed_count = 1000;
+  shape.eof_byte = false;
+  std::string bytes = tables_test::table_bytes(shape) + record({"   1", "HALF"});
   testing_support::write_file(dir.file("half.dbf"), bytes);
   ASSERT_TRUE(open("half.dbf"));
   EXPECT_EQ(areas.record_count(), 105u);
@@ -148,10 +148,10 @@ TEST_F(OpenTable, EveryAcceptedVersionByteOpens) {
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.version));
     std::string name = "v" + std::to_string(c.version) + "_" + std::to_string(c.flags);
-    TableSpec spec = companies(2);
-    spec.version = c.version;
-    spec.table_flags = c.flags;
-    write_table(name + ".dbf", spec);
+    TableSpec shape = companies(2);
+    shape.version = c.version;
+    shape.table_flags = c.flags;
+    write_table(name + ".dbf", shape);
     std::string memo = c.memo;
     if (!memo.empty())
       testing_support::write_file(dir.file(name + memo),
@@ -171,8 +171,8 @@ TEST_F(OpenTable, DamagedHeadersAreCorruption) {
     std::string bytes;
     unsigned flags;
   };
-  TableSpec spec = companies(1);
-  std::string good = tables_test::table_bytes(spec);
+  TableSpec shape = companies(1);
+  std::string good = tables_test::table_bytes(shape);
   auto with = [&](std::size_t at, char byte) {
     std::string b = good;
     b[at] = byte;
@@ -180,7 +180,7 @@ TEST_F(OpenTable, DamagedHeadersAreCorruption) {
   };
   TableSpec overflowing;
   overflowing.fields = {{"A", 'C', 0x40, 0x9C}, {"B", 'C', 0x40, 0x9C}};  // 40000 each
-  TableSpec refused = spec;
+  TableSpec refused = shape;
   refused.fields[1].letter = 'X';
   const unsigned both = core::flag_can_retry | core::flag_can_default;
   const Case cases[] = {
@@ -213,10 +213,10 @@ TEST_F(OpenTable, DamagedHeadersAreCorruption) {
 }
 
 TEST_F(OpenTable, DescriptorListEndedEarly) {
-  TableSpec spec = companies(2);
-  spec.header_length = 32 + 4 * 32 + 1;  // room for four, the mark after three
-  spec.fields.pop_back();
-  std::string bytes = tables_test::table_bytes(spec);
+  TableSpec shape = companies(2);
+  shape.header_length = 32 + 4 * 32 + 1;  // room for four, the mark after three
+  shape.fields.pop_back();
+  std::string bytes = tables_test::table_bytes(shape);
   // Records start at the header length: pad the gap after the end mark.
   bytes.insert(32 + 2 * 32 + 1, std::string(2 * 32, 'x'));
   testing_support::write_file(dir.file("t.dbf"), bytes);
@@ -226,9 +226,9 @@ TEST_F(OpenTable, DescriptorListEndedEarly) {
 }
 
 TEST_F(OpenTable, MemoFileMissingOrWithoutType) {
-  TableSpec spec = companies(1);
-  spec.version = 0x83;
-  write_table("m.dbf", spec);
+  TableSpec shape = companies(1);
+  shape.version = 0x83;
+  write_table("m.dbf", shape);
   EXPECT_FALSE(open("m"));
   EXPECT_EQ(last().gencode, 21);
   EXPECT_EQ(last().subcode, 1002);
@@ -239,10 +239,10 @@ TEST_F(OpenTable, MemoFileMissingOrWithoutType) {
 
   // A memo field in a table whose version byte names no memo type: no
   // memo file is looked for, and nothing may be answered but quitting.
-  spec.version = 0x03;
-  spec.fields.push_back({"OBS", 'M', 10});
-  spec.records = {record({"   1", std::string(20, ' '), "T", "         1"})};
-  write_table("n.dbf", spec);
+  shape.version = 0x03;
+  shape.fields.push_back({"OBS", 'M', 10});
+  shape.records = {record({"   1", std::string(20, ' '), "T", "         1"})};
+  write_table("n.dbf", shape);
   testing_support::write_file(dir.file("n.dbt"), std::string(1024, '\0'));
   EXPECT_THROW(open("n"), core::QuitUnwind);
   stack.clear_quit();
@@ -255,9 +255,9 @@ TEST_F(OpenTable, MemoFileMissingOrWithoutType) {
 }
 
 TEST_F(OpenTable, MemoBlockSizeZeroIsCorruption) {
-  TableSpec spec = companies(1);
-  spec.version = 0xF5;
-  write_table("z.dbf", spec);
+  TableSpec shape = companies(1);
+  shape.version = 0xF5;
+  write_table("z.dbf", shape);
   testing_support::write_file(dir.file("z.fpt"), tables_test::memo_header(0, true, 1024));
   EXPECT_THROW(open("z"), core::QuitUnwind);
   stack.clear_quit();
@@ -436,11 +436,11 @@ TEST_F(OpenTable, ReadOnlyFileOpenedForWritingFailsQuietly) {
 }
 
 TEST_F(OpenTable, FilesUnchangedAfterOpenWalkAndClose) {
-  TableSpec spec = companies(3);
-  spec.version = 0xF5;
-  spec.fields.push_back({"OBS", 'M', 10});
-  for (std::string& r : spec.records) r += "          ";
-  std::string table = write_table("firmas.dat", spec);
+  TableSpec shape = companies(3);
+  shape.version = 0xF5;
+  shape.fields.push_back({"OBS", 'M', 10});
+  for (std::string& r : shape.records) r += "          ";
+  std::string table = write_table("firmas.dat", shape);
   std::string memo = dir.file("firmas.fpt");
   testing_support::write_file(memo, tables_test::memo_header(64, true, 512));
   std::string table_bytes = testing_support::read_file(table);

@@ -32,9 +32,9 @@ bool TableFixture::open(const std::string& name, bool shared) {
                           core::Value::logical(false), core::Value(), core::Value());
 }
 
-std::string TableFixture::write_table(const std::string& name, const TableSpec& spec) {
+std::string TableFixture::write_table(const std::string& name, const TableSpec& shape) {
   std::string path = dir.file(name);
-  testing_support::write_file(path, table_bytes(spec));
+  testing_support::write_file(path, table_bytes(shape));
   return path;
 }
 

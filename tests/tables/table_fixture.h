@@ -25,7 +25,7 @@ struct TableFixture {
   // read-only).
   bool open(const std::string& name, bool shared = true);
   // Writes a table (and optionally a memo file) into the directory.
-  std::string write_table(const std::string& name, const TableSpec& spec);
+  std::string write_table(const std::string& name, const TableSpec& shape);
   // go_top, then at_end / skip_records until the end; the steps taken.
   int walk();
 

@@ -86,7 +86,7 @@ TEST(TableHeader, DescriptorSlotsRoundDown) {
 
 struct DescriptorCase {
   const char* name;
-  FieldSpec spec;
+  FieldSpec shape;
   TableType table;
   FieldKind kind;
   std::uint16_t length;
@@ -135,14 +135,14 @@ TEST(FieldDescriptor, FieldTypeTable) {
   };
   for (const DescriptorCase& c : cases) {
     SCOPED_TRACE(c.name);
-    std::string d = tables_test::descriptor(c.spec);
+    std::string d = tables_test::descriptor(c.shape);
     auto f = parse_descriptor(bytes_of(d), VersionInfo{c.table, MemoType::none, false});
     ASSERT_TRUE(f.has_value());
     EXPECT_EQ(f->kind, c.kind);
     EXPECT_EQ(f->length, c.length);
     EXPECT_EQ(f->decimals, c.decimals);
     EXPECT_EQ(f->needs_memo, c.needs_memo);
-    EXPECT_EQ(f->name, c.spec.name.substr(0, 10));
+    EXPECT_EQ(f->name, c.shape.name.substr(0, 10));
   }
 }
 
@@ -152,16 +152,16 @@ TEST(FieldDescriptor, RefusedDescriptors) {
       {"T", '@', 4}, {"T", '=', 9}, {"R", '^', 4},  {"A", '+', 8},
       {"H", '0', 1}, {"Z", 'Z', 1}, {"c", 'c', 10}, {"S", ' ', 10},
   };
-  for (const FieldSpec& spec : refused) {
-    SCOPED_TRACE(std::string(1, spec.letter) + std::to_string(spec.length));
-    std::string d = tables_test::descriptor(spec);
+  for (const FieldSpec& shape : refused) {
+    SCOPED_TRACE(std::string(1, shape.letter) + std::to_string(shape.length));
+    std::string d = tables_test::descriptor(shape);
     EXPECT_FALSE(parse_descriptor(bytes_of(d), VersionInfo{}));
   }
 }
 
 TEST(FieldDescriptor, NameStopsAtTenBytesAndFlagsFollowTheTableKind) {
-  FieldSpec spec{"ABCDEFGHIJK", 'C', 5, 0, 0x02};
-  std::string d = tables_test::descriptor(spec);
+  FieldSpec shape{"ABCDEFGHIJK", 'C', 5, 0, 0x02};
+  std::string d = tables_test::descriptor(shape);
   auto plain = parse_descriptor(bytes_of(d), VersionInfo{});
   ASSERT_TRUE(plain);
   EXPECT_EQ(plain->name, "ABCDEFGHIJ");

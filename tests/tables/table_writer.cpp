@@ -7,9 +7,9 @@ void put_le(std::string& s, std::size_t at, std::uint64_t v, int width) {
   for (int i = 0; i < width; ++i) s[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
 }
 
-std::uint16_t record_length(const TableSpec& spec) {
+std::uint16_t record_length(const TableSpec& shape) {
   unsigned n = 1;
-  for (const FieldSpec& f : spec.fields)
+  for (const FieldSpec& f : shape.fields)
     n += f.letter == 'C' ? f.length + 256u * f.decimals : (f.letter == 'L' ? 1u : f.length);
   return static_cast<std::uint16_t>(n);
 }
@@ -32,23 +32,23 @@ std::string descriptor(const FieldSpec& field) {
   return d;
 }
 
-std::string table_bytes(const TableSpec& spec) {
+std::string table_bytes(const TableSpec& shape) {
   std::string descriptors;
-  for (const FieldSpec& f : spec.fields) descriptors += descriptor(f);
-  if (spec.end_mark) descriptors += '\x0D';
+  for (const FieldSpec& f : shape.fields) descriptors += descriptor(f);
+  if (shape.end_mark) descriptors += '\x0D';
   std::string header(32, '\0');
-  header[0] = static_cast<char>(spec.version);
+  header[0] = static_cast<char>(shape.version);
   header[1] = 124;  // 2024-05-17
   header[2] = 5;
   header[3] = 17;
-  put_le(header, 4, spec.claimed_count.value_or(static_cast<std::uint32_t>(spec.records.size())), 4);
+  put_le(header, 4, shape.claimed_count.value_or(static_cast<std::uint32_t>(shape.records.size())), 4);
   auto length = static_cast<std::uint16_t>(32 + descriptors.size());
-  put_le(header, 8, spec.header_length.value_or(length), 2);
-  put_le(header, 10, record_length(spec), 2);
-  header[28] = static_cast<char>(spec.table_flags);
+  put_le(header, 8, shape.header_length.value_or(length), 2);
+  put_le(header, 10, record_length(shape), 2);
+  header[28] = static_cast<char>(shape.table_flags);
   std::string bytes = header + descriptors;
-  for (const std::string& r : spec.records) bytes += r;
-  if (spec.eof_byte) bytes += '\x1A';
+  for (const std::string& r : shape.records) bytes += r;
+  if (shape.eof_byte) bytes += '\x1A';
   return bytes;
 }
 

@@ -32,7 +32,7 @@ struct TableSpec {
 // One record: the mark (" " or "*") and the field texts joined.
 std::string record(const std::vector<std::string>& fields, bool deleted = false);
 
-std::string table_bytes(const TableSpec& spec);
+std::string table_bytes(const TableSpec& shape);
 
 // The first bytes of an FPT (big-endian) or SMT (little-endian) memo file
 // with this block size at offset 4, padded to `size` bytes.
