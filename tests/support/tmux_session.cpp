@@ -7,9 +7,7 @@
 #include <thread>
 
 namespace testing_support {
-namespace {
-
-std::string run(const std::string& command) {
+std::string command_output(const std::string& command) {
   std::string out;
   std::FILE* pipe = ::popen(command.c_str(), "r");
   if (pipe == nullptr) return out;
@@ -20,8 +18,6 @@ std::string run(const std::string& command) {
   return out;
 }
 
-}  // namespace
-
 bool tmux_available() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
 
 std::string shell_quoted(const std::string& text) { return "'" + text + "'"; }
@@ -30,19 +26,19 @@ TmuxSession::TmuxSession(const TempDir& dir)
     : prefix_("LANG=C.UTF-8 LC_ALL=C.UTF-8 tmux -u -f /dev/null -S " +
               shell_quoted(dir.file("tmux.sock")) + " ") {}
 
-TmuxSession::~TmuxSession() { run(prefix_ + "kill-server 2>/dev/null"); }
+TmuxSession::~TmuxSession() { command_output(prefix_ + "kill-server 2>/dev/null"); }
 
 void TmuxSession::start(const std::string& shell_command) {
-  run(prefix_ + "new-session -d -x 80 -y 25 " + shell_quoted(shell_command));
+  command_output(prefix_ + "new-session -d -x 80 -y 25 " + shell_quoted(shell_command));
 }
 
-std::string TmuxSession::capture() { return run(prefix_ + "capture-pane -p -t 0"); }
+std::string TmuxSession::capture() { return command_output(prefix_ + "capture-pane -p -t 0"); }
 
 std::string TmuxSession::show(const std::string& format) {
-  return run(prefix_ + "display-message -p -t 0 " + shell_quoted(format));
+  return command_output(prefix_ + "display-message -p -t 0 " + shell_quoted(format));
 }
 
-void TmuxSession::send_keys(const std::string& keys) { run(prefix_ + "send-keys -t 0 " + keys); }
+void TmuxSession::send_keys(const std::string& keys) { command_output(prefix_ + "send-keys -t 0 " + keys); }
 
 bool eventually(const std::function<bool()>& done) {
   for (int i = 0; i < 200; ++i) {

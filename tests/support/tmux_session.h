@@ -11,6 +11,8 @@
 namespace testing_support {
 
 bool tmux_available();
+// What a shell command writes to standard output.
+std::string command_output(const std::string& command);
 
 // The text in single quotes for the shell (the text holds no quote).
 std::string shell_quoted(const std::string& text);

@@ -14,6 +14,7 @@
 
 #include "report/descramble.h"
 #include "support/test_support.h"
+#include "support/tmux_session.h"
 #include "tools/companies_table.h"
 #include "tools/control_file.h"
 #include "tools/control_values.h"
@@ -22,18 +23,8 @@ namespace {
 
 using testing_support::TempDir;
 
-std::string run(const std::string& command) {
-  std::string out;
-  std::FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return out;
-  char buffer[4096];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-  ::pclose(pipe);
-  return out;
-}
-
-std::string quoted(const std::string& text) { return "'" + text + "'"; }
+using testing_support::command_output;
+using testing_support::shell_quoted;
 
 std::vector<std::string> lines_of(const std::string& text) {
   std::vector<std::string> lines;
@@ -48,26 +39,26 @@ class Pane {
  public:
   explicit Pane(const TempDir& dir)
       : prefix_("LANG=C.UTF-8 LC_ALL=C.UTF-8 tmux -u -f /dev/null -S " +
-                quoted(dir.file("tmux.sock")) + " ") {}
-  ~Pane() { run(prefix_ + "kill-server 2>/dev/null"); }
+                shell_quoted(dir.file("tmux.sock")) + " ") {}
+  ~Pane() { command_output(prefix_ + "kill-server 2>/dev/null"); }
 
   void start(const std::string& shell_command) {
-    run(prefix_ + "new-session -d -x 80 -y 25 " + quoted(shell_command));
+    command_output(prefix_ + "new-session -d -x 80 -y 25 " + shell_quoted(shell_command));
   }
   // The 25 rows, trailing blanks cut.
   std::vector<std::string> rows() {
-    std::vector<std::string> r = lines_of(run(prefix_ + "capture-pane -p -t 0"));
+    std::vector<std::string> r = lines_of(command_output(prefix_ + "capture-pane -p -t 0"));
     r.resize(25);
     return r;
   }
   // One row with its colour escapes.
   std::string coloured_row(int row) {
-    return lines_of(run(prefix_ + "capture-pane -p -e -t 0")).at(static_cast<std::size_t>(row));
+    return lines_of(command_output(prefix_ + "capture-pane -p -e -t 0")).at(static_cast<std::size_t>(row));
   }
   std::string show(const std::string& format) {
-    return run(prefix_ + "display-message -p -t 0 " + quoted(format));
+    return command_output(prefix_ + "display-message -p -t 0 " + shell_quoted(format));
   }
-  void keys(const std::string& keys) { run(prefix_ + "send-keys -t 0 " + keys); }
+  void keys(const std::string& keys) { command_output(prefix_ + "send-keys -t 0 " + keys); }
 
  private:
   std::string prefix_;
@@ -122,7 +113,7 @@ void write_control(const TempDir& dir, const std::vector<std::string>& assignmen
 
 // Runs the report in the pane; its exit code lands in the file "rc".
 void start_report(Pane& pane, const TempDir& dir) {
-  pane.start("cd " + quoted(dir.path().string()) + " && " + QM_BINARY_DIR "/quillmark; echo $? > rc.tmp; mv rc.tmp rc; sleep 60");
+  pane.start("cd " + shell_quoted(dir.path().string()) + " && " + QM_BINARY_DIR "/quillmark; echo $? > rc.tmp; mv rc.tmp rc; sleep 60");
 }
 
 bool shows_box(Pane& pane, const std::vector<std::string>& box, int top) {
