@@ -299,6 +299,20 @@ bool DbfDriver::go_top(WorkArea& area) {
   return skip_filter(area, 1);
 }
 
+// One record forward onto a counted record, with DELETED off: nothing to
+// read or to look at, so the record number moves in place. Every other
+// skip takes the general way.
+bool DbfDriver::skip(WorkArea& area, std::int64_t count) {
+  if (count == 1 && area.record_number < area.record_count &&
+      !services_.settings.logical(core::setting::deleted)) {
+    area.first_record_hint = false;
+    area.last_record_hint = false;
+    place_on_record(area, area.record_number + 1);
+    return true;
+  }
+  return Driver::skip(area, count);
+}
+
 bool DbfDriver::skip_raw(WorkArea& area, std::int64_t count) {
   if (count == 0) {
     bool at_beginning = area.at_beginning;

@@ -19,6 +19,8 @@ class DbfDriver : public Driver {
 
   bool go_to_record(WorkArea& area, std::uint32_t number) override;
   bool go_top(WorkArea& area) override;
+  // Adds the step a walk takes on every record to the general skip.
+  bool skip(WorkArea& area, std::int64_t count) final;
   bool skip_raw(WorkArea& area, std::int64_t count) override;
   bool deleted(WorkArea& area, bool& is_deleted) override;
   bool get_record(WorkArea& area) override;

@@ -116,12 +116,6 @@ bool WorkAreas::go_top() {
   return area->driver.go_top(*area);
 }
 
-bool WorkAreas::skip_records(const core::Value& count) {
-  WorkArea* area = current_area();
-  if (area == nullptr) return no_table("skip_records");
-  return area->driver.skip(*area, count.is_number() ? count.as_truncated() : 1);
-}
-
 bool WorkAreas::go_to_record(std::uint32_t number) {
   WorkArea* area = current_area();
   return area != nullptr && area->driver.go_to_record(*area, number);
