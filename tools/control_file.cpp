@@ -35,7 +35,7 @@ struct WriterServices {
   WriterServices() {
     // The file is written under the name given, with no ".mem" added.
     settings.put(core::setting::defextensions, core::Value::logical(false));
-    stack.set_activation_observer(&store);
+    stack.set_private_keeper(&store);
     errors.set_error_handler([](core::RuntimeError& e) -> core::Value {
       throw ToolFailure(e.operation + ": cannot create: " + file_layer_reason(e.oscode));
     });

@@ -9,10 +9,6 @@ void CallStack::request_quit() {
 
 void CallStack::throw_quit() { throw QuitUnwind{}; }
 
-void CallStack::grow() {
-  std::size_t running = depth();
-  frames_.resize(frames_.size() * 2);
-  place_ends(running);
-}
+void CallStack::grow() { frames_.resize(frames_.size() * 2); }
 
 }  // namespace core

@@ -3,19 +3,23 @@
 //
 // Every call of a report procedure or of a runtime service runs inside an
 // Activation: it names the routine on the stack (name, module, current
-// line) and brackets the call with the variable store's enter and leave
-// (through an observer interface, since the store lives on a higher floor).
-// After every call the quit request is checked; once it is set, QuitUnwind
-// carries the running routines back to start-up, which runs the exit
-// procedure.
+// line) and keeps the private variables' base: on entry it saves
+// the base in force and the privates made from then on belong to the new
+// activation; on exit those are released (by the variable store, which
+// lives on a higher floor, through an interface) and the saved base comes
+// back. After every call the quit request is checked; once it is set,
+// QuitUnwind carries the running routines back to start-up, which runs the
+// exit procedure.
 //
 // An activation is made for every step of every loop, so it copies
-// nothing and allocates nothing in the common case: a frame refers to the
-// names it was given, which outlive the call (in practice they are
-// literals), and the frame storage is reserved up front.
+// nothing, allocates nothing and calls nothing in the common case (no
+// private made): a frame refers to the names it was given, which outlive
+// the call (in practice they are literals), the frame storage is reserved
+// up front, and the privates' figures are plain numbers both sides read.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 #include <type_traits>
 #include <utility>
@@ -32,16 +36,24 @@ struct Frame {
 // Thrown when a quit request must end the running routines.
 struct QuitUnwind {};
 
-// Told when an activation begins (before its frame is pushed) and ends
-// (before its frame is popped): the variable store, which keeps the
-// private base of every running activation itself.
-class ActivationObserver {
+// The private variables in figures: how many there are, where those of the
+// running activation begin, and how many times all variables were released.
+struct PrivateFigures {
+  std::size_t count = 0;
+  std::size_t base = 0;
+  std::uint64_t releases = 0;
+};
+
+// The keeper of the private variables (the variable store): it keeps the
+// figures up to date and releases the privates above the base when an
+// activation that made some ends.
+class PrivateKeeper {
  public:
-  virtual void enter_activation() = 0;
-  virtual void leave_activation() = 0;
+  PrivateFigures private_figures;
+  virtual void release_privates_above_base() = 0;
 
  protected:
-  ~ActivationObserver() = default;
+  ~PrivateKeeper() = default;
 };
 
 class CallStack {
@@ -49,19 +61,22 @@ class CallStack {
   // Frames made up front: deeper nesting still works, the storage grows.
   static constexpr std::size_t kReservedFrames = 64;
 
-  CallStack() : frames_(kReservedFrames + 1) { place_ends(); }
+  CallStack() : frames_(kReservedFrames + 1) {}
   CallStack(const CallStack&) = delete;
   CallStack& operator=(const CallStack&) = delete;
 
-  // Not owned; nullptr for none.
-  void set_activation_observer(ActivationObserver* observer) { observer_ = observer; }
+  // Not owned; nullptr for none (no privates are kept then).
+  void set_private_keeper(PrivateKeeper* keeper) {
+    keeper_ = keeper;
+    figures_ = keeper != nullptr ? &keeper->private_figures : &no_privates_;
+  }
 
-  std::size_t depth() const { return static_cast<std::size_t>(top_ - frames_.data()); }
+  std::size_t depth() const { return depth_; }
   // Frame i counted from the innermost (0) outwards.
-  const Frame& frame(std::size_t i) const { return top_[-static_cast<std::ptrdiff_t>(i)]; }
+  const Frame& frame(std::size_t i) const { return frames_[depth_ - i]; }
   // The innermost frame's current source line (with no routine running
   // it goes to the placeholder, where nobody reads it).
-  void set_line(int line) { top_->line = line; }
+  void set_line(int line) { frames_[depth_].line = line; }
 
   // The quit request: set by request_quit, cleared by the exit procedure.
   bool quit_requested() const { return quit_requested_; }
@@ -81,31 +96,55 @@ class CallStack {
 
  private:
   friend class Activation;
-  // What may fail comes first, so a failed push leaves nothing behind.
-  void push(std::string_view name, std::string_view module) {
-    if (top_ == last_) grow();
-    if (observer_ != nullptr) observer_->enter_activation();
-    *++top_ = Frame{name, module, 0};
+
+  // What an activation saves of the privates on entry.
+  struct SavedPrivates {
+    std::size_t base;
+    std::uint64_t releases;
+  };
+
+  // Pushes a frame and answers its depth, which the activation hands back
+  // to pop. What may fail comes first, so a failed push leaves nothing
+  // behind.
+  std::size_t push(std::string_view name, std::string_view module) {
+    std::size_t depth = depth_ + 1;
+    if (depth == frames_.size()) grow();
+    frames_[depth] = Frame{name, module, 0};
+    depth_ = depth;
+    return depth;
   }
-  void pop() {
-    if (observer_ != nullptr) observer_->leave_activation();
-    --top_;
+  // Pops the frame at `depth` (the innermost). The depth comes from the
+  // activation rather than from depth_, so that consecutive calls in a loop
+  // do not each wait on the one before to update the stack.
+  void pop(std::size_t depth) { depth_ = depth - 1; }
+
+  // The privates made from now on belong to the new activation.
+  SavedPrivates enter_privates() {
+    PrivateFigures& privates = *figures_;
+    SavedPrivates saved{privates.base, privates.releases};
+    privates.base = privates.count;
+    return saved;
+  }
+  // Releases the privates the ending activation made and brings back the
+  // base it saved (0 when all variables were released in between).
+  void leave_privates(const SavedPrivates& saved) {
+    PrivateFigures& privates = *figures_;
+    // Without a keeper the count stays 0, so it is only called when there is one.
+    if (privates.count > privates.base) keeper_->release_privates_above_base();
+    std::size_t base = saved.releases == privates.releases ? saved.base : 0;
+    privates.base = base < privates.count ? base : privates.count;
   }
   void grow();
-  // Points top_ and last_ into the storage for the current depth.
-  void place_ends(std::size_t depth = 0) {
-    top_ = frames_.data() + depth;
-    last_ = frames_.data() + (frames_.size() - 1);
-  }
   [[noreturn]] static void throw_quit();
 
   // frames_[0] is a placeholder below the outermost routine; the running
-  // frames follow it, outermost first, up to top_. The storage only grows
-  // (up to last_), so a push in a loop allocates nothing.
+  // frames follow it, outermost first, up to frames_[depth_]. The storage
+  // only grows, so a push in a loop allocates nothing.
   std::vector<Frame> frames_;
-  Frame* top_ = nullptr;
-  Frame* last_ = nullptr;
-  ActivationObserver* observer_ = nullptr;
+  std::size_t depth_ = 0;
+  PrivateKeeper* keeper_ = nullptr;
+  PrivateFigures no_privates_;
+  PrivateFigures* figures_ = &no_privates_;
   bool quit_requested_ = false;
   int handler_depth_ = 0;
 };
@@ -114,15 +153,19 @@ class CallStack {
 // while QuitUnwind or another exception passes through).
 class Activation {
  public:
-  Activation(CallStack& stack, std::string_view name, std::string_view module) : stack_(stack) {
-    stack_.push(name, module);
+  Activation(CallStack& stack, std::string_view name, std::string_view module)
+      : stack_(stack), depth_(stack.push(name, module)), privates_(stack.enter_privates()) {}
+  ~Activation() {
+    stack_.leave_privates(privates_);
+    stack_.pop(depth_);
   }
-  ~Activation() { stack_.pop(); }
   Activation(const Activation&) = delete;
   Activation& operator=(const Activation&) = delete;
 
  private:
   CallStack& stack_;
+  std::size_t depth_;
+  CallStack::SavedPrivates privates_;
 };
 
 // Runs `body` as the routine `name` of `module`, then checks the quit

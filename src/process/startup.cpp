@@ -66,7 +66,7 @@ void start_console(Runtime& rt) {
 }
 
 void start_variables(Runtime& rt) {
-  rt.call_stack.set_activation_observer(&rt.variables);
+  rt.call_stack.set_private_keeper(&rt.variables);
   rt.work_areas.install_field_lookup(rt.variables);
 }
 

@@ -14,8 +14,6 @@ constexpr std::string_view kKeptVariable = "GETLIST";
 
 VariableStore::VariableStore(core::ErrorLauncher& errors) : errors_(errors), slots_(kInitialSlots) {
   privates_.reserve(private_capacity_);
-  activation_bases_.resize(core::CallStack::kReservedFrames);
-  activation_room_ = activation_bases_.size();
 }
 
 // --- Slots ---
@@ -70,19 +68,15 @@ void VariableStore::push_private(NameEntry& entry) {
     privates_.reserve(private_capacity_);
   }
   privates_.push_back(&entry);
+  private_figures.count = privates_.size();
 }
 
 // --- Activations ---
 
-void VariableStore::grow_activation_bases() {
-  activation_bases_.resize(activation_room_ * 2);
-  activation_room_ = activation_bases_.size();
-}
-
-void VariableStore::hand_privates_to_caller() { base_ = privates_.size(); }
+void VariableStore::hand_privates_to_caller() { private_figures.base = privates_.size(); }
 
 void VariableStore::release_privates_above_base() {
-  while (privates_.size() > base_) {
+  while (privates_.size() > private_figures.base) {
     NameEntry& entry = *privates_.back();
     privates_.pop_back();
     Handle handle = entry.variable;
@@ -91,6 +85,7 @@ void VariableStore::release_privates_above_base() {
     if (!release_slot(handle)) slots_[slot_index(handle)].hidden = kDetached;
     entry.variable = hidden;
   }
+  private_figures.count = privates_.size();
 }
 
 // --- Declaring and assigning ---
@@ -166,8 +161,9 @@ core::Value VariableStore::read_missing_name(const NameEntry& entry) {
 // --- Releasing and visiting ---
 
 void VariableStore::release_all_variables() {
-  base_ = 0;
-  std::fill_n(activation_bases_.begin(), activation_count_, 0);
+  // Every running activation's saved base goes to 0 with this.
+  ++private_figures.releases;
+  private_figures.base = 0;
   release_privates_above_base();
   for (std::size_t i = 0; i < names_.size(); ++i) {
     NameEntry& entry = names_.at(i);

@@ -40,7 +40,7 @@ class FieldSource {
 enum class Visit { go_on, stop };
 using VariableVisitor = std::function<Visit(const NameEntry&, const MemoryVariable&)>;
 
-class VariableStore final : public core::ActivationObserver {
+class VariableStore final : public core::PrivateKeeper {
  public:
   static constexpr std::size_t kInitialSlots = 100;
   static constexpr std::size_t kSlotGrowth = 50;
@@ -55,22 +55,10 @@ class VariableStore final : public core::ActivationObserver {
   // Installed by the table layer; not owned, nullptr for none.
   void set_field_source(FieldSource* source) { field_source_ = source; }
 
-  // Activations (the store is the call stack's observer): every activation
-  // remembers the private base in force when it began.
-  void enter_activation() override {
-    if (activation_count_ == activation_room_) grow_activation_bases();
-    activation_bases_[activation_count_++] = base_;
-    base_ = privates_.size();
-  }
-  void leave_activation() override {
-    std::size_t privates = privates_.size();
-    if (privates > base_) {
-      release_privates_above_base();
-      privates = privates_.size();
-    }
-    std::size_t saved = activation_count_ == 0 ? 0 : activation_bases_[--activation_count_];
-    base_ = std::min(saved, privates);
-  }
+  // Activations: the call stack saves and restores the private base from
+  // the figures the store keeps (`private_figures`), and has the store
+  // release the privates of an activation that made some when it ends.
+  void release_privates_above_base() override;
   void hand_privates_to_caller();
 
   void declare_public(std::string_view name);
@@ -110,7 +98,7 @@ class VariableStore final : public core::ActivationObserver {
   std::size_t slot_capacity() const { return slots_.size(); }
   std::size_t private_count() const { return privates_.size(); }
   std::size_t private_capacity() const { return private_capacity_; }
-  std::size_t private_base() const { return base_; }
+  std::size_t private_base() const { return private_figures.base; }
 
  private:
   static std::size_t slot_index(Handle handle) { return static_cast<std::size_t>(handle); }
@@ -121,8 +109,6 @@ class VariableStore final : public core::ActivationObserver {
   void create_public(NameEntry& entry, core::Value value);
   void create_private(NameEntry& entry, core::Value value);
   void push_private(NameEntry& entry);
-  void release_privates_above_base();
-  void grow_activation_bases();
   std::optional<core::Value> visible_value(const NameEntry* entry) const;
   std::optional<core::Value> field_or_variable(const NameEntry* entry) const;
   // The field of the current work area tied to the entry into `value`.
@@ -146,13 +132,6 @@ class VariableStore final : public core::ActivationObserver {
   Handle next_unused_ = 1;
   std::vector<NameEntry*> privates_;
   std::size_t private_capacity_ = kInitialPrivates;
-  std::size_t base_ = 0;
-  // The saved base of every running activation: the first
-  // activation_count_, innermost last (releasing all variables sets them
-  // all to 0). The storage only grows, so entering allocates nothing.
-  std::vector<std::size_t> activation_bases_;
-  std::size_t activation_room_ = 0;  // the size of activation_bases_
-  std::size_t activation_count_ = 0;
 };
 
 }  // namespace variables

@@ -9,34 +9,62 @@
 namespace core {
 namespace {
 
-// Logs each activation's entry and exit with the depth of the stack then.
-struct LoggingObserver final : ActivationObserver {
-  explicit LoggingObserver(const CallStack& s) : stack(s) {}
-  void enter_activation() override { log.push_back("enter " + std::to_string(stack.depth())); }
-  void leave_activation() override { log.push_back("leave " + std::to_string(stack.depth())); }
+// A keeper of privates that only counts them: `make` adds privates, and
+// each release is logged with the depth of the stack then.
+struct CountingKeeper final : PrivateKeeper {
+  explicit CountingKeeper(const CallStack& s) : stack(s) {}
+  void make(std::size_t n) { private_figures.count += n; }
+  void release_privates_above_base() override {
+    log.push_back("release " + std::to_string(private_figures.count - private_figures.base) +
+                  " at " + std::to_string(stack.depth()));
+    private_figures.count = private_figures.base;
+  }
   const CallStack& stack;
   std::vector<std::string> log;
 };
 
-TEST(CallStack, ActivationsBracketEveryCallWithTheObserver) {
+TEST(CallStack, EveryActivationKeepsThePrivatesItMadeAndReleasesThemOnExit) {
   CallStack stack;
-  LoggingObserver observer(stack);
-  stack.set_activation_observer(&observer);
+  CountingKeeper keeper(stack);
+  stack.set_private_keeper(&keeper);
+  keeper.make(2);  // made outside any routine
   call_routine(stack, "MAIN", "quillmark", [&] {
     EXPECT_EQ(stack.frame(0).name, "MAIN");
+    EXPECT_EQ(keeper.private_figures.base, 2u);
+    keeper.make(3);
     call_routine(stack, "LESENHA", "quillmark", [&] {
       EXPECT_EQ(stack.depth(), 2u);
       EXPECT_EQ(stack.frame(1).name, "MAIN");
+      EXPECT_EQ(keeper.private_figures.base, 5u);
     });
+    // An activation that made none calls nothing.
+    EXPECT_TRUE(keeper.log.empty());
+    EXPECT_EQ(keeper.private_figures.base, 2u);
+    call_routine(stack, "LESENHA", "quillmark", [&] { keeper.make(1); });
+    EXPECT_EQ(keeper.private_figures.count, 5u);
   });
   EXPECT_EQ(stack.depth(), 0u);
-  EXPECT_EQ(observer.log,
-            (std::vector<std::string>{"enter 0", "enter 1", "leave 2", "leave 1"}));
-  // Unwinding by a quit leaves every activation as well.
-  observer.log.clear();
-  EXPECT_THROW(call_routine(stack, "MAIN", "quillmark", [&] { stack.request_quit(); }),
+  EXPECT_EQ(keeper.log, (std::vector<std::string>{"release 1 at 2", "release 3 at 1"}));
+  EXPECT_EQ(keeper.private_figures.base, 0u);
+  EXPECT_EQ(keeper.private_figures.count, 2u);
+
+  // Unwinding by a quit releases as well; a release of all variables in
+  // between empties the saved bases, so the outer routine ends on base 0.
+  keeper.log.clear();
+  EXPECT_THROW(call_routine(stack, "MAIN", "quillmark",
+                            [&] {
+                              keeper.make(4);
+                              call_routine(stack, "inner", "runtime", [&] {
+                                ++keeper.private_figures.releases;
+                                keeper.private_figures.count = 0;
+                                keeper.private_figures.base = 0;
+                                keeper.make(1);
+                                stack.request_quit();
+                              });
+                            }),
                QuitUnwind);
-  EXPECT_EQ(observer.log, (std::vector<std::string>{"enter 0", "leave 1"}));
+  EXPECT_EQ(keeper.log, (std::vector<std::string>{"release 1 at 2"}));
+  EXPECT_EQ(keeper.private_figures.base, 0u);
   EXPECT_EQ(stack.depth(), 0u);
 }
 

@@ -26,7 +26,7 @@ struct StoreServices {
   };
 
   StoreServices() {
-    stack.set_activation_observer(&store);
+    stack.set_private_keeper(&store);
     errors.set_error_handler([this](core::RuntimeError& e) {
       raised.push_back(e);
       return answer(e);
