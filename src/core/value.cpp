@@ -149,7 +149,7 @@ std::int64_t Value::as_truncated() const {
   expect(is_number(), "a number");
   if (kind() != ValueKind::decimal) return scalars_.whole;
   // Cut toward zero, saturating where the double leaves the 64-bit range.
-  double d = scalars_.decimal;
+  double d = scalars_.decimal();
   if (!(d == d)) return 0;
   if (d >= 9.2233720368547758e18) return INT64_MAX;
   if (d <= -9.2233720368547758e18) return INT64_MIN;
@@ -207,7 +207,7 @@ bool operator==(const Value& a, const Value& b) {
     case ValueKind::date:
       return x.whole == y.whole && x.width == y.width;
     case ValueKind::decimal:
-      return x.decimal == y.decimal && x.width == y.width && x.decimals == y.decimals;
+      return x.decimal() == y.decimal() && x.width == y.width && x.decimals == y.decimals;
     case ValueKind::timestamp:
       return x.whole == y.whole && x.millis == y.millis;
     case ValueKind::text:

@@ -10,6 +10,7 @@
 // hash) keep it in a union member that the kind selects.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -94,7 +95,7 @@ class Value {
   static Value decimal(double d, int width, int decimals) {
     Value v;
     v.scalars_.kind = ValueKind::decimal;
-    v.scalars_.decimal = d;
+    v.scalars_.set_decimal(d);
     v.scalars_.width = width;
     v.scalars_.decimals = decimals;
     return v;
@@ -137,7 +138,7 @@ class Value {
   // any number
   double as_double() const {
     expect(is_number(), "a number");
-    return kind() == ValueKind::decimal ? scalars_.decimal : static_cast<double>(scalars_.whole);
+    return kind() == ValueKind::decimal ? scalars_.decimal() : static_cast<double>(scalars_.whole);
   }
   // Any number cut toward zero (the whole-number part of a decimal).
   std::int64_t as_truncated() const;
@@ -164,12 +165,30 @@ class Value {
   friend bool operator==(const Value& a, const Value& b);
 
  private:
-  // Everything but the payload: copied member by member.
+  // Everything but the payload. A copy goes member by member: a value is
+  // often copied right after it was made, and a read that takes its bytes
+  // from one earlier write (rather than gathering them from several) does
+  // not wait for those writes to reach memory.
   struct Scalars {
-    union {
-      std::int64_t whole = 0;  // integer, long, day number
-      double decimal;          // decimal
-    };
+    Scalars() noexcept {}
+    Scalars(const Scalars& other) noexcept { copy(other); }
+    Scalars& operator=(const Scalars& other) noexcept {
+      copy(other);
+      return *this;
+    }
+    void copy(const Scalars& other) noexcept {
+      whole = other.whole;
+      millis = other.millis;
+      width = other.width;
+      decimals = other.decimals;
+      kind = other.kind;
+      logical = other.logical;
+    }
+
+    // Integer, long and day number; a decimal keeps its double's bits here.
+    std::int64_t whole = 0;
+    double decimal() const { return std::bit_cast<double>(whole); }
+    void set_decimal(double d) { whole = std::bit_cast<std::int64_t>(d); }
     std::int32_t millis = 0;
     int width = 0;
     int decimals = 0;

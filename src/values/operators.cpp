@@ -101,38 +101,6 @@ core::Value difference(const core::Value& a, const core::Value& b) {
   return computed_decimal(a.as_double() - b.as_double(), larger_decimals(a, b));
 }
 
-core::Value incremented_integer(std::int32_t n) {
-  std::int64_t next = std::int64_t{n} + 1;
-  int width = core::long_width(static_cast<double>(next));
-  if (next > INT32_MAX) return core::Value::long_int(next, width);
-  return core::Value::integer(static_cast<std::int32_t>(next), width);
-}
-
-// Every kind but the integer, which counting loops increment on every step:
-// kept out of line so that path stays short.
-[[gnu::noinline]] core::Value increment_other(core::ErrorLauncher& errors,
-                                              const core::Value& value) {
-  switch (value.kind()) {
-    case core::ValueKind::long_int: {
-      std::int64_t n = value.as_whole();
-      if (n == INT64_MAX) return computed_decimal(static_cast<double>(n) + 1.0, 0);
-      return core::Value::long_int(n + 1, core::long_width(static_cast<double>(n + 1)));
-    }
-    case core::ValueKind::decimal:
-      return computed_decimal(value.as_double() + 1.0, value.decimals());
-    case core::ValueKind::date:
-    case core::ValueKind::timestamp:
-      if (std::optional<core::Value> moved = moved_date(value, core::Value::whole(1), +1)) {
-        return std::move(*moved);
-      }
-      break;
-    default:
-      if (is_one_byte_text(value)) return moved_byte(value, core::Value::whole(1));
-      break;
-  }
-  return substitute(errors, kArgumentError, kIncrementArgument, "++", {value});
-}
-
 }  // namespace
 
 bool joined_length_overflows(std::size_t a, std::size_t b) {
@@ -168,11 +136,27 @@ core::Value subtract(core::ErrorLauncher& errors, const core::Value& a, const co
   return substitute(errors, kArgumentError, kSubtractArgument, "-", {a, b});
 }
 
-core::Value increment(core::ErrorLauncher& errors, const core::Value& value) {
-  if (value.kind() == core::ValueKind::integer) {
-    return incremented_integer(static_cast<std::int32_t>(value.as_whole()));
+core::Value increment_other(core::ErrorLauncher& errors, const core::Value& value) {
+  switch (value.kind()) {
+    case core::ValueKind::integer:  // 2147483647 goes on as a long number
+    case core::ValueKind::long_int: {
+      std::int64_t n = value.as_whole();
+      if (n == INT64_MAX) return computed_decimal(static_cast<double>(n) + 1.0, 0);
+      return core::Value::long_int(n + 1, core::long_width(static_cast<double>(n + 1)));
+    }
+    case core::ValueKind::decimal:
+      return computed_decimal(value.as_double() + 1.0, value.decimals());
+    case core::ValueKind::date:
+    case core::ValueKind::timestamp:
+      if (std::optional<core::Value> moved = moved_date(value, core::Value::whole(1), +1)) {
+        return std::move(*moved);
+      }
+      break;
+    default:
+      if (is_one_byte_text(value)) return moved_byte(value, core::Value::whole(1));
+      break;
   }
-  return increment_other(errors, value);
+  return substitute(errors, kArgumentError, kIncrementArgument, "++", {value});
 }
 
 core::Value modulus(const core::Settings& settings, core::ErrorLauncher& errors,

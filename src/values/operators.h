@@ -7,6 +7,8 @@
 // operands as ARGS; the handler's substitute value is then the result.
 #pragma once
 
+#include <cstdint>
+
 #include "core/error_launcher.h"
 #include "core/settings.h"
 #include "core/value.h"
@@ -21,9 +23,22 @@ core::Value add(core::ErrorLauncher& errors, const core::Value& a, const core::V
 // a date is the number of days between them.
 core::Value subtract(core::ErrorLauncher& errors, const core::Value& a, const core::Value& b);
 
+// The value + 1 for every value but an integer below 2147483647.
+core::Value increment_other(core::ErrorLauncher& errors, const core::Value& value);
+
 // The value + 1, keeping its kind where it can (a counter stays an integer
-// until 2147483647, then goes on as a long number).
-core::Value increment(core::ErrorLauncher& errors, const core::Value& value);
+// until 2147483647, then goes on as a long number). Counting loops run it
+// on every step, so their case is worked out here, in the caller.
+inline core::Value increment(core::ErrorLauncher& errors, const core::Value& value) {
+  if (value.kind() == core::ValueKind::integer && value.as_whole() < INT32_MAX) {
+    auto next = static_cast<std::int32_t>(value.as_whole() + 1);
+    // The width by the rule for longs: 20 only below -999999999. Each
+    // branch makes its value with a fixed width, in whole words.
+    if (next < -999999999) return core::Value::integer(next, 20);
+    return core::Value::integer(next, 10);
+  }
+  return increment_other(errors, value);
+}
 
 // The remainder of a / b with the sign of b, in the DECIMALS setting's
 // decimals. A zero divisor raises "Zero divisor"; when the handler
