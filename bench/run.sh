@@ -28,6 +28,7 @@ case $runs in
 esac
 sizes=(1000 100000 1000000)
 
+start_dir=$PWD
 work=$(mktemp -d "${TMPDIR:-/tmp}/quillmark-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
@@ -36,13 +37,14 @@ if [ -x /usr/bin/time ] && /usr/bin/time -f %M -o /dev/null true 2>/dev/null; th
   time_program=/usr/bin/time
 fi
 
-# Microseconds since the epoch.
+# Microseconds since the epoch (taken without starting a process where the
+# shell can tell the time itself).
 now_us() {
   if [ -n "${EPOCHREALTIME:-}" ]; then
     local t=${EPOCHREALTIME/[.,]/}
-    echo $((10#$t))
+    now=$((10#$t))
   else
-    echo $(($(date +%s%N) / 1000))
+    now=$(($(date +%s%N) / 1000))
   fi
 }
 
@@ -52,24 +54,26 @@ median() {
 }
 
 # One run in the installation directory $1: sets run_us, run_kib, run_status.
+# The time is taken around the report alone; the peak memory comes from a
+# second run under time, whose own start would blur the time.
 run_once() {
-  local start end
-  start=$(now_us)
+  local start
+  cd "$1"
   set +e
-  if [ -n "$time_program" ]; then
-    (cd "$1" && "$time_program" -f %M -o "$work/rss" "$report" //GT:std </dev/null >/dev/null 2>"$work/stderr")
-  else
-    (cd "$1" && "$report" //GT:std </dev/null >/dev/null 2>"$work/stderr")
-  fi
+  now_us
+  start=$now
+  "$report" //GT:std </dev/null >/dev/null 2>"$work/stderr"
   run_status=$?
+  now_us
   set -e
-  end=$(now_us)
-  run_us=$((end - start))
+  run_us=$((now - start))
   run_kib=n/a
   if [ -n "$time_program" ]; then
     # time writes a note before the figure when the program failed.
+    "$time_program" -f %M -o "$work/rss" "$report" //GT:std </dev/null >/dev/null 2>/dev/null || true
     run_kib=$(tail -n 1 "$work/rss")
   fi
+  cd "$start_dir"
 }
 
 declare -A median_us
