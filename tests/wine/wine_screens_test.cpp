@@ -6,7 +6,6 @@
 // waits for a key, and the screen after the key. The exit codes must agree
 // too. Wine needs a prefix set up beforehand (make check-windows does it).
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -16,24 +15,15 @@
 #include <gtest/gtest.h>
 
 #include "support/test_support.h"
+#include "support/tmux_session.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using testing_support::TempDir;
 
-std::string run(const std::string& command) {
-  std::string out;
-  std::FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return out;
-  char buffer[4096];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-  ::pclose(pipe);
-  return out;
-}
-
-std::string quoted(const std::string& text) { return "'" + text + "'"; }
+using testing_support::command_output;
+using testing_support::shell_quoted;
 
 std::string from_environment(const char* name, const std::string& otherwise) {
   const char* value = std::getenv(name);
@@ -50,23 +40,23 @@ class Pane {
  public:
   Pane(const TempDir& sockets, const std::string& name)
       : prefix_("LANG=C.UTF-8 LC_ALL=C.UTF-8 tmux -u -f /dev/null -S " +
-                quoted(sockets.file(name + ".sock")) + " ") {}
-  ~Pane() { run(prefix_ + "kill-server 2>/dev/null"); }
+                shell_quoted(sockets.file(name + ".sock")) + " ") {}
+  ~Pane() { command_output(prefix_ + "kill-server 2>/dev/null"); }
   Pane(const Pane&) = delete;
   Pane& operator=(const Pane&) = delete;
 
   // Runs the command in `dir`; its exit code lands in the file "rc" there,
   // and the pane stays open so its last screen can be read.
   void start(const fs::path& dir, const std::string& command) {
-    const std::string shell = "cd " + quoted(dir.string()) + " && " + command +
+    const std::string shell = "cd " + shell_quoted(dir.string()) + " && " + command +
                               "; echo $? > rc.tmp && mv rc.tmp rc; sleep 600";
-    run(prefix_ + "new-session -d -x 80 -y 25 " + quoted(shell));
+    command_output(prefix_ + "new-session -d -x 80 -y 25 " + shell_quoted(shell));
   }
-  std::string screen() { return run(prefix_ + "capture-pane -p -t 0"); }
+  std::string screen() { return command_output(prefix_ + "capture-pane -p -t 0"); }
   // The rows holding `text`, with their colours as tmux keeps them.
   std::string coloured_rows_with(const std::string& text) {
     std::string rows;
-    std::string all = run(prefix_ + "capture-pane -p -e -t 0");
+    std::string all = command_output(prefix_ + "capture-pane -p -e -t 0");
     for (std::size_t start = 0; start < all.size();) {
       std::size_t end = all.find('\n', start);
       if (end == std::string::npos) end = all.size();
@@ -76,7 +66,7 @@ class Pane {
     }
     return rows;
   }
-  void send_keys(const std::string& keys) { run(prefix_ + "send-keys -t 0 " + keys); }
+  void send_keys(const std::string& keys) { command_output(prefix_ + "send-keys -t 0 " + keys); }
 
  private:
   std::string prefix_;
@@ -118,8 +108,8 @@ class WineScreens : public ::testing::Test {
 
   void start_both() {
     linux_.start(linux_dir_, std::string(QM_BINARY_DIR) + "/quillmark");
-    windows_.start(windows_dir_, "WINEPREFIX=" + quoted(kWinePrefix) + " WINEDEBUG=-all " +
-                                     kWine + " " + quoted(kWindowsBuild + "/quillmark.exe"));
+    windows_.start(windows_dir_, "WINEPREFIX=" + shell_quoted(kWinePrefix) + " WINEDEBUG=-all " +
+                                     kWine + " " + shell_quoted(kWindowsBuild + "/quillmark.exe"));
   }
 
   void wait_for_text(const std::string& text) {
