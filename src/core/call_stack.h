@@ -3,27 +3,25 @@
 //
 // Every call of a report procedure or of a runtime service runs inside an
 // Activation: it names the routine on the stack (name, module, current
-// line) and keeps the private variables' base: on entry it saves
-// the base in force and the privates made from then on belong to the new
-// activation; on exit those are released (by the variable store, which
-// lives on a higher floor, through an interface) and the saved base comes
-// back. After every call the quit request is checked; once it is set,
-// QuitUnwind carries the running routines back to start-up, which runs the
-// exit procedure.
+// line) and brackets the call with the private keeper's enter_activation
+// and leave_activation (private_keeper.h). After every call the quit
+// request is checked; once it is set, QuitUnwind carries the running
+// routines back to start-up, which runs the exit procedure.
 //
 // An activation is made for every step of every loop, so it copies
 // nothing, allocates nothing and calls nothing in the common case (no
 // private made): a frame refers to the names it was given, which outlive
-// the call (in practice they are literals), the frame storage is reserved
-// up front, and the privates' figures are plain numbers both sides read.
+// the call (in practice they are literals), and the frame storage is
+// reserved up front.
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
+
+#include "core/private_keeper.h"
 
 namespace core {
 
@@ -36,26 +34,6 @@ struct Frame {
 // Thrown when a quit request must end the running routines.
 struct QuitUnwind {};
 
-// The private variables in figures: how many there are, where those of the
-// running activation begin, and how many times all variables were released.
-struct PrivateFigures {
-  std::size_t count = 0;
-  std::size_t base = 0;
-  std::uint64_t releases = 0;
-};
-
-// The keeper of the private variables (the variable store): it keeps the
-// figures up to date and releases the privates above the base when an
-// activation that made some ends.
-class PrivateKeeper {
- public:
-  PrivateFigures private_figures;
-  virtual void release_privates_above_base() = 0;
-
- protected:
-  ~PrivateKeeper() = default;
-};
-
 class CallStack {
  public:
   // Frames made up front: deeper nesting still works, the storage grows.
@@ -65,10 +43,9 @@ class CallStack {
   CallStack(const CallStack&) = delete;
   CallStack& operator=(const CallStack&) = delete;
 
-  // Not owned; nullptr for none (no privates are kept then).
+  // The variable store; not owned, nullptr for none (no privates then).
   void set_private_keeper(PrivateKeeper* keeper) {
-    keeper_ = keeper;
-    figures_ = keeper != nullptr ? &keeper->private_figures : &no_privates_;
+    keeper_ = keeper != nullptr ? keeper : &no_privates_;
   }
 
   std::size_t depth() const { return depth_; }
@@ -97,12 +74,6 @@ class CallStack {
  private:
   friend class Activation;
 
-  // What an activation saves of the privates on entry.
-  struct SavedPrivates {
-    std::size_t base;
-    std::uint64_t releases;
-  };
-
   // Pushes a frame and answers its depth, which the activation hands back
   // to pop. What may fail comes first, so a failed push leaves nothing
   // behind.
@@ -118,22 +89,6 @@ class CallStack {
   // do not each wait on the one before to update the stack.
   void pop(std::size_t depth) { depth_ = depth - 1; }
 
-  // The privates made from now on belong to the new activation.
-  SavedPrivates enter_privates() {
-    PrivateFigures& privates = *figures_;
-    SavedPrivates saved{privates.base, privates.releases};
-    privates.base = privates.count;
-    return saved;
-  }
-  // Releases the privates the ending activation made and brings back the
-  // base it saved (0 when all variables were released in between).
-  void leave_privates(const SavedPrivates& saved) {
-    PrivateFigures& privates = *figures_;
-    // Without a keeper the count stays 0, so it is only called when there is one.
-    if (privates.count > privates.base) keeper_->release_privates_above_base();
-    std::size_t base = saved.releases == privates.releases ? saved.base : 0;
-    privates.base = base < privates.count ? base : privates.count;
-  }
   void grow();
   [[noreturn]] static void throw_quit();
 
@@ -142,9 +97,8 @@ class CallStack {
   // only grows, so a push in a loop allocates nothing.
   std::vector<Frame> frames_;
   std::size_t depth_ = 0;
-  PrivateKeeper* keeper_ = nullptr;
-  PrivateFigures no_privates_;
-  PrivateFigures* figures_ = &no_privates_;
+  NoPrivates no_privates_;
+  PrivateKeeper* keeper_ = &no_privates_;
   bool quit_requested_ = false;
   int handler_depth_ = 0;
 };
@@ -154,9 +108,11 @@ class CallStack {
 class Activation {
  public:
   Activation(CallStack& stack, std::string_view name, std::string_view module)
-      : stack_(stack), depth_(stack.push(name, module)), privates_(stack.enter_privates()) {}
+      : stack_(stack),
+        depth_(stack.push(name, module)),
+        saved_base_(stack.keeper_->enter_activation()) {}
   ~Activation() {
-    stack_.leave_privates(privates_);
+    stack_.keeper_->leave_activation(saved_base_);
     stack_.pop(depth_);
   }
   Activation(const Activation&) = delete;
@@ -165,7 +121,7 @@ class Activation {
  private:
   CallStack& stack_;
   std::size_t depth_;
-  CallStack::SavedPrivates privates_;
+  PrivateKeeper::SavedBase saved_base_;
 };
 
 // Runs `body` as the routine `name` of `module`, then checks the quit

@@ -68,15 +68,15 @@ void VariableStore::push_private(NameEntry& entry) {
     privates_.reserve(private_capacity_);
   }
   privates_.push_back(&entry);
-  private_figures.count = privates_.size();
+  figures_.count = privates_.size();
 }
 
 // --- Activations ---
 
-void VariableStore::hand_privates_to_caller() { private_figures.base = privates_.size(); }
+void VariableStore::hand_privates_to_caller() { figures_.base = privates_.size(); }
 
 void VariableStore::release_privates_above_base() {
-  while (privates_.size() > private_figures.base) {
+  while (privates_.size() > figures_.base) {
     NameEntry& entry = *privates_.back();
     privates_.pop_back();
     Handle handle = entry.variable;
@@ -85,7 +85,7 @@ void VariableStore::release_privates_above_base() {
     if (!release_slot(handle)) slots_[slot_index(handle)].hidden = kDetached;
     entry.variable = hidden;
   }
-  private_figures.count = privates_.size();
+  figures_.count = privates_.size();
 }
 
 // --- Declaring and assigning ---
@@ -162,8 +162,8 @@ core::Value VariableStore::read_missing_name(const NameEntry& entry) {
 
 void VariableStore::release_all_variables() {
   // Every running activation's saved base goes to 0 with this.
-  ++private_figures.releases;
-  private_figures.base = 0;
+  ++figures_.releases;
+  figures_.base = 0;
   release_privates_above_base();
   for (std::size_t i = 0; i < names_.size(); ++i) {
     NameEntry& entry = names_.at(i);

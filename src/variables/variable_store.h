@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/call_stack.h"
+#include "core/private_keeper.h"
 #include "core/error_launcher.h"
 #include "core/value.h"
 #include "variables/memory_variable.h"
@@ -55,10 +55,8 @@ class VariableStore final : public core::PrivateKeeper {
   // Installed by the table layer; not owned, nullptr for none.
   void set_field_source(FieldSource* source) { field_source_ = source; }
 
-  // Activations: the call stack saves and restores the private base from
-  // the figures the store keeps (`private_figures`), and has the store
-  // release the privates of an activation that made some when it ends.
-  void release_privates_above_base() override;
+  // Activations: enter_activation and leave_activation (from
+  // core::PrivateKeeper) bracket every call; the store keeps their figures.
   void hand_privates_to_caller();
 
   void declare_public(std::string_view name);
@@ -98,7 +96,7 @@ class VariableStore final : public core::PrivateKeeper {
   std::size_t slot_capacity() const { return slots_.size(); }
   std::size_t private_count() const { return privates_.size(); }
   std::size_t private_capacity() const { return private_capacity_; }
-  std::size_t private_base() const { return private_figures.base; }
+  std::size_t private_base() const { return figures_.base; }
 
  private:
   static std::size_t slot_index(Handle handle) { return static_cast<std::size_t>(handle); }
@@ -109,6 +107,7 @@ class VariableStore final : public core::PrivateKeeper {
   void create_public(NameEntry& entry, core::Value value);
   void create_private(NameEntry& entry, core::Value value);
   void push_private(NameEntry& entry);
+  void release_privates_above_base() override;
   std::optional<core::Value> visible_value(const NameEntry* entry) const;
   std::optional<core::Value> field_or_variable(const NameEntry* entry) const;
   // The field of the current work area tied to the entry into `value`.

@@ -9,15 +9,23 @@
 namespace core {
 namespace {
 
-// A keeper of privates that only counts them: `make` adds privates, and
-// each release is logged with the depth of the stack then.
+// A keeper of privates that only counts them: `make` adds privates,
+// `release_all` empties the stack as releasing all variables does, and each
+// release of an activation's privates is logged with the depth then.
 struct CountingKeeper final : PrivateKeeper {
   explicit CountingKeeper(const CallStack& s) : stack(s) {}
-  void make(std::size_t n) { private_figures.count += n; }
+  void make(std::size_t n) { figures_.count += n; }
+  void release_all() {
+    ++figures_.releases;
+    figures_.base = 0;
+    figures_.count = 0;
+  }
+  std::size_t base() const { return figures_.base; }
+  std::size_t count() const { return figures_.count; }
   void release_privates_above_base() override {
-    log.push_back("release " + std::to_string(private_figures.count - private_figures.base) +
-                  " at " + std::to_string(stack.depth()));
-    private_figures.count = private_figures.base;
+    log.push_back("release " + std::to_string(figures_.count - figures_.base) + " at " +
+                  std::to_string(stack.depth()));
+    figures_.count = figures_.base;
   }
   const CallStack& stack;
   std::vector<std::string> log;
@@ -30,23 +38,23 @@ TEST(CallStack, EveryActivationKeepsThePrivatesItMadeAndReleasesThemOnExit) {
   keeper.make(2);  // made outside any routine
   call_routine(stack, "MAIN", "quillmark", [&] {
     EXPECT_EQ(stack.frame(0).name, "MAIN");
-    EXPECT_EQ(keeper.private_figures.base, 2u);
+    EXPECT_EQ(keeper.base(), 2u);
     keeper.make(3);
     call_routine(stack, "LESENHA", "quillmark", [&] {
       EXPECT_EQ(stack.depth(), 2u);
       EXPECT_EQ(stack.frame(1).name, "MAIN");
-      EXPECT_EQ(keeper.private_figures.base, 5u);
+      EXPECT_EQ(keeper.base(), 5u);
     });
     // An activation that made none calls nothing.
     EXPECT_TRUE(keeper.log.empty());
-    EXPECT_EQ(keeper.private_figures.base, 2u);
+    EXPECT_EQ(keeper.base(), 2u);
     call_routine(stack, "LESENHA", "quillmark", [&] { keeper.make(1); });
-    EXPECT_EQ(keeper.private_figures.count, 5u);
+    EXPECT_EQ(keeper.count(), 5u);
   });
   EXPECT_EQ(stack.depth(), 0u);
   EXPECT_EQ(keeper.log, (std::vector<std::string>{"release 1 at 2", "release 3 at 1"}));
-  EXPECT_EQ(keeper.private_figures.base, 0u);
-  EXPECT_EQ(keeper.private_figures.count, 2u);
+  EXPECT_EQ(keeper.base(), 0u);
+  EXPECT_EQ(keeper.count(), 2u);
 
   // Unwinding by a quit releases as well; a release of all variables in
   // between empties the saved bases, so the outer routine ends on base 0.
@@ -55,16 +63,14 @@ TEST(CallStack, EveryActivationKeepsThePrivatesItMadeAndReleasesThemOnExit) {
                             [&] {
                               keeper.make(4);
                               call_routine(stack, "inner", "runtime", [&] {
-                                ++keeper.private_figures.releases;
-                                keeper.private_figures.count = 0;
-                                keeper.private_figures.base = 0;
+                                keeper.release_all();
                                 keeper.make(1);
                                 stack.request_quit();
                               });
                             }),
                QuitUnwind);
   EXPECT_EQ(keeper.log, (std::vector<std::string>{"release 1 at 2"}));
-  EXPECT_EQ(keeper.private_figures.base, 0u);
+  EXPECT_EQ(keeper.base(), 0u);
   EXPECT_EQ(stack.depth(), 0u);
 }
 
