@@ -76,9 +76,6 @@ run_once() {
   cd "$start_dir"
 }
 
-declare -A median_us
-status_note=
-printf '%10s %14s %12s\n' records "median wall" "peak memory"
 for n in "${sizes[@]}"; do
   dir=$work/$n
   mkdir -p "$dir"
@@ -86,18 +83,30 @@ for n in "${sizes[@]}"; do
     "$tool" write CONTROLE.OVL NUMEMP=12 "NOMEMP1001=Empresa de Teste Ltda" \
       NVERSAO1=BENCH NO_HD=12345 NO_US1=5 &&
     "$tool" companies FIRMAS.DAT --count "$n")
-  times=()
-  peaks=()
-  for _ in $(seq "$runs"); do
-    run_once "$dir"
-    times+=("$run_us")
-    peaks+=("$run_kib")
+done
+
+# The sizes take turns, one run each per round, so that a slow spell of the
+# machine falls on all of them rather than on one.
+declare -A times peaks
+status_note=
+for _ in $(seq "$runs"); do
+  for n in "${sizes[@]}"; do
+    run_once "$work/$n"
+    times[$n]+="$run_us "
+    peaks[$n]+="$run_kib "
     if [ "$run_status" -ne 0 ] && [ -z "$status_note" ]; then
       status_note="note: quillmark exited with $run_status ($(head -c 200 "$work/stderr" | tr '\n' ' ')); the figures do not time a whole report"
     fi
   done
-  median_us[$n]=$(median "${times[@]}")
-  if [ "${peaks[0]}" = n/a ]; then peak=n/a; else peak="$(median "${peaks[@]}") KiB"; fi
+done
+
+declare -A median_us
+printf '%10s %14s %12s\n' records "median wall" "peak memory"
+for n in "${sizes[@]}"; do
+  # shellcheck disable=SC2086  # the lists split on blanks on purpose
+  median_us[$n]=$(median ${times[$n]})
+  # shellcheck disable=SC2086
+  if [ "${peaks[$n]%% *}" = n/a ]; then peak=n/a; else peak="$(median ${peaks[$n]}) KiB"; fi
   printf '%10d %11.1f ms %12s\n' "$n" "$(awk -v us="${median_us[$n]}" 'BEGIN { print us / 1000 }')" "$peak"
 done
 
