@@ -201,7 +201,7 @@ bool operator==(const Value& a, const Value& b) {
     case ValueKind::pointer:
       return true;
     case ValueKind::logical:
-      return x.logical == y.logical;
+      return x.whole == y.whole;
     case ValueKind::integer:
     case ValueKind::long_int:
     case ValueKind::date:

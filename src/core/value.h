@@ -72,7 +72,7 @@ class Value {
   static Value logical(bool b) {
     Value v;
     v.scalars_.kind = ValueKind::logical;
-    v.scalars_.logical = b;
+    v.scalars_.whole = b ? 1 : 0;
     return v;
   }
   // Whole numbers: the smallest kind that holds the value (integer when it
@@ -128,7 +128,7 @@ class Value {
 
   bool as_logical() const {
     expect(is_logical(), "a logical");
-    return scalars_.logical;
+    return scalars_.whole != 0;
   }
   // integer or long
   std::int64_t as_whole() const {
@@ -182,10 +182,10 @@ class Value {
       width = other.width;
       decimals = other.decimals;
       kind = other.kind;
-      logical = other.logical;
     }
 
-    // Integer, long and day number; a decimal keeps its double's bits here.
+    // Integer, long and day number; a decimal keeps its double's bits
+    // here, and a logical 1 for true, 0 for false.
     std::int64_t whole = 0;
     double decimal() const { return std::bit_cast<double>(whole); }
     void set_decimal(double d) { whole = std::bit_cast<std::int64_t>(d); }
@@ -193,7 +193,6 @@ class Value {
     int width = 0;
     int decimals = 0;
     ValueKind kind = ValueKind::nil;
-    bool logical = false;
   };
   // The payload of the kinds that have one; which member lives is decided
   // by the kind (text for text, memo and object; items for an array;
