@@ -113,7 +113,8 @@ class Report {
     line(21);
     service("go_top", [&] { rt_.work_areas.go_top(); });
     // The counter's name is looked up once; reading it still finds a field
-    // of that name first.
+    // of that name first. Its value is read where it lies (the increment
+    // makes a new value before the assignment changes the store).
     variables::NameEntry& xcod = rt_.variables.names().find_or_create("XCOD");
     line(22);
     rt_.variables.assign_variable(xcod, Value::whole(0));
@@ -122,7 +123,9 @@ class Report {
       line(23);
       if (service("at_end", [&] { return rt_.work_areas.at_end(); })) break;
       line(24);
-      rt_.variables.assign_variable(xcod, values::increment(rt_.errors, rt_.variables.read_name(xcod)));
+      Value field_value;
+      const Value& counted = rt_.variables.read_name_in_place(xcod, field_value);
+      rt_.variables.assign_variable(xcod, values::increment(rt_.errors, counted));
       line(25);
       service("skip_records", [&] { rt_.work_areas.skip_records(one_forward); });
     }

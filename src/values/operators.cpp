@@ -136,7 +136,7 @@ core::Value subtract(core::ErrorLauncher& errors, const core::Value& a, const co
   return substitute(errors, kArgumentError, kSubtractArgument, "-", {a, b});
 }
 
-core::Value increment_other(core::ErrorLauncher& errors, const core::Value& value) {
+core::Value increment_other(core::ErrorLauncher& errors, core::Value value) {
   switch (value.kind()) {
     case core::ValueKind::integer:  // 2147483647 goes on as a long number
     case core::ValueKind::long_int: {

@@ -23,8 +23,10 @@ core::Value add(core::ErrorLauncher& errors, const core::Value& a, const core::V
 // a date is the number of days between them.
 core::Value subtract(core::ErrorLauncher& errors, const core::Value& a, const core::Value& b);
 
-// The value + 1 for every value but an integer below 2147483647.
-core::Value increment_other(core::ErrorLauncher& errors, const core::Value& value);
+// The value + 1 for every value but an integer below 2147483647. It takes
+// its own copy: the error handler it may call can change what the
+// caller's value referred to.
+core::Value increment_other(core::ErrorLauncher& errors, core::Value value);
 
 // The value + 1, keeping its kind where it can (a counter stays an integer
 // until 2147483647, then goes on as a long number). Counting loops run it

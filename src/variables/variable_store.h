@@ -80,6 +80,16 @@ class VariableStore final : public core::PrivateKeeper {
     if (entry.variable != kNoHandle) return slots_[slot_index(entry.variable)].value;
     return read_missing_name(entry);
   }
+  // The same, without copying a variable's value: the result refers to the
+  // variable itself, or to `elsewhere`, which receives a field's value (or
+  // what the missing-variable error gave). The reference holds until the
+  // store next changes.
+  const core::Value& read_name_in_place(const NameEntry& entry, core::Value& elsewhere) {
+    if (read_field(entry, elsewhere)) return elsewhere;
+    if (entry.variable != kNoHandle) return slots_[slot_index(entry.variable)].value;
+    elsewhere = read_missing_name(entry);
+    return elsewhere;
+  }
   // The same lookup without any error: nullopt when neither exists.
   std::optional<core::Value> find_name_value(std::string_view name);
 

@@ -216,8 +216,15 @@ TEST(VariableStore, ReadNameTakesAFieldFirstAndAssignNever) {
   core::call_routine(s.stack, "MAIN", "quillmark", [&] {
     s.store.assign_variable("XCOD", Value::whole(0));
     EXPECT_EQ(text_of(s.store.read_name("xcod")), "field");
+    Value elsewhere;
+    EXPECT_EQ(&s.store.read_name_in_place(xcod, elsewhere), &elsewhere);
+    EXPECT_EQ(text_of(elsewhere), "field");
     EXPECT_EQ(s.store.read_variable("XCOD").as_whole(), 0);
     EXPECT_EQ(expression_type(s.store, "XCOD", 11), "C");
+    // Without the field, the variable itself.
+    xcod.field_ties = 0;
+    EXPECT_EQ(&s.store.read_name_in_place(xcod, elsewhere),
+              &s.store.variable(xcod.variable).value);
   });
 }
 
@@ -238,6 +245,17 @@ TEST(VariableStore, MissingVariableIsRaisedAndRetried) {
   EXPECT_EQ(e.description, "Variable does not exist");
   EXPECT_EQ(e.operation, "NumEmp");
   EXPECT_EQ(e.flags(), unsigned{core::flag_can_retry});
+
+  // Read in place, what the retry finds arrives in `elsewhere`.
+  s.answer = [&](core::RuntimeError&) {
+    s.store.declare_public("NO_US1");
+    s.store.assign_variable("NO_US1", Value::text("5"));
+    return Value::logical(true);
+  };
+  Value elsewhere;
+  NameEntry& users = s.store.names().find_or_create("NO_US1");
+  EXPECT_EQ(&s.store.read_name_in_place(users, elsewhere), &elsewhere);
+  EXPECT_EQ(text_of(elsewhere), "5");
 
   // A quit ends the reader; read from inside a handler, the break answer
   // gives nil.
