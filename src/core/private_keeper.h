@@ -51,9 +51,9 @@ class PrivateKeeper {
   virtual void release_privates_above_base() = 0;
 
   struct Figures {
-    std::size_t count = 0;      // privates on the stack
-    std::size_t base = 0;       // where the current activation's begin
-    std::uint64_t releases = 0; // releases of all variables so far
+    std::size_t count = 0;       // privates on the stack
+    std::size_t base = 0;        // where the current activation's privates begin
+    std::uint64_t releases = 0;  // releases of all variables so far
   };
   Figures figures_;
 };
