@@ -74,18 +74,6 @@ OpenResult open_locked(std::string_view path, int flags, Share share, bool empty
 
 }  // namespace
 
-File::~File() { close(); }
-
-File::File(File&& other) noexcept : descriptor_(std::exchange(other.descriptor_, kClosed)) {}
-
-File& File::operator=(File&& other) noexcept {
-  if (this != &other) {
-    close();
-    descriptor_ = std::exchange(other.descriptor_, kClosed);
-  }
-  return *this;
-}
-
 IoResult File::read(void* buffer, std::size_t count) {
   IoResult result;
   auto* bytes = static_cast<char*>(buffer);

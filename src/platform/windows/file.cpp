@@ -58,18 +58,6 @@ DWORD transfer_size(std::size_t remaining) {
 
 }  // namespace
 
-File::~File() { close(); }
-
-File::File(File&& other) noexcept : descriptor_(std::exchange(other.descriptor_, kClosed)) {}
-
-File& File::operator=(File&& other) noexcept {
-  if (this != &other) {
-    close();
-    descriptor_ = std::exchange(other.descriptor_, kClosed);
-  }
-  return *this;
-}
-
 IoResult File::read(void* buffer, std::size_t count) {
   IoResult result;
   auto* bytes = static_cast<char*>(buffer);
