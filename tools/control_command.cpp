@@ -118,14 +118,12 @@ std::vector<std::uint32_t> parse_record_numbers(const std::string& option, const
 
 // The scrambled values are texts, scrambled as the report unscrambles them.
 void scramble_control_values(std::vector<Assignment>& variables) {
-  for (Assignment& a : variables) {
-    std::optional<report::OffsetPair> pair = scrambling_of(a.name);
-    if (!pair) continue;
-    if (!a.value.is_text()) {
+  for (const Assignment& a : variables) {
+    if (scrambling_of(a.name) && !a.value.is_text()) {
       throw UsageError(a.name + ": holds a scrambled text (--raw stores other kinds as given)");
     }
-    a.value = core::Value::text(report::scramble(a.value.as_text(), *pair));
   }
+  scramble_texts(variables);
 }
 
 int run_write(const std::vector<std::string>& arguments) {

@@ -224,6 +224,15 @@ std::optional<report::OffsetPair> scrambling_of(std::string_view name) {
   return std::nullopt;
 }
 
+void scramble_texts(std::vector<Assignment>& variables) {
+  for (Assignment& a : variables) {
+    std::optional<report::OffsetPair> pair = scrambling_of(a.name);
+    if (pair && a.value.is_text()) {
+      a.value = core::Value::text(report::scramble(a.value.as_text(), *pair));
+    }
+  }
+}
+
 std::string shown_value(const core::Value& value) {
   switch (value.kind()) {
     case core::ValueKind::logical: return value.as_logical() ? "T" : "F";

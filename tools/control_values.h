@@ -19,6 +19,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/value.h"
 #include "report/descramble.h"
@@ -42,6 +43,10 @@ Assignment parse_assignment(std::string_view argument, std::size_t name_limit);
 // The offsets a variable of that (normalised) name is stored scrambled
 // with; nothing for the plain ones.
 std::optional<report::OffsetPair> scrambling_of(std::string_view name);
+
+// Scrambles the texts of the scrambled variables as the report
+// unscrambles them; values of other kinds stay as given.
+void scramble_texts(std::vector<Assignment>& variables);
 
 // What a listing shows of a value: texts between double quotes, their
 // bytes as they are except control bytes and the backslash, which are

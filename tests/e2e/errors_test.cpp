@@ -19,7 +19,6 @@
 
 #include <gtest/gtest.h>
 
-#include "report/descramble.h"
 #include "support/test_support.h"
 #include "tools/companies_table.h"
 #include "tools/control_file.h"
@@ -109,13 +108,9 @@ void write_control(const TempDir& dir, const std::vector<std::string>& assignmen
   tools::WriteRequest request;
   request.path = dir.file("CONTROLE.OVL");
   for (const std::string& text : assignments) {
-    tools::Assignment a = tools::parse_assignment(text, 10);
-    auto offsets = tools::scrambling_of(a.name);
-    if (offsets && a.value.is_text()) {
-      a.value = core::Value::text(report::scramble(a.value.as_text(), *offsets));
-    }
-    request.variables.push_back(a);
+    request.variables.push_back(tools::parse_assignment(text, 10));
   }
+  tools::scramble_texts(request.variables);
   tools::write_control_file(request);
 }
 

@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "report/descramble.h"
 #include "support/test_support.h"
 #include "tools/companies_table.h"
 #include "tools/control_values.h"
@@ -35,12 +34,7 @@ std::vector<tools::Assignment> with(std::vector<tools::Assignment> values, const
 }
 
 void write_control(const std::string& path, std::vector<tools::Assignment> values) {
-  for (tools::Assignment& a : values) {
-    auto pair = tools::scrambling_of(a.name);
-    if (pair && a.value.is_text()) {
-      a.value = core::Value::text(report::scramble(a.value.as_text(), *pair));
-    }
-  }
+  tools::scramble_texts(values);
   tools::write_control_file(tools::WriteRequest{path, std::move(values)});
 }
 

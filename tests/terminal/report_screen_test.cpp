@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "core/value.h"
-#include "report/descramble.h"
 #include "support/test_support.h"
 #include "support/tmux_session.h"
 #include "tools/companies_table.h"
@@ -27,11 +26,7 @@ void write_installation(const std::string& directory) {
       {"NO_HD", core::Value::text("4711-0815")},
       {"NO_US1", core::Value::text("5")},
   };
-  for (tools::Assignment& a : values) {
-    if (auto pair = tools::scrambling_of(a.name)) {
-      a.value = core::Value::text(report::scramble(a.value.as_text(), *pair));
-    }
-  }
+  tools::scramble_texts(values);
   tools::write_control_file(tools::WriteRequest{directory + "/CONTROLE.OVL", values});
   tools::CompaniesRequest companies;
   companies.path = directory + "/FIRMAS.DAT";
