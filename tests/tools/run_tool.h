@@ -4,17 +4,18 @@
 #include <string>
 #include <vector>
 
+#include "support/process_runner.h"
+
 namespace tools_test {
 
-struct ToolRun {
-  int exit_code = -1;
-  std::string out;
-  std::string err;
-};
+using ToolRun = testing_support::ProcessRun;
 
 // Runs the tool with `arguments` in `directory`; `environment` entries
 // (NAME=VALUE) are added to the test's own environment.
-ToolRun run_tool(const std::vector<std::string>& arguments, const std::string& directory,
-                 const std::vector<std::string>& environment = {});
+inline ToolRun run_tool(const std::vector<std::string>& arguments, const std::string& directory,
+                        const std::vector<std::string>& environment = {}) {
+  return testing_support::run_program(QM_BINARY_DIR "/quillmark-control", arguments, directory,
+                                      environment);
+}
 
 }  // namespace tools_test
