@@ -22,9 +22,9 @@ bool tmux_available() { return std::system("command -v tmux >/dev/null 2>&1") ==
 
 std::string shell_quoted(const std::string& text) { return "'" + text + "'"; }
 
-TmuxSession::TmuxSession(const TempDir& dir)
+TmuxSession::TmuxSession(const TempDir& dir, const std::string& name)
     : prefix_("LANG=C.UTF-8 LC_ALL=C.UTF-8 tmux -u -f /dev/null -S " +
-              shell_quoted(dir.file("tmux.sock")) + " ") {}
+              shell_quoted(dir.file(name + ".sock")) + " ") {}
 
 TmuxSession::~TmuxSession() { command_output(prefix_ + "kill-server 2>/dev/null"); }
 
@@ -33,6 +33,10 @@ void TmuxSession::start(const std::string& shell_command) {
 }
 
 std::string TmuxSession::capture() { return command_output(prefix_ + "capture-pane -p -t 0"); }
+
+std::string TmuxSession::capture_coloured() {
+  return command_output(prefix_ + "capture-pane -p -e -t 0");
+}
 
 std::string TmuxSession::show(const std::string& format) {
   return command_output(prefix_ + "display-message -p -t 0 " + shell_quoted(format));

@@ -17,11 +17,11 @@ std::string command_output(const std::string& command);
 // The text in single quotes for the shell (the text holds no quote).
 std::string shell_quoted(const std::string& text);
 
-// One session of 80 x 25 in a UTF-8 locale, on a socket in `dir`; the
-// server ends with the object.
+// One session of 80 x 25 in a UTF-8 locale, on the socket `name`.sock in
+// `dir`; the server ends with the object.
 class TmuxSession {
  public:
-  explicit TmuxSession(const TempDir& dir);
+  explicit TmuxSession(const TempDir& dir, const std::string& name = "tmux");
   ~TmuxSession();
   TmuxSession(const TmuxSession&) = delete;
   TmuxSession& operator=(const TmuxSession&) = delete;
@@ -30,6 +30,8 @@ class TmuxSession {
   void start(const std::string& shell_command);
   // The pane's rows as text, trailing blanks and empty rows at the end cut.
   std::string capture();
+  // The same with the colours, as escape sequences.
+  std::string capture_coloured();
   // tmux's display-message for `format` (for example "#{cursor_y}").
   std::string show(const std::string& format);
   void send_keys(const std::string& keys);

@@ -1,11 +1,7 @@
 // The alert box of the report's run-time errors in a real terminal: tmux,
 // 80 x 25, UTF-8; the program as built, with keys typed into the pane.
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <functional>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,56 +16,26 @@
 
 namespace {
 
+using testing_support::eventually;
+using testing_support::lines_of;
+using testing_support::shell_quoted;
 using testing_support::TempDir;
 
-using testing_support::command_output;
-using testing_support::shell_quoted;
-
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
-// A tmux server of the test's own, on a socket in the test's directory,
-// with one 80 x 25 pane.
-class Pane {
+// The test's tmux session, read row by row.
+class Pane : public testing_support::TmuxSession {
  public:
-  explicit Pane(const TempDir& dir)
-      : prefix_("LANG=C.UTF-8 LC_ALL=C.UTF-8 tmux -u -f /dev/null -S " +
-                shell_quoted(dir.file("tmux.sock")) + " ") {}
-  ~Pane() { command_output(prefix_ + "kill-server 2>/dev/null"); }
-
-  void start(const std::string& shell_command) {
-    command_output(prefix_ + "new-session -d -x 80 -y 25 " + shell_quoted(shell_command));
-  }
+  using TmuxSession::TmuxSession;
   // The 25 rows, trailing blanks cut.
   std::vector<std::string> rows() {
-    std::vector<std::string> r = lines_of(command_output(prefix_ + "capture-pane -p -t 0"));
+    std::vector<std::string> r = lines_of(capture());
     r.resize(25);
     return r;
   }
   // One row with its colour escapes.
   std::string coloured_row(int row) {
-    return lines_of(command_output(prefix_ + "capture-pane -p -e -t 0")).at(static_cast<std::size_t>(row));
+    return lines_of(capture_coloured()).at(static_cast<std::size_t>(row));
   }
-  std::string show(const std::string& format) {
-    return command_output(prefix_ + "display-message -p -t 0 " + shell_quoted(format));
-  }
-  void keys(const std::string& keys) { command_output(prefix_ + "send-keys -t 0 " + keys); }
-
- private:
-  std::string prefix_;
 };
-
-bool eventually(const std::function<bool()>& done) {
-  for (int i = 0; i < 200; ++i) {
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(25));
-  }
-  return false;
-}
 
 // Box drawing in UTF-8, as the terminal shows the code-page-850 frame.
 const std::string kTopLeft = "\xE2\x94\x8C", kTopRight = "\xE2\x94\x90";
@@ -129,10 +95,8 @@ std::string highlighted(Pane& pane) {
   return quit ? "Quit" : "Retry";
 }
 
-bool tmux_present() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
-
 TEST(AlertBoxInTmux, MissingNumempBoxKeysAndQuit) {
-  if (!tmux_present()) GTEST_SKIP() << "tmux is missing";
+  if (!testing_support::tmux_available()) GTEST_SKIP() << "tmux is missing";
   TempDir dir;
   write_control(dir, {"NVERSAO1=1.0"});
   Pane pane(dir);
@@ -153,39 +117,39 @@ TEST(AlertBoxInTmux, MissingNumempBoxKeysAndQuit) {
       {"Tab", "Quit"},    {"Tab", "Retry"},  {"BTab", "Quit"},
   };
   for (const auto& [key, expected] : moves) {
-    pane.keys(key);
+    pane.send_keys(key);
     EXPECT_TRUE(eventually([&] { return highlighted(pane) == expected; }))
         << key << " -> " << highlighted(pane);
   }
 
   // Esc: the same alert again, the highlight back on its first choice.
-  pane.keys("Right");
+  pane.send_keys("Right");
   ASSERT_TRUE(eventually([&] { return highlighted(pane) == "Retry"; }));
-  pane.keys("Escape");
+  pane.send_keys("Escape");
   EXPECT_TRUE(eventually([&] { return highlighted(pane) == "Quit"; }));
   EXPECT_TRUE(shows_box(pane, kNumempBox, 9));
 
   // "r" retries: NUMEMP is still missing, so the alert comes back.
-  pane.keys("Right");
+  pane.send_keys("Right");
   ASSERT_TRUE(eventually([&] { return highlighted(pane) == "Retry"; }));
-  pane.keys("r");
+  pane.send_keys("r");
   EXPECT_TRUE(eventually([&] { return highlighted(pane) == "Quit"; }));
 
   // A click between the buttons does nothing (a report taken for Esc
   // would bring the alert back on "Quit"); one on the text of "Retry"
   // (row 13, columns 41 to 45) retries.
-  pane.keys("Right");
+  pane.send_keys("Right");
   ASSERT_TRUE(eventually([&] { return highlighted(pane) == "Retry"; }));
-  pane.keys("-l \"$(printf '\\033[<0;39;14M')\"");
+  pane.send_keys("-l \"$(printf '\\033[<0;39;14M')\"");
   std::this_thread::sleep_for(std::chrono::milliseconds(400));
   EXPECT_EQ(highlighted(pane), "Retry");
-  pane.keys("-l \"$(printf '\\033[<0;43;14M')\"");
+  pane.send_keys("-l \"$(printf '\\033[<0;43;14M')\"");
   EXPECT_TRUE(eventually([&] { return highlighted(pane) == "Quit"; }));
   EXPECT_FALSE(std::filesystem::exists(dir.file("rc")));
 
   // "q": the screen as it was (blank after the report's clear), then the
   // error lines; exit code 1; the log's screen dump shows the same.
-  pane.keys("q");
+  pane.send_keys("q");
   ASSERT_TRUE(eventually([&] { return std::filesystem::exists(dir.file("rc")); }));
   std::vector<std::string> expected(25);
   expected[1] = "Error BASE/1003  Variable does not exist: NUMEMP Arguments: ()";
@@ -203,7 +167,7 @@ TEST(AlertBoxInTmux, MissingNumempBoxKeysAndQuit) {
 }
 
 TEST(AlertBoxInTmux, WhatTheBoxCoveredComesBack) {
-  if (!tmux_present()) GTEST_SKIP() << "tmux is missing";
+  if (!testing_support::tmux_available()) GTEST_SKIP() << "tmux is missing";
   TempDir dir;
   // The number of users is not a text: LESENHA fails on row 10, under the box.
   write_control(dir, {"NUMEMP=5", "NOMEMP1001=ACME LTDA", "NVERSAO1=1.0", "NO_HD=12345",
@@ -219,7 +183,7 @@ TEST(AlertBoxInTmux, WhatTheBoxCoveredComesBack) {
   ASSERT_TRUE(eventually([&] { return pane.rows()[9].find(kTopLeft) != std::string::npos; }))
       << ::testing::PrintToString(pane.rows());
   EXPECT_NE(pane.rows()[10].find(kVertical), std::string::npos);
-  pane.keys("q");
+  pane.send_keys("q");
   ASSERT_TRUE(eventually([&] { return std::filesystem::exists(dir.file("rc")); }));
 
   const std::string message =

@@ -20,10 +20,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using testing_support::TempDir;
-
-using testing_support::command_output;
 using testing_support::shell_quoted;
+using testing_support::TempDir;
 
 std::string from_environment(const char* name, const std::string& otherwise) {
   const char* value = std::getenv(name);
@@ -36,40 +34,25 @@ const std::string kWinePrefix = from_environment("WINEPREFIX", kWindowsBuild + "
 const std::string kWine = "/usr/lib/wine/wine64";
 
 // One program in a tmux pane of its own, on a server of the test's own.
-class Pane {
+class Pane : public testing_support::TmuxSession {
  public:
-  Pane(const TempDir& sockets, const std::string& name)
-      : prefix_("LANG=C.UTF-8 LC_ALL=C.UTF-8 tmux -u -f /dev/null -S " +
-                shell_quoted(sockets.file(name + ".sock")) + " ") {}
-  ~Pane() { command_output(prefix_ + "kill-server 2>/dev/null"); }
-  Pane(const Pane&) = delete;
-  Pane& operator=(const Pane&) = delete;
+  using TmuxSession::TmuxSession;
 
   // Runs the command in `dir`; its exit code lands in the file "rc" there,
   // and the pane stays open so its last screen can be read.
-  void start(const fs::path& dir, const std::string& command) {
-    const std::string shell = "cd " + shell_quoted(dir.string()) + " && " + command +
-                              "; echo $? > rc.tmp && mv rc.tmp rc; sleep 600";
-    command_output(prefix_ + "new-session -d -x 80 -y 25 " + shell_quoted(shell));
+  void start_in(const fs::path& dir, const std::string& command) {
+    start("cd " + shell_quoted(dir.string()) + " && " + command +
+          "; echo $? > rc.tmp && mv rc.tmp rc; sleep 600");
   }
-  std::string screen() { return command_output(prefix_ + "capture-pane -p -t 0"); }
+  std::string screen() { return capture(); }
   // The rows holding `text`, with their colours as tmux keeps them.
   std::string coloured_rows_with(const std::string& text) {
     std::string rows;
-    std::string all = command_output(prefix_ + "capture-pane -p -e -t 0");
-    for (std::size_t start = 0; start < all.size();) {
-      std::size_t end = all.find('\n', start);
-      if (end == std::string::npos) end = all.size();
-      std::string row = all.substr(start, end - start);
+    for (const std::string& row : testing_support::lines_of(capture_coloured())) {
       if (row.find(text) != std::string::npos) rows += row + "\n";
-      start = end + 1;
     }
     return rows;
   }
-  void send_keys(const std::string& keys) { command_output(prefix_ + "send-keys -t 0 " + keys); }
-
- private:
-  std::string prefix_;
 };
 
 // Waits up to a minute: Wine's start is slow on a busy machine.
@@ -107,8 +90,8 @@ class WineScreens : public ::testing::Test {
   }
 
   void start_both() {
-    linux_.start(linux_dir_, std::string(QM_BINARY_DIR) + "/quillmark");
-    windows_.start(windows_dir_, "WINEPREFIX=" + shell_quoted(kWinePrefix) + " WINEDEBUG=-all " +
+    linux_.start_in(linux_dir_, std::string(QM_BINARY_DIR) + "/quillmark");
+    windows_.start_in(windows_dir_, "WINEPREFIX=" + shell_quoted(kWinePrefix) + " WINEDEBUG=-all " +
                                      kWine + " " + shell_quoted(kWindowsBuild + "/quillmark.exe"));
   }
 
