@@ -3,6 +3,7 @@
 #include <array>
 #include <filesystem>
 #include <stdexcept>
+#include <system_error>
 
 #include "core/change_setting.h"
 #include "core/file_name_options.h"
@@ -132,6 +133,10 @@ InstallationInfo read_installation(const std::string& directory) {
   info.directory = directory;
   std::error_code error;
   std::filesystem::file_status status = std::filesystem::status(directory, error);
+  if (error && error != std::errc::no_such_file_or_directory) {
+    info.error = "cannot read the directory: " + error.message();
+    return info;
+  }
   if (!std::filesystem::is_directory(status)) {
     info.error = std::filesystem::exists(status) ? "not a directory" : "no such directory";
     return info;

@@ -15,12 +15,12 @@ constexpr const char* kEraseLine = "\r\x1b[K";
 }  // namespace
 
 ProgressLine::ProgressLine(int fd)
-    : fd_(fd), terminal_(platform::is_terminal(fd)), started_(Clock::now()) {}
+    : fd_(fd), terminal_(platform::is_terminal(fd)), started_(Clock::now()), drawn_(started_) {}
 
 void ProgressLine::reading(std::size_t done, const std::string& directory) {
   if (!terminal_) return;
   Clock::time_point now = Clock::now();
-  if (now - started_ < kQuietStart || (shown_ && now - drawn_ < kRedrawEvery)) return;
+  if (now - started_ < kQuietStart || now - drawn_ < kRedrawEvery) return;
   std::string line = "inventory: " + std::to_string(done) + " read; reading " +
                      shown_text(directory, TextForm::bytes);
   auto columns = static_cast<std::size_t>(platform::terminal_size(fd_).columns);
