@@ -13,16 +13,13 @@ constexpr const char* kNoFile = "-";
 constexpr int kCompact = -1;
 
 // Texts read from the installation's files are code page 850.
-Json cp850_member(const std::string& text) { return platform::cp850_to_utf8(text); }
+Json from_cp850(const std::string& text) { return platform::cp850_to_utf8(text); }
 
-// Names from the file system and the command line are taken as they are;
-// bytes that are not UTF-8 become U+FFFD when the line is written.
-template <class Text>
-Json optional_member(const std::optional<Text>& text, Json (*convert)(const std::string&)) {
-  return text ? convert(*text) : Json(nullptr);
+// Names from the file system and texts of this command are taken as they
+// are; bytes that are not UTF-8 become U+FFFD when the line is written.
+Json as_given_or_null(const std::optional<std::string>& text) {
+  return text ? Json(*text) : Json(nullptr);
 }
-
-Json as_given(const std::string& text) { return text; }
 
 }  // namespace
 
@@ -51,14 +48,14 @@ std::string inventory_json(const InstallationInfo& info) {
   bool read = !info.error;
   Json line;
   line["directory"] = info.directory;
-  line["control_file"] = optional_member(info.control_file, as_given);
-  line["numemp"] = read ? cp850_member(info.numemp) : Json(nullptr);
+  line["control_file"] = as_given_or_null(info.control_file);
+  line["numemp"] = read ? from_cp850(info.numemp) : Json(nullptr);
   line["companies"] = read ? Json(info.companies) : Json(nullptr);
-  line["company_name"] = read ? cp850_member(info.company_name) : Json(nullptr);
-  line["copy_id"] = read ? cp850_member(info.copy_id) : Json(nullptr);
-  line["disk_number"] = read ? cp850_member(info.disk_number) : Json(nullptr);
-  line["users"] = read ? optional_member(info.users, cp850_member) : Json(nullptr);
-  line["error"] = optional_member(info.error, as_given);
+  line["company_name"] = read ? from_cp850(info.company_name) : Json(nullptr);
+  line["copy_id"] = read ? from_cp850(info.copy_id) : Json(nullptr);
+  line["disk_number"] = read ? from_cp850(info.disk_number) : Json(nullptr);
+  line["users"] = read && info.users ? from_cp850(*info.users) : Json(nullptr);
+  line["error"] = as_given_or_null(info.error);
   return line.dump(kCompact, ' ', false, Json::error_handler_t::replace);
 }
 
