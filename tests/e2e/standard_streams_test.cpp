@@ -1,13 +1,17 @@
 // The programs started the way cron, service managers and shells start
-// them: with standard streams closed, or with a reader that has gone away.
-// The run ends as it always does, no input file changes, and an error still
-// leaves a whole error.log.
+// them: with standard streams closed, with a reader that has gone away, in
+// a working directory deeper than the system's path limit. The run ends as
+// it always does, no input file changes, and an error still leaves a whole
+// error.log.
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <filesystem>
 #include <initializer_list>
 #include <map>
@@ -96,6 +100,8 @@ void installation_with_an_error(const std::string& d) {
   write_companies(d + "/FIRMAS.DAT", 3);
 }
 
+const std::string kNumempMessage = "Error BASE/1003  Variable does not exist: NUMEMP";
+
 // An entry written to its end: the machine lines, then the screen dump's
 // last border and the two closing blank lines.
 bool whole_log(const std::string& log) {
@@ -170,6 +176,85 @@ TEST(StandardStreams, TheCompanionCommandRunsAsUsualWithThemClosed) {
   // The table carries the day it was written; its size tells a stray line.
   EXPECT_EQ(read_file(closed.dir.file("FIRMAS.DAT")).size(),
             read_file(usual.dir.file("FIRMAS.DAT")).size());
+}
+
+// A directory whose absolute name is longer than PATH_MAX, made one step
+// at a time below a temporary directory, and removed the same way.
+class DeepDirectory {
+ public:
+  static constexpr std::size_t kStepLength = 200;
+
+  DeepDirectory() {
+    fds_.push_back(::open(top_.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const std::string step(kStepLength, 'd');
+    std::size_t length = top_.path().string().size();
+    while (length <= PATH_MAX + kStepLength) {
+      ::mkdirat(fds_.back(), step.c_str(), 0700);
+      fds_.push_back(::openat(fds_.back(), step.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+      length += step.size() + 1;
+    }
+  }
+  ~DeepDirectory() {
+    const std::string step(kStepLength, 'd');
+    remove_files(fds_.back());
+    for (std::size_t i = fds_.size() - 1; i > 0; --i) {
+      ::close(fds_[i]);
+      ::unlinkat(fds_[i - 1], step.c_str(), AT_REMOVEDIR);
+    }
+    ::close(fds_[0]);
+  }
+  DeepDirectory(const DeepDirectory&) = delete;
+  DeepDirectory& operator=(const DeepDirectory&) = delete;
+
+  int fd() const { return fds_.back(); }
+
+  // Moves a file of the shallow directory `from` into the deep one.
+  void move_in(const TempDir& from, const std::string& name) const {
+    ::rename(from.file(name).c_str(), (top_.path() / "moving").c_str());
+    ::renameat(fds_[0], "moving", fd(), name.c_str());
+  }
+
+  std::string read(const std::string& name) const {
+    std::string bytes;
+    const int file = ::openat(fd(), name.c_str(), O_RDONLY | O_CLOEXEC);
+    char buffer[4096];
+    ssize_t n;
+    while (file >= 0 && (n = ::read(file, buffer, sizeof buffer)) > 0) {
+      bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+    if (file >= 0) ::close(file);
+    return bytes;
+  }
+
+ private:
+  static void remove_files(int directory_fd) {
+    DIR* listing = ::fdopendir(::dup(directory_fd));
+    if (listing == nullptr) return;
+    while (const struct dirent* entry = ::readdir(listing)) {
+      const std::string name = entry->d_name;
+      if (name != "." && name != "..") ::unlinkat(directory_fd, name.c_str(), 0);
+    }
+    ::closedir(listing);
+  }
+
+  TempDir top_;
+  std::vector<int> fds_;
+};
+
+TEST(StandardStreams, AnErrorInADeepDirectoryWritesItsTextAndAWholeLog) {
+  DeepDirectory deep;
+  TempDir shallow;
+  installation_with_an_error(shallow.path().string());
+  for (const char* name : {"CONTROLE.OVL", "FIRMAS.DAT"}) deep.move_in(shallow, name);
+  const std::string out = shallow.file("out");
+  const int out_fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  EXPECT_EQ(run(kProgram, {}, deep.fd(), Streams{kNullDevice, out_fd, out_fd}), "exit 1");
+  ::close(out_fd);
+  const std::string printed = read_file(out);
+  EXPECT_NE(printed.find(kNumempMessage), std::string::npos) << printed;
+  EXPECT_EQ(printed.find("Error system failure!"), std::string::npos) << printed;
+  const std::string log = deep.read("error.log");
+  EXPECT_TRUE(whole_log(log)) << log.substr(0, 2000);
 }
 
 }  // namespace
