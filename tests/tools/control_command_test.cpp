@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/version.h"
 #include "report/descramble.h"
 #include "run_tool.h"
 #include "support/test_support.h"
@@ -265,6 +266,14 @@ TEST(ControlCommand, HelpShowsTheSyntaxOfEveryKind) {
   for (const char* piece : {"usage:", "NAME[:KIND]=VALUE", "YYYY-MM-DD", "--force", "--raw", "--count"}) {
     EXPECT_NE(help.out.find(piece), std::string::npos) << piece;
   }
+}
+
+TEST(ControlCommand, VersionIsTheProgramsOwn) {
+  TempDir dir;
+  ToolRun version = run_tool({"--version"}, dir.path());
+  EXPECT_EQ(version.exit_code, 0);
+  EXPECT_EQ(version.out, "quillmark-control " + std::string(core::kVersionText) + "\n");
+  EXPECT_EQ(run_tool({"list", "--", "--version"}, dir.path()).exit_code, kFailed);
 }
 
 }  // namespace
