@@ -7,6 +7,7 @@ packages=(
   cmake make g++ pkg-config
   libgtest-dev libbenchmark-dev libpcre2-dev libncurses-dev
   nlohmann-json3-dev tmux locales time
+  mandoc
 )
 
 "$(dirname "$0")/install-packages.sh" "${packages[@]}"

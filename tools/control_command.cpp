@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 #include <iomanip>
 #include <set>
 #include <sstream>
 
+#include "core/version.h"
 #include "report/descramble.h"
 #include "tools/command_line.h"
 #include "tools/companies_table.h"
@@ -86,6 +88,7 @@ constexpr const char* kDetails =
     "              printable ASCII as \\xNN\n"
     "--force       replaces an existing file (file names match in any letter case)\n"
     "--long-names  the record layout with long names (the control file has short)\n"
+    "--version     prints the version and ends\n"
     "\n"
     "Exit status: 0 done, 1 a file could not be read or written, 2 bad arguments.\n";
 
@@ -229,10 +232,13 @@ int dispatch(const std::vector<std::string>& arguments, std::ostream& out, std::
   throw UsageError("unknown command \"" + command + "\"");
 }
 
-bool asks_for_help(const std::vector<std::string>& arguments) {
+// Whether one of `options` comes before the end of the options ("--").
+bool asks_for(const std::vector<std::string>& arguments, std::initializer_list<const char*> options) {
   for (const std::string& a : arguments) {
     if (a == "--") return false;
-    if (a == "--help" || a == "-h") return true;
+    for (const char* option : options) {
+      if (a == option) return true;
+    }
   }
   return false;
 }
@@ -243,8 +249,12 @@ std::string control_usage() { return std::string(kSynopsis) + kDetails; }
 
 int run_control_command(const std::vector<std::string>& arguments, std::ostream& out,
                         std::ostream& err) {
-  if (asks_for_help(arguments)) {
+  if (asks_for(arguments, {"--help", "-h"})) {
     out << control_usage();
+    return kDone;
+  }
+  if (asks_for(arguments, {"--version"})) {
+    out << "quillmark-control " << core::kVersionText << '\n';
     return kDone;
   }
   try {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/version.h"
 #include "report/descramble.h"
 #include "run_tool.h"
 #include "support/process_runner.h"
@@ -421,6 +422,14 @@ TEST(ControlCommand, ListSaysWhatAFileOfAnotherKindSeemsToBeAndWhatReadsIt) {
       EXPECT_EQ(run.out, "") << c.args.back();
     }
   }
+}
+
+TEST(ControlCommand, VersionIsTheProgramsOwn) {
+  TempDir dir;
+  ToolRun version = run_tool({"--version"}, dir.path());
+  EXPECT_EQ(version.exit_code, 0);
+  EXPECT_EQ(version.out, "quillmark-control " + std::string(core::kVersionText) + "\n");
+  EXPECT_EQ(run_tool({"list", "--", "--version"}, dir.path()).exit_code, kFailed);
 }
 
 }  // namespace
