@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <map>
+#include <mutex>
 #include <string>
 
 namespace platform::faults {
@@ -19,6 +20,7 @@ struct Plan {
   Decision decision;
   int trace = -1;          // descriptor of the trace file, or -1
   std::map<std::string, unsigned long> calls;
+  std::mutex guard;  // a test program may call from several threads
 };
 
 Decision decision_named(const std::string& error) {
@@ -66,6 +68,8 @@ void trace_call(const Plan& p, const char* operation, unsigned long call) {
 
 Decision next_call(const char* operation) {
   Plan& p = plan();
+  if (p.call == 0 && p.trace < 0) return {};  // nothing planned: nothing counted
+  const std::lock_guard<std::mutex> lock(p.guard);
   const unsigned long call = ++p.calls[operation];
   trace_call(p, operation, call);
   if (call != p.call || p.operation != operation) return {};
@@ -74,6 +78,7 @@ Decision next_call(const char* operation) {
 
 void plan_failure(const char* operation, unsigned long call, const char* error) {
   Plan& p = plan();
+  const std::lock_guard<std::mutex> lock(p.guard);
   p.operation = operation;
   p.call = call;
   p.decision = decision_named(error);

@@ -173,10 +173,12 @@ OpenResult open_file_to_append(std::string_view path) {
   return open_locked(path, O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW, Share::exclusive);
 }
 
-// The name as written is made only when no spelling of it is there: what
-// resolves to another entry exists already.
+// The name as written is made only when no spelling of it is there: a name
+// that resolves to another entry exists already.
 OpenResult create_new_file(std::string_view path) {
-  if (resolve_file_name(path) != path) return failure(kFileExists);
+  const std::string resolved = resolve_file_name(path);
+  const auto last = [](std::string_view name) { return name.substr(name.rfind('/') + 1); };
+  if (last(resolved) != last(path)) return failure(kFileExists);
   return open_locked(path, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, Share::exclusive);
 }
 
