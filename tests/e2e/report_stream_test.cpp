@@ -132,6 +132,15 @@ TEST(ReportStream, PrintsTheControlInformationOfEveryShapeOfInstallation) {
          write_companies(d + "/FIRMAS.DAT", 3);
        },
        stream_of(without_users(std::nullopt))},
+      {"two tables whose names differ only in case: the first in byte order counts",
+       [](const std::string& d) {
+         typical_installation(d);
+         // The writer refuses a second spelling of a name: made under
+         // another one first.
+         write_companies(d + "/OTHER.DAT", 5);
+         std::filesystem::rename(d + "/OTHER.DAT", d + "/firmas.dat");
+       },
+       stream_of(Report{})},
       {"no control file", [](const std::string& d) { write_companies(d + "/FIRMAS.DAT", 3); },
        "\n CONTROLE nao encontrado\n"},
       {"no companies table",
