@@ -7,6 +7,7 @@ packages=(
   cmake make g++ pkg-config
   libgtest-dev libbenchmark-dev libpcre2-dev libncurses-dev
   tmux locales time
+  clang libclang-rt-14-dev
 )
 
 "$(dirname "$0")/install-packages.sh" "${packages[@]}"
