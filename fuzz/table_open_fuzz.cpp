@@ -9,6 +9,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -26,16 +28,25 @@ void write_bytes(const std::string& path, const std::uint8_t* data, std::size_t 
   out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
 }
 
-const std::string& work_directory() {
-  static const std::string dir = [] {
-    char pattern[] = "/tmp/qm-fuzz-XXXXXX";
-    const char* made = ::mkdtemp(pattern);
-    std::string d = made != nullptr ? made : "/tmp";
-    if (::chdir(d.c_str()) != 0) ::abort();
-    return d;
-  }();
-  return dir;
-}
+// The directory the files are written in: a fresh one, the working
+// directory from the first input on, removed with its files at exit.
+class WorkDirectory {
+ public:
+  WorkDirectory() : path_((std::filesystem::temp_directory_path() / "qm-fuzz-XXXXXX").string()) {
+    if (::mkdtemp(path_.data()) == nullptr || ::chdir(path_.c_str()) != 0) std::abort();
+  }
+  ~WorkDirectory() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  WorkDirectory(const WorkDirectory&) = delete;
+  WorkDirectory& operator=(const WorkDirectory&) = delete;
+
+ private:
+  std::string path_;
+};
+
+void enter_work_directory() { static const WorkDirectory directory; }
 
 void walk(tables::WorkAreas& areas) {
   areas.go_top();
@@ -54,7 +65,7 @@ void walk(tables::WorkAreas& areas) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  work_directory();
+  enter_work_directory();
   // The same bytes serve as the memo file of every memo type.
   write_bytes("fuzz.dbf", data, size);
   for (const char* memo : {"fuzz.dbt", "fuzz.fpt", "fuzz.smt"}) write_bytes(memo, data, size);

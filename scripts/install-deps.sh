@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libbenchmark-dev libpcre2-dev libncurses-dev
   nlohmann-json3-dev tmux locales time
   mandoc
+  clang libclang-rt-14-dev
 )
 
 "$(dirname "$0")/install-packages.sh" "${packages[@]}"
