@@ -3,11 +3,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "core/call_stack.h"
-#include "core/error_launcher.h"
 #include "core/file_name_options.h"
-#include "core/settings.h"
-#include "core/unrecoverable.h"
+#include "core/services.h"
 #include "platform/file.h"
 #include "platform/file_names.h"
 #include "tools/output_file.h"
@@ -20,23 +17,18 @@ namespace {
 
 constexpr const char* kRoutineName = "CONTROL";
 constexpr const char* kModuleName = "quillmark-control";
-constexpr const char* kEveryName = "*";
 
 // The runtime services the memory-file writer needs, fresh for one file.
 // The handler turns the writer's create error into the tool's failure.
 struct WriterServices {
-  core::Settings settings;
-  core::CallStack stack;
-  core::Unrecoverable stop{stack};
-  core::ErrorLauncher errors{stack, settings, stop};
-  variables::VariableStore store{errors};
-  variables::MemoryFileServices memory{store, errors, settings, stop};
+  core::Services core;
+  variables::VariableStore store{core.errors};
 
   WriterServices() {
     // The file is written under the name given, with no ".mem" added.
-    settings.put(core::setting::defextensions, core::Value::logical(false));
-    stack.set_private_keeper(&store);
-    errors.set_error_handler([](core::RuntimeError& e) -> core::Value {
+    core.settings.put(core::setting::defextensions, core::Value::logical(false));
+    core.call_stack.set_private_keeper(&store);
+    core.errors.set_error_handler([](core::RuntimeError& e) -> core::Value {
       throw ToolFailure(e.operation + ": cannot create: " + file_layer_reason(e.oscode));
     });
   }
@@ -55,11 +47,12 @@ void expect_name_kept(const std::string& path, const core::Settings& settings) {
 
 void save_variables(const WriteRequest& request, const std::string& path) {
   WriterServices s;
-  expect_name_kept(path, s.settings);
-  core::call_routine(s.stack, kRoutineName, kModuleName, [&] {
+  expect_name_kept(path, s.core.settings);
+  core::call_routine(s.core.call_stack, kRoutineName, kModuleName, [&] {
     for (const Assignment& a : request.variables) s.store.assign_variable(a.name, a.value);
-    variables::save_memory_file(s.memory, core::Value::text(path), core::Value::text(kEveryName),
-                                core::Value::logical(true), core::Value::logical(request.long_names));
+    variables::SaveRequest save(path);
+    save.long_names = request.long_names;
+    variables::save_memory_file(s.core, s.store, save);
   });
 }
 

@@ -8,11 +8,13 @@
 #include "errors/build_info.h"
 #include "errors/error_texts.h"
 #include "errors/log_text.h"
+#include "platform/ascii_case.h"
 #include "platform/file.h"
 #include "platform/file_names.h"
 #include "platform/os_error.h"
 #include "values/compare.h"
 #include "values/dates.h"
+#include "values/value_text.h"
 
 namespace errors {
 namespace {
@@ -45,17 +47,10 @@ struct LogTarget {
   bool in_side_file = false;
 };
 
-std::string lower_case(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return text;
-}
-
 // A name that already is the default log (by the text comparison of the
 // EXACT setting) gets no second try under that name.
 bool names_default_log(const std::string& name, const core::Settings& settings) {
-  return values::compare_text(settings, lower_case(name), kDefaultErrorLog) == 0;
+  return values::compare_text(settings, platform::ascii_lower(name), kDefaultErrorLog) == 0;
 }
 
 bool missing(std::uint16_t os_error) {
@@ -231,8 +226,7 @@ bool is_directory_separator(char c) { return c == '/' || c == platform::kNativeS
 // drive's root becomes empty.
 std::string directory_text(std::string directory) {
   const bool has_drive = directory.size() >= 2 && directory[1] == ':' &&
-                         ((directory[0] >= 'A' && directory[0] <= 'Z') ||
-                          (directory[0] >= 'a' && directory[0] <= 'z'));
+                         platform::is_ascii_letter(directory[0]);
   if (has_drive) directory.erase(0, 2);
   while (!directory.empty() && is_directory_separator(directory.front())) directory.erase(0, 1);
   while (!directory.empty() && is_directory_separator(directory.back())) directory.pop_back();
@@ -268,7 +262,7 @@ class EntryWriter {
  private:
   void line(std::string_view text = {}) { write_log_line(file_, text); }
   std::string text_of(const core::Value& value, bool on_off = false) const {
-    return value_text(value, settings_, on_off);
+    return values::setting_text(value, settings_, on_off);
   }
   std::string number_text(std::int64_t n) const { return text_of(core::Value::whole(n)); }
   // A header as wide as the screen, or the bare text without one.
@@ -463,18 +457,17 @@ class EntryWriter {
 
 }  // namespace
 
-bool write_error_log(const core::RuntimeError& error, ErrorLogSources& sources,
-                     const core::Settings& settings, core::ErrorLauncher& errors,
-                     core::CallStack& stack) {
+void write_error_log(const core::RuntimeError& error, ErrorLogSources& sources,
+                     core::Services& core) {
   const int last_column = sources.max_col();
   std::optional<ScreenCopy> screen;
   if (last_column > 0) screen = ScreenCopy{sources.max_row(), sources.screen_rows()};
-  std::optional<LogTarget> target = open_log(settings);
-  if (!target) return false;
-  EntryWriter entry(target->entry, error, sources, settings, errors, stack, last_column);
+  std::optional<LogTarget> target = open_log(core.settings);
+  if (!target) return;
+  EntryWriter entry(target->entry, error, sources, core.settings, core.errors, core.call_stack,
+                    last_column);
   // An entry cut short stays where it was written; the log is left as it was.
   if (entry.write(screen)) finish_log(*target);
-  return false;
 }
 
 }  // namespace errors

@@ -7,18 +7,10 @@
 #include <optional>
 #include <vector>
 
+#include "platform/ascii_case.h"
+
 namespace platform {
 namespace {
-
-char fold(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool equal_ignoring_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (fold(a[i]) != fold(b[i])) return false;
-  }
-  return true;
-}
 
 bool entry_exists(const std::string& path) {
   struct stat info {};
@@ -53,7 +45,7 @@ std::optional<std::string> find_ignoring_case(const std::string& directory, std:
   DirectoryStream stream(directory);
   while (const char* entry = stream.next_name()) {
     const std::string_view entry_name(entry);
-    if (!equal_ignoring_case(entry_name, name)) continue;
+    if (!equal_ignoring_ascii_case(entry_name, name)) continue;
     if (!best || entry_name < *best) best = std::string(entry_name);
   }
   return best;
