@@ -55,18 +55,10 @@
 namespace tables {
 namespace {
 
-constexpr std::size_t kVersionOffset = 0;
-constexpr std::size_t kHeaderLengthOffset = 8;
-constexpr std::size_t kTableFlagsOffset = 28;
 constexpr std::uint8_t kProductionIndexBit = 0x01;
 constexpr std::uint8_t kFoxMemoBit = 0x02;
 
-constexpr std::size_t kNameWidth = 11;
 constexpr std::size_t kNameUsed = 10;
-constexpr std::size_t kLetterOffset = 11;
-constexpr std::size_t kLengthOffset = 16;
-constexpr std::size_t kDecimalsOffset = 17;
-constexpr std::size_t kFlagsOffset = 18;
 constexpr std::size_t kLongestFieldName = 63;
 
 constexpr std::size_t kBlockSizeOffset = 4;

@@ -178,7 +178,7 @@ TEST_F(OpenTable, DamagedHeadersAreCorruption) {
   TableSpec overflowing;
   overflowing.fields = {{"A", 'C', 0x40, 0x9C}, {"B", 'C', 0x40, 0x9C}};  // 40000 each
   TableSpec refused = shape;
-  refused.fields[1].letter = 'X';
+  refused.fields[1].type = 'X';
   const unsigned both = core::flag_can_retry | core::flag_can_default;
   const Case cases[] = {
       {"version 0x05", with(0, 0x05), both},
