@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   cmake make g++ pkg-config
-  libgtest-dev libbenchmark-dev libpcre2-dev libncurses-dev
+  libgtest-dev libbenchmark-dev libpcre2-dev
   tmux locales time
 )
 
