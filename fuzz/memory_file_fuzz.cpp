@@ -24,11 +24,11 @@ void restore_all(const std::uint8_t* data, std::size_t size, variables::RecordLa
       },
       layout);
   variables::MemoryRecord record;
-  store.enter_activation();
+  core::PrivateKeeper::SavedBase saved = store.enter_activation();
   while (reader.next(record) == variables::MemoryFileReader::Step::record) {
     store.assign_variable(record.name, record.value);
   }
-  store.leave_activation();
+  store.leave_activation(saved);
 }
 
 }  // namespace
