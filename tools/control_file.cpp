@@ -4,35 +4,18 @@
 #include <optional>
 
 #include "core/file_name_options.h"
-#include "core/services.h"
 #include "platform/file.h"
 #include "platform/file_names.h"
 #include "tools/output_file.h"
+#include "tools/runtime_services.h"
 #include "tools/tool_failure.h"
 #include "variables/memory_file.h"
-#include "variables/variable_store.h"
 
 namespace tools {
 namespace {
 
 constexpr const char* kRoutineName = "CONTROL";
 constexpr const char* kModuleName = "quillmark-control";
-
-// The runtime services the memory-file writer needs, fresh for one file.
-// The handler turns the writer's create error into the tool's failure.
-struct WriterServices {
-  core::Services core;
-  variables::VariableStore store{core.errors};
-
-  WriterServices() {
-    // The file is written under the name given, with no ".mem" added.
-    core.settings.put(core::setting::defextensions, core::Value::logical(false));
-    core.call_stack.set_private_keeper(&store);
-    core.errors.set_error_handler([](core::RuntimeError& e) -> core::Value {
-      throw ToolFailure(e.operation + ": cannot create: " + file_layer_reason(e.oscode));
-    });
-  }
-};
 
 // The writer completes the name (directory, extension, length); the tool
 // writes only names it keeps as they are.
@@ -46,14 +29,20 @@ void expect_name_kept(const std::string& path, const core::Settings& settings) {
 }
 
 void save_variables(const WriteRequest& request, const std::string& path) {
-  WriterServices s;
-  expect_name_kept(path, s.core.settings);
-  core::call_routine(s.core.call_stack, kRoutineName, kModuleName, [&] {
-    for (const Assignment& a : request.variables) s.store.assign_variable(a.name, a.value);
-    variables::SaveRequest save(path);
-    save.long_names = request.long_names;
-    variables::save_memory_file(s.core, s.store, save);
-  });
+  RuntimeServices s;
+  // The file is written under the name given, with no ".mem" added.
+  s.settings.put(core::setting::defextensions, core::Value::logical(false));
+  expect_name_kept(path, s.settings);
+  try {
+    core::call_routine(s.call_stack, kRoutineName, kModuleName, [&] {
+      for (const Assignment& a : request.variables) s.store.assign_variable(a.name, a.value);
+      variables::SaveRequest save(path);
+      save.long_names = request.long_names;
+      variables::save_memory_file(s, s.store, save);
+    });
+  } catch (const RuntimeFailure& e) {
+    throw ToolFailure(e.operation() + ": cannot create: " + file_layer_reason(e.os_code()));
+  }
 }
 
 // `a` as written, `b` as read back.

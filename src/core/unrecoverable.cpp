@@ -78,6 +78,7 @@ std::string Unrecoverable::routine_lines() const {
 
 void Unrecoverable::stop(int code, std::optional<std::string> text, const std::string& first,
                          const std::string& second) const {
+  if (intercept_) intercept_(code, title(code) + body(code, text, first, second));
   if (text) append_to_error_log(fill_places(*text, first, second));
   if (before_write_) before_write_();
   const std::string heading = title(code);

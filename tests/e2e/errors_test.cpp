@@ -52,13 +52,17 @@ std::string read_all(int fd) {
   return text;
 }
 
-// The program in `dir`; the runtime-switch variables are not inherited.
+// The program in `dir`; the runtime-switch variables and the locale's are
+// not inherited, so it runs in the C locale unless the options name one.
 Outcome run_quillmark(const TempDir& dir, const RunOptions& options = {}) {
   const std::string program = QM_BINARY_DIR "/quillmark";
   std::vector<std::string> env_text;
   for (char** e = environ; *e != nullptr; ++e) {
     std::string entry = *e;
-    if (entry.rfind("TESSARA=", 0) == 0 || entry.rfind("MORVANE=", 0) == 0) continue;
+    if (entry.rfind("TESSARA=", 0) == 0 || entry.rfind("MORVANE=", 0) == 0 ||
+        entry.rfind("LANG=", 0) == 0 || entry.rfind("LC_", 0) == 0) {
+      continue;
+    }
     env_text.push_back(entry);
   }
   for (const std::string& e : options.environment) env_text.push_back(e);

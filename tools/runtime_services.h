@@ -1,0 +1,48 @@
+// The runtime's own services for the companion command, built fresh for
+// one file or one installation and wired as start-up wires them: settings,
+// call stack, error launcher, variable store, memory files, work areas and
+// the table drivers.
+//
+// No handler answers for them and nothing stops the process: every
+// RuntimeError, and every failure that would end the process, is thrown as
+// a RuntimeFailure. So nothing is shown, no error log or trace file is
+// written, and the command goes on with its next file.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+#include "core/services.h"
+#include "tables/work_areas.h"
+#include "variables/memory_file.h"
+#include "variables/variable_store.h"
+
+namespace tools {
+
+class RuntimeFailure : public std::runtime_error {
+ public:
+  // The error's message as the runtime words it, with "(DOS Error n)"
+  // after it when the system gave a code.
+  explicit RuntimeFailure(const core::RuntimeError& error);
+  // A failure that would have ended the process: its title and text.
+  explicit RuntimeFailure(const std::string& stop_message);
+
+  const std::string& operation() const { return operation_; }
+  std::uint16_t os_code() const { return os_code_; }
+
+ private:
+  std::string operation_;
+  std::uint16_t os_code_ = 0;
+};
+
+// The runtime core with the variable store and the work areas above it.
+struct RuntimeServices : core::Services {
+  RuntimeServices();
+  ~RuntimeServices();
+
+  variables::VariableStore store{errors};
+  tables::WorkAreas work_areas{*this, store.names()};
+};
+
+}  // namespace tools
