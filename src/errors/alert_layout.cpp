@@ -176,7 +176,7 @@ AlertStep alert_step(int current, const platform::Key& key, const AlertLayout& b
     case KeyCode::tab: return {current == last ? 1 : current + 1, std::nullopt, true};
     case KeyCode::mouse_left: return {current, clicked_choice(key, box, choices)};
     case KeyCode::character: return {current, choice_by_letter(choices, key.character)};
-    default: return {current};
+    default: return {current, std::nullopt};
   }
 }
 
