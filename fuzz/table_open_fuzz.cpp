@@ -14,10 +14,7 @@
 #include <fstream>
 #include <string>
 
-#include "core/call_stack.h"
-#include "core/error_launcher.h"
-#include "core/settings.h"
-#include "core/unrecoverable.h"
+#include "core/services.h"
 #include "tables/work_areas.h"
 #include "variables/variable_store.h"
 
@@ -70,26 +67,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   write_bytes("fuzz.dbf", data, size);
   for (const char* memo : {"fuzz.dbt", "fuzz.fpt", "fuzz.smt"}) write_bytes(memo, data, size);
 
-  core::Settings settings;
-  settings.put(core::setting::deleted, core::Value::logical(true));
-  core::CallStack stack;
-  core::Unrecoverable stop{stack};
-  core::ErrorLauncher errors{stack, settings, stop};
-  variables::VariableStore store{errors};
-  tables::WorkAreas areas{settings, errors, stack, store.names()};
-  tables::register_standard_drivers(areas.drivers(), stop);
-  errors.set_error_handler([&](core::RuntimeError& e) {
+  core::Services core;
+  core.settings.put(core::setting::deleted, core::Value::logical(true));
+  variables::VariableStore store{core.errors};
+  tables::WorkAreas areas{core, store.names()};
+  tables::register_standard_drivers(areas.drivers(), core.unrecoverable);
+  core.errors.set_error_handler([&](core::RuntimeError& e) {
     if (e.can_default()) return core::Value::logical(false);
-    stack.request_quit();
+    core.call_stack.request_quit();
     return core::Value();
   });
   try {
-    if (areas.open_table(core::Value::logical(false), core::Value(), core::Value::text("fuzz"),
-                         core::Value(), core::Value::logical(true), core::Value::logical(true),
-                         core::Value(), core::Value()))
+    tables::TableToOpen table("fuzz");
+    table.shared = true;
+    table.read_only = true;
+    if (areas.open_table(table))
       walk(areas);
   } catch (const core::QuitUnwind&) {
-    stack.clear_quit();
+    core.call_stack.clear_quit();
   }
   areas.close_all_tables();
   return 0;

@@ -1,10 +1,10 @@
-#include "values/display_text.h"
+#include "values/value_text.h"
 
 #include <gtest/gtest.h>
 
 #include "core/change_setting.h"
+#include "values/dates.h"
 #include "values/raising_services.h"
-#include "values/value_to_text.h"
 
 namespace values {
 namespace {
@@ -59,6 +59,35 @@ TEST(DisplayText, SettingsShapePrintingButNotErrorTexts) {
   EXPECT_EQ(display_text(Value::whole(5), s.settings), std::string(9, ' ') + "5.00");
   EXPECT_EQ(display_text(Value::date(kDay2000), s.settings), "01.01.2000");
   EXPECT_EQ(value_to_text(Value::whole(5)), std::string(9, ' ') + "5");
+}
+
+TEST(SettingText, UpperCaseTextsOfEveryKind) {
+  core::Settings settings;
+  auto date = core::Value::date(
+      static_cast<std::int32_t>(day_number_from_date(2000, 12, 14)));
+  struct SettingCase {
+    core::Value value;
+    bool on_off;
+    const char* expected;
+  } cases[] = {
+      {core::Value::text("c:\\data\\x"), false, "C:\\DATA\\X"},
+      {core::Value::memo("abc"), true, "ABC"},
+      {core::Value::whole(50), false, "50"},
+      {core::Value::whole(-7), true, "-7"},
+      {core::Value::decimal(3.5, 10, 2), false, "3.50"},
+      {date, false, "12/14/00"},
+      {core::Value::logical(true), false, ".T."},
+      {core::Value::logical(false), false, ".F."},
+      {core::Value::logical(true), true, "ON"},
+      {core::Value::logical(false), true, "OFF"},
+      {core::Value(), false, ""},
+      {core::Value::array(), true, ""},
+  };
+  for (const SettingCase& c : cases) {
+    EXPECT_EQ(setting_text(c.value, settings, c.on_off), c.expected);
+  }
+  settings.put(core::setting::date_format, core::Value::text("dd.mm.yyyy"));
+  EXPECT_EQ(setting_text(date, settings), "14.12.2000");
 }
 
 }  // namespace
