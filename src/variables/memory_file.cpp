@@ -72,7 +72,7 @@ std::optional<platform::File> open_to_restore(MemoryFileServices& services,
     std::string found = platform::find_file_to_open(completed, options);
     platform::OpenResult opened =
         platform::open_file(platform::convert_file_name(found, options),
-                            platform::Access::read_only, platform::Share::shared);
+                            platform::Access::read_only, platform::Share::readers_only);
     if (opened.ok()) return std::move(opened.file);
     std::uint16_t os_code =
         opened.os_error == platform::kAccessDenied ? platform::kSharingViolation : opened.os_error;
