@@ -2,16 +2,33 @@
 #   make demo    build quillmark and run it on the sample installation
 #   make check   build and run every test, also under the sanitizers
 # and two more for Windows, cross-built with MinGW-w64 and run under Wine:
-#   make windows        build-windows/quillmark.exe and quillmark-control.exe
+#   make windows        quillmark.exe and quillmark-control.exe for 64-bit
+#                       Windows (build-windows) and 32-bit (build-windows-i686)
 #   make check-windows  the unit tests under Wine, and the screens of the
-#                       Windows build under Wine against the Linux build
+#                       Windows builds under Wine against the Linux build
 
 JOBS ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 WIN_BUILD ?= build-windows
+WIN32_BUILD ?= build-windows-i686
 WINE_PREFIX ?= $(CURDIR)/$(WIN_BUILD)/wineprefix
 WINE_ENV = WINEPREFIX=$(WINE_PREFIX) WINEDEBUG=-all
+WINE32 = /usr/lib/wine/wine
+# The 32-bit build runs the unit tests of the layers that differ between
+# the two (the platform, the console with its driver, the error path with
+# its records and log) and every screen comparison; the 64-bit build runs
+# all of them.
+WIN32_TESTS ?= ^(platform|console|errors|core)$$
+
+# $(call windows-build,DIR,TARGET) configures and builds one Windows target
+# in DIR; with no targets named after it, the programs.
+define windows-build
+	@cmake -S . -B $(1) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-$(2).cmake \
+	  -DCMAKE_BUILD_TYPE=Release -DQM_BENCH=OFF >/dev/null
+	@cmake --build $(1) -j $(JOBS) $(if $(3),,--target quillmark quillmark-control)
+endef
+
 
 .PHONY: all deps build build-asan demo check test test-asan bench clean \
 	deps-windows windows check-windows
@@ -44,19 +61,26 @@ deps-windows:
 	@scripts/install-windows-deps.sh
 
 windows: deps-windows
-	@cmake -S . -B $(WIN_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-	  -DCMAKE_BUILD_TYPE=Release -DQM_BENCH=OFF >/dev/null
-	@cmake --build $(WIN_BUILD) -j $(JOBS) --target quillmark quillmark-control
+	$(call windows-build,$(WIN_BUILD),x86_64)
+	$(call windows-build,$(WIN32_BUILD),i686)
 
+# Where 32-bit Wine cannot run (no i386 packages, or a kernel without
+# 32-bit programs) the 32-bit build is built but not run.
 check-windows: windows build
 	@scripts/install-windows-deps.sh $(WINE_PREFIX)
-	@cmake --build $(WIN_BUILD) -j $(JOBS)
+	$(call windows-build,$(WIN_BUILD),x86_64,all)
+	$(call windows-build,$(WIN32_BUILD),i686,all)
 	@cd $(WIN_BUILD) && $(WINE_ENV) ctest --output-on-failure -j $(JOBS)
 	@cmake --build $(BUILD) -j $(JOBS) --target test_wine
 	@$(WINE_ENV) QM_WINDOWS_BUILD=$(CURDIR)/$(WIN_BUILD) $(BUILD)/tests/test_wine
+	@if $(WINE32) --version >/dev/null 2>&1; then \
+	  cd $(WIN32_BUILD) && $(WINE_ENV) ctest --output-on-failure -j $(JOBS) -R '$(WIN32_TESTS)'; \
+	else echo "no 32-bit Wine here: $(WIN32_BUILD) is built but not run"; fi
+	@if $(WINE32) --version >/dev/null 2>&1; then \
+	  $(WINE_ENV) QM_WINDOWS_BUILD=$(CURDIR)/$(WIN32_BUILD) QM_WINE=$(WINE32) $(BUILD)/tests/test_wine; fi
 
 bench: build
 	@bench/run.sh $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(WIN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(WIN_BUILD) $(WIN32_BUILD)
