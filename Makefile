@@ -15,18 +15,25 @@ WIN32_BUILD ?= build-windows-i686
 WINE_PREFIX ?= $(CURDIR)/$(WIN_BUILD)/wineprefix
 WINE_ENV = WINEPREFIX=$(WINE_PREFIX) WINEDEBUG=-all
 WINE32 = /usr/lib/wine/wine
-# The 32-bit build runs the unit tests of the layers that differ between
-# the two (the platform, the console with its driver, the error path with
-# its records and log) and every screen comparison; the 64-bit build runs
-# all of them.
-WIN32_TESTS ?= ^(platform|console|errors|core)$$
+# The 32-bit build runs the unit tests of the layers where the two builds
+# differ most (the platform, the console with its driver, the core with its
+# records and sizes, the error path with its log) and every screen
+# comparison; the 64-bit build runs all of them.
+WIN32_TESTS = platform console core errors
+space := $(subst x, ,x)
+WIN_PROGRAMS = quillmark quillmark-control
+# The Windows helpers of the screen comparisons.
+WINE_HELPERS = console_host hold_for_writing
+# Runs only where 32-bit Wine can run programs.
+IF_WINE32 = if $(WINE32) --version >/dev/null 2>&1; then
 
-# $(call windows-build,DIR,TARGET) configures and builds one Windows target
-# in DIR; with no targets named after it, the programs.
+# $(call windows-build,DIR,TARGET,BUILT) configures one Windows target in
+# DIR and builds the targets BUILT there (the programs when none are named;
+# "all" for everything).
 define windows-build
 	@cmake -S . -B $(1) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-$(2).cmake \
 	  -DCMAKE_BUILD_TYPE=Release -DQM_BENCH=OFF >/dev/null
-	@cmake --build $(1) -j $(JOBS) $(if $(3),,--target quillmark quillmark-control)
+	@cmake --build $(1) -j $(JOBS) --target $(or $(3),$(WIN_PROGRAMS))
 endef
 
 
@@ -64,20 +71,23 @@ windows: deps-windows
 	$(call windows-build,$(WIN_BUILD),x86_64)
 	$(call windows-build,$(WIN32_BUILD),i686)
 
-# Where 32-bit Wine cannot run (no i386 packages, or a kernel without
-# 32-bit programs) the 32-bit build is built but not run.
+# The 32-bit build runs its share where 32-bit Wine can run programs; where
+# it cannot (no i386 packages, or a kernel without 32-bit programs) the
+# 32-bit programs are built but not run.
 check-windows: windows build
 	@scripts/install-windows-deps.sh $(WINE_PREFIX)
 	$(call windows-build,$(WIN_BUILD),x86_64,all)
-	$(call windows-build,$(WIN32_BUILD),i686,all)
 	@cd $(WIN_BUILD) && $(WINE_ENV) ctest --output-on-failure -j $(JOBS)
 	@cmake --build $(BUILD) -j $(JOBS) --target test_wine
 	@$(WINE_ENV) QM_WINDOWS_BUILD=$(CURDIR)/$(WIN_BUILD) $(BUILD)/tests/test_wine
-	@if $(WINE32) --version >/dev/null 2>&1; then \
-	  cd $(WIN32_BUILD) && $(WINE_ENV) ctest --output-on-failure -j $(JOBS) -R '$(WIN32_TESTS)'; \
-	else echo "no 32-bit Wine here: $(WIN32_BUILD) is built but not run"; fi
-	@if $(WINE32) --version >/dev/null 2>&1; then \
-	  $(WINE_ENV) QM_WINDOWS_BUILD=$(CURDIR)/$(WIN32_BUILD) QM_WINE=$(WINE32) $(BUILD)/tests/test_wine; fi
+	@$(IF_WINE32) \
+	  cmake --build $(WIN32_BUILD) -j $(JOBS) --target $(WINE_HELPERS) \
+	    $(addprefix test_,$(WIN32_TESTS)) && \
+	  (cd $(WIN32_BUILD) && $(WINE_ENV) ctest --output-on-failure -j $(JOBS) \
+	    -R '^($(subst $(space),|,$(WIN32_TESTS)))$$') && \
+	  $(WINE_ENV) QM_WINDOWS_BUILD=$(CURDIR)/$(WIN32_BUILD) QM_WINE=$(WINE32) \
+	    $(BUILD)/tests/test_wine; \
+	else echo "32-bit Wine cannot run programs here: $(WIN32_BUILD) is built, not run"; fi
 
 bench: build
 	@bench/run.sh $(BUILD)
