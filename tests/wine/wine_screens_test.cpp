@@ -209,5 +209,21 @@ TEST_F(WineScreens, ACtrlCEventDuringTheAlertGivesTheCodePageBack) {
   EXPECT_FALSE(fs::exists(windows_dir_ / "error.log"));
 }
 
+// The console driver's own tests need a console, which Wine gives a
+// program started in a terminal: they run there, none skipped.
+TEST(WineConsoleDriver, ItsTestsRunOnAConsole) {
+  if (!windows_build_present()) GTEST_SKIP() << "no Windows build, or Wine is missing";
+  TempDir dir;
+  Pane pane(dir, "driver");
+  pane.start_in(dir.path(), wine_command(windows_program("test_console.exe"),
+                                         "--gtest_filter=WinDriverTest.* "
+                                         "--gtest_output=xml:driver.xml"));
+  ASSERT_TRUE(eventually([&] { return fs::exists(dir.path() / "rc"); })) << pane.screen();
+  EXPECT_EQ(exit_code(dir.path()), "0\n");
+  const std::string report = read_file((dir.path() / "driver.xml").string());
+  EXPECT_NE(report.find("tests=\"4\" failures=\"0\""), std::string::npos) << report;
+  EXPECT_NE(report.find("skipped=\"0\""), std::string::npos) << report;
+}
+
 }  // namespace
 }  // namespace wine_testing
