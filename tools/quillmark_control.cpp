@@ -4,9 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/standard_streams.h"
 #include "tools/control_command.h"
 
 int main(int argc, char** argv) {
+  platform::open_missing_standard_streams();
   std::vector<std::string> arguments(argv + 1, argv + argc);
   return tools::run_control_command(arguments, std::cout, std::cerr);
 }

@@ -307,13 +307,13 @@ class EntryWriter {
                                 settings_.text(core::setting::date_format));
   }
 
-  // The free-space query. A failure is raised as "Open error" 2018 with the
-  // directory as argument, inside an activation of the query so that the
-  // record names it; unless the handler answers default (the figure is then
-  // 0), the entry stops.
+  // The free-space query of the current directory. A failure is raised as
+  // "Open error" 2018 with the directory as argument, inside an activation
+  // of the query so that the record names it; unless the handler answers
+  // default (the figure is then 0), the entry stops.
   std::optional<std::uint64_t> free_space(const std::string& directory) {
     core::Activation query(stack_, kFreeSpaceService, core::kRuntimeModule);
-    platform::FreeSpace free = sources_.free_disk_space(directory);
+    platform::FreeSpace free = sources_.free_disk_space();
     if (free.os_error == 0) return free.bytes;
     core::ErrorAnswer answer =
         errors_.raise_base_os(kOpenError, kFreeSpaceQueryFailed, kFreeSpaceService,

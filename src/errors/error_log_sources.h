@@ -45,9 +45,9 @@ class ErrorLogSources {
   virtual std::uint64_t available_memory() { return platform::available_memory(); }
   virtual std::string current_drive() { return platform::current_drive(); }
   virtual std::string current_directory() { return platform::current_directory(); }
-  virtual platform::FreeSpace free_disk_space(const std::string& directory) {
-    return platform::free_disk_space(directory);
-  }
+  // Asked of the current directory itself, not of its absolute name, which
+  // may be longer than the system takes.
+  virtual platform::FreeSpace free_disk_space() { return platform::free_disk_space("."); }
 };
 
 }  // namespace errors

@@ -27,13 +27,17 @@ TerminalSize terminal_size(int fd);
 // when the descriptor refuses them.
 bool write_all(int fd, std::string_view bytes);
 
-enum class WaitResult { ready, timeout, closed };
+// hung_up: the terminal has gone away (its window closed, its line
+// dropped); no input will ever come. failed: the wait itself failed.
+enum class WaitResult { ready, timeout, hung_up, failed };
 
-// Waits until `fd` has input, at most `timeout` (no limit when absent).
+// Waits until `fd` has input, at most `timeout` (no limit when absent); an
+// interrupted wait goes on for the time that is left.
 WaitResult wait_for_input(int fd, std::optional<std::chrono::milliseconds> timeout);
 
-// Reads what `fd` has, at most `capacity` bytes; 0 at end of input or on a
-// failure other than an interruption.
-std::size_t read_available(int fd, char* buffer, std::size_t capacity);
+// Reads what `fd` has, at most `capacity` bytes, going on after
+// interruptions: 0 when nothing is there; nothing at all when the terminal
+// has hung up.
+std::optional<std::size_t> read_available(int fd, char* buffer, std::size_t capacity);
 
 }  // namespace platform

@@ -41,4 +41,10 @@ class SignalRestore {
   SignalRestore& operator=(const SignalRestore&) = delete;
 };
 
+// Ends the process as SIGHUP does, for a terminal that has hung up while a
+// key was awaited: the terminal is given back as the signal handler gives
+// it back, and the process dies of SIGHUP, even when the signal was
+// ignored, since no key can ever come.
+[[noreturn]] void end_as_on_hangup();
+
 }  // namespace platform

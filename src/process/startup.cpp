@@ -8,6 +8,7 @@
 #include "errors/build_info.h"
 #include "errors/default_error_handler.h"
 #include "platform/os_queries.h"
+#include "platform/standard_streams.h"
 #include "tables/driver_registry.h"
 
 namespace process {
@@ -108,6 +109,8 @@ int run_entry(Runtime& rt, const std::string& name, const std::string& module,
 
 int start(int argc, char** argv, const std::string& entry_name,
           const std::string& entry_module, const EntryProcedure& entry) {
+  platform::open_missing_standard_streams();
+  platform::ignore_broken_pipes();
   std::vector<std::string> arguments(argv + 1, argv + argc);
   Runtime rt(Switches(arguments, std::getenv("TESSARA"), std::getenv("MORVANE")),
              argc > 0 ? argv[0] : "quillmark");

@@ -22,9 +22,9 @@ class Sources : public RuntimeLogSources {
  public:
   using RuntimeLogSources::RuntimeLogSources;
   bool fail_free_space = false;
-  platform::FreeSpace free_disk_space(const std::string& directory) override {
+  platform::FreeSpace free_disk_space() override {
     if (fail_free_space) return {0, 5};
-    return RuntimeLogSources::free_disk_space(directory);
+    return RuntimeLogSources::free_disk_space();
   }
 };
 

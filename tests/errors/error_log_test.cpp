@@ -52,7 +52,7 @@ class FakeSources : public ErrorLogSources {
   std::string directory = "/home/user/data/";
   std::string current_drive() override { return drive; }
   std::string current_directory() override { return directory; }
-  platform::FreeSpace free_disk_space(const std::string&) override { return free; }
+  platform::FreeSpace free_disk_space() override { return free; }
 
  private:
   const Area* area() const {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <limits>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -29,26 +30,47 @@ bool write_all(int fd, std::string_view bytes) {
   return true;
 }
 
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// poll's limit in milliseconds for what is left until `deadline`; -1 waits
+// without limit.
+int poll_limit(std::optional<Clock::time_point> deadline) {
+  if (!deadline) return -1;
+  const auto left =
+      std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now()).count();
+  return static_cast<int>(std::clamp<long long>(left, 0, std::numeric_limits<int>::max()));
+}
+
+}  // namespace
+
 WaitResult wait_for_input(int fd, std::optional<std::chrono::milliseconds> timeout) {
+  std::optional<Clock::time_point> deadline;
+  if (timeout) deadline = Clock::now() + std::max(*timeout, std::chrono::milliseconds(0));
   struct pollfd watch {};
   watch.fd = fd;
   watch.events = POLLIN;
-  int limit = timeout ? static_cast<int>(std::max<long long>(0, timeout->count())) : -1;
   for (;;) {
-    int n = ::poll(&watch, 1, limit);
+    int n = ::poll(&watch, 1, poll_limit(deadline));
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return WaitResult::closed;
+    if (n < 0) return WaitResult::failed;
     if (n == 0) return WaitResult::timeout;
+    // A hung-up terminal also reports input: the end of it.
+    if ((watch.revents & (POLLHUP | POLLERR)) != 0) return WaitResult::hung_up;
     if ((watch.revents & POLLIN) != 0) return WaitResult::ready;
-    return WaitResult::closed;
+    return WaitResult::failed;
   }
 }
 
-std::size_t read_available(int fd, char* buffer, std::size_t capacity) {
+std::optional<std::size_t> read_available(int fd, char* buffer, std::size_t capacity) {
   for (;;) {
     ssize_t n = ::read(fd, buffer, capacity);
     if (n < 0 && errno == EINTR) continue;
-    return n > 0 ? static_cast<std::size_t>(n) : 0;
+    if (n > 0) return static_cast<std::size_t>(n);
+    // EIO: the other side of the terminal is gone.
+    if (n < 0 && errno == EIO) return std::nullopt;
+    return 0;
   }
 }
 

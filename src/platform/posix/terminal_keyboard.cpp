@@ -71,13 +71,16 @@ Key TerminalKeyboard::wait_for_key(std::optional<milliseconds> timeout, bool utf
     }
     WaitResult result = wait_for_input(in_fd_, wait ? std::optional(std::max(*wait, milliseconds(0)))
                                                     : std::nullopt);
-    if (result == WaitResult::closed) return Key{};
+    // A terminal that hangs up is not a key: nothing may be chosen.
+    if (result == WaitResult::hung_up) end_as_on_hangup();
+    if (result == WaitResult::failed) return Key{};
     if (result == WaitResult::timeout) continue;
     char buffer[kReadChunk];
-    std::size_t n = read_available(in_fd_, buffer, sizeof buffer);
-    if (n == 0) return Key{};
+    std::optional<std::size_t> n = read_available(in_fd_, buffer, sizeof buffer);
+    if (!n) end_as_on_hangup();
+    if (*n == 0) continue;
     if (pending_.empty()) pending_since_ = Clock::now();
-    pending_.append(buffer, n);
+    pending_.append(buffer, *n);
   }
 }
 

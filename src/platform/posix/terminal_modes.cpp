@@ -89,6 +89,17 @@ RawMode::~RawMode() {
   g_state.raw_active = 0;
 }
 
+void end_as_on_hangup() {
+  sigset_t hangup;
+  sigemptyset(&hangup);
+  sigaddset(&hangup, SIGHUP);
+  ::sigprocmask(SIG_UNBLOCK, &hangup, nullptr);
+  give_back_terminal_and_reraise(SIGHUP);
+  // The signal is delivered before raise returns; this is only reached if
+  // it could not be.
+  ::_exit(128 + SIGHUP);
+}
+
 SignalRestore::SignalRestore(int out_fd, const std::string& reset) {
   g_state.out_fd = out_fd;
   g_state.reset_length = std::min(reset.size(), kResetCapacity);

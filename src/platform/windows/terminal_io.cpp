@@ -32,17 +32,17 @@ bool write_all(int fd, std::string_view bytes) {
 
 WaitResult wait_for_input(int fd, std::optional<std::chrono::milliseconds> timeout) {
   const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(fd));
-  if (handle == INVALID_HANDLE_VALUE) return WaitResult::closed;
+  if (handle == INVALID_HANDLE_VALUE) return WaitResult::failed;
   const DWORD limit =
       timeout ? static_cast<DWORD>(std::max<long long>(0, timeout->count())) : INFINITE;
   switch (::WaitForSingleObject(handle, limit)) {
     case WAIT_OBJECT_0: return WaitResult::ready;
     case WAIT_TIMEOUT: return WaitResult::timeout;
-    default: return WaitResult::closed;
+    default: return WaitResult::failed;
   }
 }
 
-std::size_t read_available(int fd, char* buffer, std::size_t capacity) {
+std::optional<std::size_t> read_available(int fd, char* buffer, std::size_t capacity) {
   const auto piece = static_cast<unsigned>(std::min(capacity, kLargestWrite));
   const int n = ::_read(fd, buffer, piece);
   return n > 0 ? static_cast<std::size_t>(n) : 0;

@@ -1,0 +1,16 @@
+// The process's standard streams, made safe before anything else is opened.
+#pragma once
+
+namespace platform {
+
+// Puts the null device on each of standard input, output and error that
+// the process was started without. A file opened later then never takes
+// the place of one of them, so console output never lands in a table or a
+// log. Call it before anything is opened.
+void open_missing_standard_streams();
+
+// Output to a reader that has gone away fails instead of ending the
+// process; the output is dropped and the run goes on.
+void ignore_broken_pipes();
+
+}  // namespace platform
