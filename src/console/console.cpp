@@ -1,7 +1,7 @@
 #include "console/console.h"
 
 #include "console/driver_choice.h"
-#include "platform/stream_modes.h"
+#include "platform/standard_streams.h"
 #include "platform/terminal_io.h"
 
 namespace console {

@@ -7,10 +7,10 @@
 // writing while it is open), an exclusive open (and every create) lets
 // nobody else open it. On Windows these are the system's own sharing
 // flags; on POSIX systems they are advisory whole-file locks (flock,
-// non-blocking) held for as long as the file is open, shared for the first
-// two modes and exclusive for the third. Either way an open that conflicts is the sharing violation,
-// 32, also between two opens within one process. A child process inherits
-// neither the file nor its share.
+// non-blocking) held while the file is open: exclusive for an exclusive
+// open, shared for the others, so a readers-only open keeps out only
+// exclusive ones there. A conflicting open is the sharing violation, 32,
+// also within one process. A child inherits neither file nor share.
 //
 // Names are given as the file system should see them (already converted,
 // see convert_file_name) and are matched without regard to case

@@ -44,15 +44,17 @@ void write_line(console::Console& console, int fd, const std::string& text) {
 // "INFO" at interpreter start, after the driver's description: memory,
 // threading and optimisation.
 void write_runtime_info(console::Console& console, int fd) {
-  write_line(console, fd, "Memory available: " + std::to_string(platform::available_memory() / 1024) +
-                     " KB; threads: 1 (no multi-threading); optimisation level: " +
-                     std::to_string(errors::kOptimizationLevel));
+  write_line(console, fd,
+             "Memory available: " + std::to_string(platform::available_memory() / 1024) +
+                 " KB; threads: 1 (no multi-threading); optimisation level: " +
+                 std::to_string(errors::kOptimizationLevel));
 }
 
 // "BUILD": what runtime this is and how it was built.
 void write_build_info(console::Console& console, int fd) {
-  write_line(console, fd, errors::runtime_version_text() + ", built " + errors::build_date_time_text() +
-                     " with " + errors::compiler_text());
+  write_line(console, fd,
+             errors::runtime_version_text() + ", built " + errors::build_date_time_text() +
+                 " with " + errors::compiler_text());
 }
 
 void start_console(Runtime& rt) {

@@ -74,8 +74,9 @@ TEST_F(WinDriverTest, ReadsBackWhatWasWrittenPastIt) {
   ASSERT_TRUE(shown.has_value());
   ASSERT_EQ(shown->rows, driver_.size().rows);
   std::string row;
-  for (int column = 0; column < 16; ++column) {
-    row += static_cast<char>(shown->cells[static_cast<std::size_t>(2 * shown->columns + column)].character);
+  const auto row_start = static_cast<std::size_t>(2 * shown->columns);
+  for (std::size_t column = 0; column < 16; ++column) {
+    row += static_cast<char>(shown->cells[row_start + column].character);
   }
   EXPECT_EQ(row, "Memory available");
   EXPECT_EQ(shown->cursor.row, 2);
