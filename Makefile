@@ -3,9 +3,10 @@
 #   make check   build and run every test, also under the sanitizers, and
 #                replay the fuzz targets' saved corpora (built with clang)
 # and two more for Windows, cross-built with MinGW-w64 and run under Wine:
-#   make windows        build-windows/quillmark.exe and quillmark-control.exe
+#   make windows        quillmark.exe and quillmark-control.exe for 64-bit
+#                       Windows (build-windows) and 32-bit (build-windows-i686)
 #   make check-windows  the unit tests under Wine, and the screens of the
-#                       Windows build under Wine against the Linux build
+#                       Windows builds under Wine against the Linux build
 # Installation and packages (the section at the end):
 #   make install / uninstall   the programs and manual pages under PREFIX
 #   make deb                   dist/quillmark_<version>_<arch>.deb
@@ -20,8 +21,30 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 WIN_BUILD ?= build-windows
+WIN32_BUILD ?= build-windows-i686
 WINE_PREFIX ?= $(CURDIR)/$(WIN_BUILD)/wineprefix
 WINE_ENV = WINEPREFIX=$(WINE_PREFIX) WINEDEBUG=-all
+WINE32 = /usr/lib/wine/wine
+# The 32-bit build runs the unit tests of the layers where the two builds
+# differ most (the platform, the console with its driver, the core with its
+# records and sizes, the error path with its log) and every screen
+# comparison; the 64-bit build runs all of them.
+WIN32_TESTS = platform console core errors
+space := $(subst x, ,x)
+WIN_PROGRAMS = quillmark quillmark-control
+# The Windows helpers of the screen comparisons.
+WINE_HELPERS = console_host hold_for_writing
+# Runs only where 32-bit Wine can run programs.
+IF_WINE32 = if $(WINE32) --version >/dev/null 2>&1; then
+
+# $(call windows-build,DIR,TARGET,BUILT) configures one Windows target in
+# DIR and builds the targets BUILT there (the programs when none are named;
+# "all" for everything).
+define windows-build
+	@cmake -S . -B $(1) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-$(2).cmake \
+	  -DCMAKE_BUILD_TYPE=Release -DQM_BENCH=OFF >/dev/null
+	@cmake --build $(1) -j $(JOBS) --target $(or $(3),$(WIN_PROGRAMS))
+endef
 
 .PHONY: all deps build build-asan fuzz demo check test test-asan test-fuzz bench clean \
 	deps-windows windows check-windows
@@ -64,22 +87,32 @@ deps-windows:
 	@scripts/install-windows-deps.sh
 
 windows: deps-windows
-	@cmake -S . -B $(WIN_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-	  -DCMAKE_BUILD_TYPE=Release -DQM_BENCH=OFF >/dev/null
-	@cmake --build $(WIN_BUILD) -j $(JOBS) --target quillmark quillmark-control
+	$(call windows-build,$(WIN_BUILD),x86_64)
+	$(call windows-build,$(WIN32_BUILD),i686)
 
+# The 32-bit build runs its share where 32-bit Wine can run programs; where
+# it cannot (no i386 packages, or a kernel without 32-bit programs) the
+# 32-bit programs are built but not run.
 check-windows: windows build
 	@scripts/install-windows-deps.sh $(WINE_PREFIX)
-	@cmake --build $(WIN_BUILD) -j $(JOBS)
+	$(call windows-build,$(WIN_BUILD),x86_64,all)
 	@cd $(WIN_BUILD) && $(WINE_ENV) ctest --output-on-failure -j $(JOBS)
 	@cmake --build $(BUILD) -j $(JOBS) --target test_wine
 	@$(WINE_ENV) QM_WINDOWS_BUILD=$(CURDIR)/$(WIN_BUILD) $(BUILD)/tests/test_wine
+	@$(IF_WINE32) \
+	  cmake --build $(WIN32_BUILD) -j $(JOBS) --target $(WINE_HELPERS) \
+	    $(addprefix test_,$(WIN32_TESTS)) && \
+	  (cd $(WIN32_BUILD) && $(WINE_ENV) ctest --output-on-failure -j $(JOBS) \
+	    -R '^($(subst $(space),|,$(WIN32_TESTS)))$$') && \
+	  $(WINE_ENV) QM_WINDOWS_BUILD=$(CURDIR)/$(WIN32_BUILD) QM_WINE=$(WINE32) \
+	    $(BUILD)/tests/test_wine; \
+	else echo "32-bit Wine cannot run programs here: $(WIN32_BUILD) is built, not run"; fi
 
 bench: build
 	@bench/run.sh $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WIN_BUILD) $(DIST)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WIN_BUILD) $(WIN32_BUILD) $(DIST)
 
 # --- Programs, installation and packages -----------------------------------
 # The version is the CMake project's; the packages are named after it.
@@ -90,7 +123,7 @@ VERSION := $(shell scripts/project-version.sh)
 # The Windows build directories whose programs windows-dist zips, one zip
 # each, named after the build's target processor; another build joins with
 # its directory here and its build target among windows-dist's prerequisites.
-WIN_DIST_BUILDS ?= $(WIN_BUILD)
+WIN_DIST_BUILDS ?= $(WIN_BUILD) $(WIN32_BUILD)
 
 .PHONY: programs install uninstall deps-packaging deb check-deb windows-dist
 

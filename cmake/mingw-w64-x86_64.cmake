@@ -1,26 +1,5 @@
-# Cross-builds for 64-bit Windows with MinGW-w64 (the POSIX-threads flavour,
-# which the C++ standard library's threads and clocks need). Everything is
-# linked statically: the programs run on a bare Windows, or under Wine,
-# without the compiler's DLLs beside them.
-set(CMAKE_SYSTEM_NAME Windows)
+# Cross-builds for 64-bit Windows with MinGW-w64.
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
-
 set(QM_MINGW_PREFIX x86_64-w64-mingw32)
-set(CMAKE_C_COMPILER ${QM_MINGW_PREFIX}-gcc-posix)
-set(CMAKE_CXX_COMPILER ${QM_MINGW_PREFIX}-g++-posix)
-set(CMAKE_RC_COMPILER ${QM_MINGW_PREFIX}-windres)
-
-set(CMAKE_FIND_ROOT_PATH /usr/${QM_MINGW_PREFIX})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
-
-# GCC 12 warns falsely of overlapping copies inside std::string's operator+
-# when optimising; the warning says nothing about this code.
-set(CMAKE_CXX_FLAGS_INIT "-Wno-restrict")
-
-# CTest runs the test programs under Wine (WINEPREFIX from the environment).
-set(CMAKE_CROSSCOMPILING_EMULATOR /usr/lib/wine/wine64)
+set(QM_WINE_LOADER /usr/lib/wine/wine64)
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-w64-common.cmake)

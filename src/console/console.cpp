@@ -1,6 +1,8 @@
 #include "console/console.h"
 
 #include "console/driver_choice.h"
+#include "platform/standard_streams.h"
+#include "platform/terminal_io.h"
 
 namespace console {
 
@@ -12,6 +14,7 @@ Console::~Console() { stop(); }
 std::optional<std::string> Console::start(std::unique_ptr<ConsoleDriver> driver) {
   stop();
   if (!driver) return std::string("Can't allocate console");
+  platform::set_standard_streams_binary();
   if (auto failure = driver->start()) return failure;
   driver_ = std::move(driver);
   output_.reset_printer_position();
@@ -23,6 +26,7 @@ void Console::stop() {
   if (!started()) return;
   screen_.stop();
   driver_->stop();
+  platform::set_standard_streams_text();
 }
 
 bool Console::full_screen() const { return started() && driver_->full_screen(); }
@@ -34,11 +38,30 @@ Key Console::read_key(std::optional<std::chrono::milliseconds> timeout) {
   return driver_->read_key(timeout);
 }
 
-void Console::write_info(int fd) const {
-  if (driver_) write_driver_info(*driver_, fd);
+void Console::write_info(int fd) {
+  if (!driver_) return;
+  before_direct_write();
+  write_driver_info(*driver_, fd);
+  after_direct_write();
+}
+
+void Console::write_direct(int fd, std::string_view bytes) {
+  before_direct_write();
+  // A closed stream loses the bytes; the screen goes on.
+  platform::write_all(fd, bytes);
+  after_direct_write();
 }
 
 void Console::before_direct_write() { screen_.flush(); }
+
+void Console::after_direct_write() {
+  if (!started()) return;
+  if (auto contents = driver_->read_shown()) {
+    screen_.take_shown_contents(*contents);
+  } else {
+    screen_.forget_shown();
+  }
+}
 
 void Console::release() {
   if (!started()) return;
@@ -48,7 +71,8 @@ void Console::release() {
 }
 
 void Console::register_stop_hooks(core::Unrecoverable& unrecoverable) {
-  unrecoverable.set_console_hooks([this] { before_direct_write(); }, [this] { release(); });
+  unrecoverable.set_console_hooks([this] { before_direct_write(); },
+                                  [this] { after_direct_write(); }, [this] { release(); });
 }
 
 }  // namespace console

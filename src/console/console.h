@@ -33,13 +33,14 @@ class Console {
   Console(const Console&) = delete;
   Console& operator=(const Console&) = delete;
 
-  // Starts the driver, then the screen on it with the COLOR setting's
-  // colours and the normal cursor; the printer position becomes 0. The
+  // Puts the standard streams in binary mode, starts the driver, then the
+  // screen on it with the COLOR setting's colours and the normal cursor;
+  // the printer position becomes 0. The
   // failure's text when the console cannot be set up (the caller ends the
   // process with the unrecoverable error 10001 and that text).
   std::optional<std::string> start(std::unique_ptr<ConsoleDriver> driver);
-  // Closes every batching level, flushes, and gives the console back.
-  // Safe to call again.
+  // Closes every batching level, flushes, and gives the console back; the
+  // standard streams return to text mode. Safe to call again.
   void stop();
   bool started() const { return screen_.started(); }
 
@@ -57,13 +58,19 @@ class Console {
   Key read_key(std::optional<std::chrono::milliseconds> timeout);
 
   // The driver's description and a new line on standard error ("INFO").
-  void write_info(int fd = 2) const;
+  void write_info(int fd = 2);
+  // Writes the bytes straight to the stream `fd`, between the two steps
+  // below, so that the screen stays what the console shows.
+  void write_direct(int fd, std::string_view bytes);
 
   // Before a direct write to standard output or error: the screen is shown.
   void before_direct_write();
+  // After it: the screen takes back what the console now shows. A console
+  // that cannot be read is drawn whole, cursor and all, at the next flush.
+  void after_direct_write();
   // At an immediate stop: the console is given back at once, as it shows.
   void release();
-  // Hands before_direct_write and release to the immediate stop. The
+  // Hands the direct-write steps and release to the immediate stop. The
   // console must outlive `unrecoverable` or be stopped before it goes.
   void register_stop_hooks(core::Unrecoverable& unrecoverable);
 

@@ -61,6 +61,9 @@ class ConsoleDriver {
   // What the console showed at start, for a driver that can read it back;
   // the screen then starts from it. Absent: the screen starts blank.
   virtual std::optional<ShownContents> shown_contents() const { return std::nullopt; }
+  // What the console shows now, read again after bytes went to it past the
+  // driver (a direct write to a standard stream). Absent: it cannot be read.
+  virtual std::optional<ShownContents> read_shown() { return std::nullopt; }
 
   // Bytes written at the cursor, before the model handles them.
   virtual void stream(std::string_view bytes) { (void)bytes; }

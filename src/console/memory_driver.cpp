@@ -37,6 +37,20 @@ Key MemoryDriver::read_key(std::optional<std::chrono::milliseconds> timeout) {
   return key;
 }
 
+std::optional<ShownContents> MemoryDriver::read_shown() {
+  if (!readable_) return std::nullopt;
+  return ShownContents{size_.rows, size_.columns, grid_, cursor_};
+}
+
+void MemoryDriver::write_past_driver(int row, int column, std::string_view text) {
+  for (char c : text) {
+    grid_[static_cast<std::size_t>(row * size_.columns + column++)] =
+        Cell{static_cast<std::uint8_t>(c), 0x07, 0};
+  }
+  cursor_.row = row;
+  cursor_.column = column;
+}
+
 std::string MemoryDriver::shown_row(int row) const {
   std::string text;
   for (int column = 0; column < size_.columns; ++column) {

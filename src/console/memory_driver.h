@@ -2,7 +2,8 @@
 //
 // It records what the screen model hands a driver (spans, refreshes,
 // bells, streamed bytes) and keeps a grid of what a real console would
-// show, and answers key reads from a queue of keys.
+// show, and answers key reads from a queue of keys. Made readable, it
+// answers read_shown with that grid, as a console that can be read back.
 #pragma once
 
 #include <deque>
@@ -35,6 +36,7 @@ class MemoryDriver : public ConsoleDriver {
   void bell() override { ++bells_; }
   bool keyboard_present() const override { return keyboard_; }
   Key read_key(std::optional<std::chrono::milliseconds> timeout) override;
+  std::optional<ShownContents> read_shown() override;
 
   // What the console shows.
   std::string shown_row(int row) const;
@@ -48,6 +50,11 @@ class MemoryDriver : public ConsoleDriver {
   const std::string& streamed() const { return streamed_; }
   bool started() const { return started_; }
   bool stopped() const { return stopped_; }
+
+  void set_readable(bool readable) { readable_ = readable; }
+  // Bytes that reach the console past the driver, as a direct write to a
+  // stream does: they land at the position and the cursor ends after them.
+  void write_past_driver(int row, int column, std::string_view text);
 
   // Keys for later reads; with none left, a read answers none.
   void press(Key key) { keys_.push_back(key); }
@@ -69,6 +76,7 @@ class MemoryDriver : public ConsoleDriver {
   bool started_ = false;
   bool stopped_ = false;
   bool keyboard_ = true;
+  bool readable_ = false;
   std::optional<std::string> start_failure_;
   std::deque<Key> keys_;
   std::vector<long long> read_timeouts_;

@@ -14,7 +14,10 @@ constexpr std::uint8_t kLineFeed = 0x0A;
 constexpr std::uint8_t kCarriageReturn = 0x0D;
 // Plain characters are collected into runs of at most this many bytes.
 constexpr std::size_t kLongestRun = 512;
-// The largest screen a driver may ask for in either direction.
+// The largest screen in either direction. Drivers size the screen to what
+// the user sees (a terminal, the Windows console's window); a size beyond
+// this is used from its top left, which bounds the memory of the model's
+// two copies of the cells.
 constexpr int kLargestSide = 4096;
 // A rectangle larger than this many cells is not saved.
 constexpr std::int64_t kLargestSavedRect = std::int64_t{1} << 24;
@@ -84,6 +87,11 @@ void Screen::take_shown_contents(const ShownContents& contents) {
   }
   cursor_row_ = contents.cursor.row;
   cursor_col_ = contents.cursor.column;
+}
+
+void Screen::forget_shown() {
+  std::fill(shown_.begin(), shown_.end(), kUnknownCell);
+  std::fill(row_changed_.begin(), row_changed_.end(), true);
 }
 
 void Screen::stop() {

@@ -89,10 +89,16 @@ class Screen {
   // Shows what changed, when no batching level is open.
   bool flush();
 
+  // After bytes reached the console past the screen: the cells and the
+  // cursor become what the console shows, which then needs no drawing.
+  void take_shown_contents(const ShownContents& contents);
+  // The same for a console that cannot be read: what it shows becomes
+  // unknown, so the next flush draws every cell and puts the cursor.
+  void forget_shown();
+
  private:
   struct Run;
 
-  void take_shown_contents(const ShownContents& contents);
   bool inside(int row, int column) const;
   Cell& at(int row, int column);
   void set_cell(int row, int column, std::uint8_t character, std::uint8_t colour);

@@ -3,10 +3,14 @@
 // At start it takes hold of the process's console (allocating one when
 // there is none), keeps the screen buffer's information and the console
 // modes for the restore at exit, moves the window to the top left of the
-// buffer and sizes the screen to the whole buffer; the screen starts from
-// what the console shows. Console input takes mouse events only, so
-// Ctrl+C arrives as a key; Ctrl+Break and closing the console set the
-// break flag. Bytes are shown as the console's code page 850 characters.
+// buffer and sizes the screen to that window, what the user sees of a
+// taller buffer; the screen starts from what the console shows, and takes
+// it back after a direct write to a standard stream. Console input takes
+// mouse events only, so Ctrl+C arrives as a key; Ctrl+Break and closing
+// the console set the break flag. The console shows the bytes in code page
+// 850 while the program runs, and gets its own code page back on every
+// way out: the exit, an immediate stop, and the control events that end
+// the process (Ctrl+C sent as an event, closing, log-off, shut-down).
 //
 // The spans of a flush are copied into the driver's own cells and written
 // with one call per refresh. At exit the buffer and the window get back
@@ -32,6 +36,7 @@ class WinDriver : public ConsoleDriver {
   ScreenSize size() const override;
   bool full_screen() const override { return true; }
   std::optional<ShownContents> shown_contents() const override;
+  std::optional<ShownContents> read_shown() override;
   void show_span(int row, int column, std::span<const Cell> cells) override;
   void refresh(const CursorState& cursor) override;
   void bell() override;

@@ -59,8 +59,10 @@ std::string fill_places(const std::string& format, const std::string& first,
 }
 
 void Unrecoverable::set_console_hooks(std::function<void()> before_write,
+                                      std::function<void()> after_write,
                                       std::function<void()> release) {
   before_write_ = std::move(before_write);
+  after_write_ = std::move(after_write);
   release_ = std::move(release);
 }
 
@@ -102,6 +104,7 @@ void Unrecoverable::stop(int code, std::optional<std::string> text, const std::s
   out += kLineBreak;
   out += routine_lines();
   write_error_output(error_fd_, out);
+  if (after_write_) after_write_();
   platform::show_error_window(heading, message);
   if (release_) release_();
   std::_Exit(1);

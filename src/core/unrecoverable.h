@@ -20,8 +20,9 @@ class Unrecoverable {
   explicit Unrecoverable(const CallStack& stack) : stack_(stack) {}
 
   // Called before a direct write to standard error (the screen is shown
-  // first) and, at the stop, to give the console back as it was found.
-  void set_console_hooks(std::function<void()> before_write,
+  // first), after it (the screen takes back what the console shows) and, at
+  // the stop, to give the console back as it was found.
+  void set_console_hooks(std::function<void()> before_write, std::function<void()> after_write,
                          std::function<void()> release);
 
   // Where the error output goes: standard error unless the "STDERR" switch
@@ -49,6 +50,7 @@ class Unrecoverable {
  private:
   const CallStack& stack_;
   std::function<void()> before_write_;
+  std::function<void()> after_write_;
   std::function<void()> release_;
   Interception intercept_;
   int error_fd_ = 2;

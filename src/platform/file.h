@@ -2,13 +2,15 @@
 // value holding the runtime's OS error code (os_error.h), never as an
 // exception; 0 means success.
 //
-// Share modes: a shared open lets others read and write the file, an
-// exclusive open (and every create) lets nobody else open it. On Windows
-// these are the system's own sharing flags; on POSIX systems they are
-// advisory whole-file locks (flock, non-blocking) held for as long as the
-// file is open. Either way an open that conflicts is the sharing violation,
-// 32, also between two opens within one process. A child process inherits
-// neither the file nor its share.
+// Share modes: a shared open lets others read and write the file, a
+// readers-only open lets others read it but not write it (nor open it for
+// writing while it is open), an exclusive open (and every create) lets
+// nobody else open it. On Windows these are the system's own sharing
+// flags; on POSIX systems they are advisory whole-file locks (flock,
+// non-blocking) held while the file is open: exclusive for an exclusive
+// open, shared for the others, so a readers-only open keeps out only
+// exclusive ones there. A conflicting open is the sharing violation, 32,
+// also within one process. A child inherits neither file nor share.
 //
 // Names are given as the file system should see them (already converted,
 // see convert_file_name) and are matched without regard to case
@@ -23,7 +25,7 @@
 namespace platform {
 
 enum class Access { read_only, read_write };
-enum class Share { shared, exclusive };
+enum class Share { shared, readers_only, exclusive };
 
 struct IoResult {
   std::size_t bytes = 0;       // bytes actually read or written

@@ -13,4 +13,11 @@ void open_missing_standard_streams();
 // process; the output is dropped and the run goes on.
 void ignore_broken_pipes();
 
+// The C runtime's mode of standard output and error. Console output writes
+// its bytes as they are: while the console is up the two streams are
+// binary, so no line feed turns into CR LF on the way out; at exit they go
+// back to text mode. POSIX streams have no such mode: both do nothing.
+void set_standard_streams_binary();
+void set_standard_streams_text();
+
 }  // namespace platform

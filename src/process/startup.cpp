@@ -31,23 +31,26 @@ int error_output_handle(const Switches& switches) {
   return handle > 0 ? handle : STDOUT_FILENO;
 }
 
-void write_line(int fd, const std::string& text) {
-  // The information lines are a courtesy; a closed stream loses them.
-  platform::write_all(fd, text + "\n");
+// The information lines are a courtesy; a closed stream loses them. They
+// pass by the screen, which then takes back what the console shows.
+void write_line(console::Console& console, int fd, const std::string& text) {
+  console.write_direct(fd, text + "\n");
 }
 
 // "INFO" at interpreter start, after the driver's description: memory,
 // threading and optimisation.
-void write_runtime_info(int fd) {
-  write_line(fd, "Memory available: " + std::to_string(platform::available_memory() / 1024) +
-                     " KB; threads: 1 (no multi-threading); optimisation level: " +
-                     std::to_string(errors::kOptimizationLevel));
+void write_runtime_info(console::Console& console, int fd) {
+  write_line(console, fd,
+             "Memory available: " + std::to_string(platform::available_memory() / 1024) +
+                 " KB; threads: 1 (no multi-threading); optimisation level: " +
+                 std::to_string(errors::kOptimizationLevel));
 }
 
 // "BUILD": what runtime this is and how it was built.
-void write_build_info(int fd) {
-  write_line(fd, errors::runtime_version_text() + ", built " + errors::build_date_time_text() +
-                     " with " + errors::compiler_text());
+void write_build_info(console::Console& console, int fd) {
+  write_line(console, fd,
+             errors::runtime_version_text() + ", built " + errors::build_date_time_text() +
+                 " with " + errors::compiler_text());
 }
 
 void start_console(Runtime& rt) {
@@ -74,8 +77,8 @@ void start_services(Runtime& rt) {
   start_console(rt);
   start_variables(rt);
   int info_fd = rt.core.unrecoverable.error_output();
-  if (rt.switches.has("INFO")) write_runtime_info(info_fd);
-  if (rt.switches.has("BUILD")) write_build_info(info_fd);
+  if (rt.switches.has("INFO")) write_runtime_info(rt.console, info_fd);
+  if (rt.switches.has("BUILD")) write_build_info(rt.console, info_fd);
   empty_trace_file();
   rt.variables.declare_public("GETLIST");
   rt.variables.assign_variable("GETLIST", core::Value::array());

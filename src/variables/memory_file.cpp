@@ -63,7 +63,7 @@ std::optional<platform::File> open_to_restore(core::Services& core,
                                               const std::string& completed,
                                               const core::ValueList& args) {
   auto opened = core::open_found_file(
-      core.settings, completed, platform::Access::read_only, platform::Share::shared,
+      core.settings, completed, platform::Access::read_only, platform::Share::readers_only,
       [&](std::uint16_t os_code) {
         return core.errors.raise_base_os(kOpenError, kOpenSubcode, completed, os_code,
                                          kRetryOrDefault, args) == core::ErrorAnswer::answer_retry;

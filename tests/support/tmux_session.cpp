@@ -20,7 +20,11 @@ std::string command_output(const std::string& command) {
 
 bool tmux_available() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
 
-std::string shell_quoted(const std::string& text) { return "'" + text + "'"; }
+std::string shell_quoted(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
 
 TmuxSession::TmuxSession(const TempDir& dir, const std::string& name)
     : prefix_("LANG=C.UTF-8 LC_ALL=C.UTF-8 tmux -u -f /dev/null -S " +

@@ -14,7 +14,7 @@ bool tmux_available();
 // What a shell command writes to standard output.
 std::string command_output(const std::string& command);
 
-// The text in single quotes for the shell (the text holds no quote).
+// The text in single quotes for the shell; a quote in it stays a quote.
 std::string shell_quoted(const std::string& text);
 
 // One session of 80 x 25 in a UTF-8 locale, on the socket `name`.sock in

@@ -4,9 +4,8 @@
 // one tmux pane and quillmark.exe under Wine in another, both 80 x 25, and
 // compares what the two panes show: the report, the alert box while it
 // waits for a key, and the screen after the key. The exit codes must agree
-// too. Wine needs a prefix set up beforehand (make check-windows does it).
+// too.
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -15,71 +14,43 @@
 #include <gtest/gtest.h>
 
 #include "support/test_support.h"
-#include "support/tmux_session.h"
+#include "wine/wine_support.h"
 
+namespace wine_testing {
 namespace {
 
-namespace fs = std::filesystem;
+using testing_support::read_file;
 using testing_support::shell_quoted;
 using testing_support::TempDir;
 
-std::string from_environment(const char* name, const std::string& otherwise) {
-  const char* value = std::getenv(name);
-  return value != nullptr && *value != '\0' ? value : otherwise;
+// The same path as Windows programs under Wine name it.
+std::string windows_path(const std::string& path) {
+  std::string name = "Z:" + path;
+  for (char& c : name) {
+    if (c == '/') c = '\\';
+  }
+  return name;
 }
 
-const std::string kWindowsBuild =
-    from_environment("QM_WINDOWS_BUILD", std::string(QM_SOURCE_DIR) + "/build-windows");
-const std::string kWinePrefix = from_environment("WINEPREFIX", kWindowsBuild + "/wineprefix");
-const std::string kWine = "/usr/lib/wine/wine64";
-
-// One program in a tmux pane of its own, on a server of the test's own.
-class Pane : public testing_support::TmuxSession {
- public:
-  using TmuxSession::TmuxSession;
-
-  // Runs the command in `dir`; its exit code lands in the file "rc" there,
-  // and the pane stays open so its last screen can be read.
-  void start_in(const fs::path& dir, const std::string& command) {
-    start("cd " + shell_quoted(dir.string()) + " && " + command +
-          "; echo $? > rc.tmp && mv rc.tmp rc; sleep 600");
-  }
-  std::string screen() { return capture(); }
-  // The rows holding `text`, with their colours as tmux keeps them.
-  std::string coloured_rows_with(const std::string& text) {
-    std::string rows;
-    for (const std::string& row : testing_support::lines_of(capture_coloured())) {
-      if (row.find(text) != std::string::npos) rows += row + "\n";
-    }
-    return rows;
-  }
-};
-
-// Waits up to a minute: Wine's start is slow on a busy machine.
-bool eventually(const std::function<bool()>& done) {
-  for (int i = 0; i < 600; ++i) {
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  return false;
+void write_damaged_table(const fs::path& dir) {
+  copy_sample(dir, true, false);
+  testing_support::write_file((dir / "FIRMAS.DAT").string(), "not a table");
 }
 
-std::string exit_code(const fs::path& dir) {
-  return testing_support::read_file((dir / "rc").string());
-}
-
-void copy_sample(const fs::path& to, bool control_file, bool companies) {
-  const fs::path sample = fs::path(QM_SOURCE_DIR) / "sample";
-  if (control_file) fs::copy_file(sample / "CONTROLE.OVL", to / "CONTROLE.OVL");
-  if (companies) fs::copy_file(sample / "FIRMAS.DAT", to / "FIRMAS.DAT");
+// The rows of the error log's copy of the screen.
+int screen_dump_rows(const fs::path& log) {
+  int rows = 0;
+  for (const std::string& line : testing_support::lines_of(read_file(log.string()))) {
+    if (line.starts_with("|")) ++rows;
+  }
+  return rows;
 }
 
 // Both builds on the same installation, side by side.
 class WineScreens : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!fs::exists(kWindowsBuild + "/quillmark.exe")) GTEST_SKIP() << "no Windows build";
-    if (!fs::exists(kWine)) GTEST_SKIP() << "Wine is missing";
+    if (!windows_build_present()) GTEST_SKIP() << "no Windows build, or Wine is missing";
     fs::create_directory(linux_dir_);
     fs::create_directory(windows_dir_);
   }
@@ -89,10 +60,19 @@ class WineScreens : public ::testing::Test {
     installation(windows_dir_);
   }
 
-  void start_both() {
-    linux_.start_in(linux_dir_, std::string(QM_BINARY_DIR) + "/quillmark");
-    windows_.start_in(windows_dir_, "WINEPREFIX=" + shell_quoted(kWinePrefix) + " WINEDEBUG=-all " +
-                                     kWine + " " + shell_quoted(kWindowsBuild + "/quillmark.exe"));
+  // `arguments` go to both programs; `host_options`, when given, run the
+  // Windows one under the console host with them.
+  void start_both(const std::string& arguments = "", const std::string& host_options = "") {
+    const std::string program = windows_program("quillmark.exe");
+    linux_.start_in(linux_dir_, std::string(QM_BINARY_DIR) + "/quillmark " + arguments);
+    if (host_options.empty()) {
+      windows_.start_in(windows_dir_, wine_command(program, arguments));
+      return;
+    }
+    windows_.start_in(windows_dir_,
+                      wine_command(windows_program("console_host.exe"),
+                                   host_options + " --report host.txt -- " +
+                                       shell_quoted(windows_path(program)) + " " + arguments));
   }
 
   void wait_for_text(const std::string& text) {
@@ -109,6 +89,11 @@ class WineScreens : public ::testing::Test {
   }
 
   void expect_same_screens() { EXPECT_EQ(windows_.screen(), linux_.screen()); }
+
+  void press_on_both(const char* key) {
+    linux_.send_keys(key);
+    windows_.send_keys(key);
+  }
 
   TempDir dir_;
   fs::path linux_dir_ = dir_.path() / "linux";
@@ -147,18 +132,26 @@ TEST_F(WineScreens, NoCompaniesTable) {
   EXPECT_EQ(exit_code(windows_dir_), exit_code(linux_dir_));
 }
 
+// The information lines reach the console past the screen; the report's
+// clear-screen still removes them, and its lines start on clean rows.
+TEST_F(WineScreens, TheInformationLinesLeaveTheReportClean) {
+  lay_out([](const fs::path& dir) { copy_sample(dir, true, true); });
+  start_both("//INFO");
+  wait_for_both_ends();
+  expect_same_screens();
+  EXPECT_NE(windows_.screen().find("\nNumero de Empresas:12\n"), std::string::npos)
+      << windows_.screen();
+  EXPECT_EQ(windows_.screen().find("Memory available"), std::string::npos);
+}
+
 // A damaged companies table: the alert box waits for a key; Enter takes
 // its first choice, Quit, and the process ends with the error lines.
 TEST_F(WineScreens, TheAlertBoxAndItsQuit) {
-  lay_out([](const fs::path& dir) {
-    copy_sample(dir, true, false);
-    testing_support::write_file((dir / "FIRMAS.DAT").string(), "not a table");
-  });
+  lay_out(write_damaged_table);
   start_both();
   wait_for_text("Quit");
   expect_same_screens();
-  linux_.send_keys("Enter");
-  windows_.send_keys("Enter");
+  press_on_both("Enter");
   wait_for_both_ends();
   expect_same_screens();
   EXPECT_EQ(exit_code(windows_dir_), "1\n");
@@ -168,25 +161,69 @@ TEST_F(WineScreens, TheAlertBoxAndItsQuit) {
 
 // Arrow keys move between the choices under Wine as they do on Linux.
 TEST_F(WineScreens, ArrowKeysChooseInTheAlertBox) {
-  lay_out([](const fs::path& dir) {
-    copy_sample(dir, true, false);
-    testing_support::write_file((dir / "FIRMAS.DAT").string(), "not a table");
-  });
+  lay_out(write_damaged_table);
   start_both();
   wait_for_text("Quit");
-  for (const char* key : {"Right", "Right", "Left"}) {
-    linux_.send_keys(key);
-    windows_.send_keys(key);
-  }
+  for (const char* key : {"Right", "Right", "Left"}) press_on_both(key);
   std::this_thread::sleep_for(std::chrono::seconds(2));
   expect_same_screens();
   EXPECT_EQ(windows_.coloured_rows_with("Quit"), linux_.coloured_rows_with("Quit"));
-  linux_.send_keys("Left");
-  windows_.send_keys("Left");
-  linux_.send_keys("Enter");
-  windows_.send_keys("Enter");
+  press_on_both("Left");
+  press_on_both("Enter");
   wait_for_both_ends();
   expect_same_screens();
 }
 
+// A console whose buffer is far taller than its window, as current ones
+// are: the screen is the window, so the alert is where the user looks, a
+// key answers it, and the error log copies a window's worth of rows.
+TEST_F(WineScreens, TheAlertOfATallBufferShowsInItsWindow) {
+  lay_out(write_damaged_table);
+  start_both("", "--rows 9001");
+  wait_for_text("Quit");
+  expect_same_screens();
+  press_on_both("Enter");
+  wait_for_both_ends();
+  expect_same_screens();
+  ASSERT_TRUE(eventually([&] { return fs::exists(windows_dir_ / "host.txt"); }));
+  const std::string host = read_file((windows_dir_ / "host.txt").string());
+  EXPECT_NE(host.find("exit=1 "), std::string::npos) << host;
+  EXPECT_NE(host.find("buffer_rows=9001"), std::string::npos) << host;
+  EXPECT_EQ(screen_dump_rows(windows_dir_ / "error.log"), 25);
+  EXPECT_EQ(screen_dump_rows(linux_dir_ / "error.log"), 25);
+}
+
+// Ctrl+C sent to the console as an event while the alert waits ends the
+// process by the system's default action (its exit code is Windows' own,
+// or 0 under Wine), before any choice: no error log. The console, set to
+// code page 437 beforehand, has it back, for output and input.
+TEST_F(WineScreens, ACtrlCEventDuringTheAlertGivesTheCodePageBack) {
+  lay_out(write_damaged_table);
+  start_both("", "--code-page 437 --ctrl-c-when go");
+  wait_for_text("Quit");
+  testing_support::write_file((windows_dir_ / "go").string(), "");
+  ASSERT_TRUE(eventually([&] { return fs::exists(windows_dir_ / "host.txt"); }))
+      << windows_.screen();
+  const std::string host = read_file((windows_dir_ / "host.txt").string());
+  EXPECT_NE(host.find("output_cp=437 input_cp=437"), std::string::npos) << host;
+  EXPECT_FALSE(fs::exists(windows_dir_ / "error.log"));
+}
+
+// The console driver's own tests need a console, which Wine gives a
+// program started in a terminal: they run there, none skipped.
+TEST(WineConsoleDriver, ItsTestsRunOnAConsole) {
+  if (!windows_build_present()) GTEST_SKIP() << "no Windows build, or Wine is missing";
+  TempDir dir;
+  Pane pane(dir, "driver");
+  pane.start_in(dir.path(), wine_command(windows_program("test_console.exe"),
+                                         "--gtest_filter=WinDriverTest.* "
+                                         "--gtest_output=xml:driver.xml"));
+  ASSERT_TRUE(eventually([&] { return fs::exists(dir.path() / "rc"); })) << pane.screen();
+  EXPECT_EQ(exit_code(dir.path()), "0\n");
+  const std::string report = read_file((dir.path() / "driver.xml").string());
+  EXPECT_NE(report.find("tests=\"4\" failures=\"0\""), std::string::npos) << report;
+  EXPECT_NE(report.find("skipped=\"0\""), std::string::npos) << report;
+}
+
 }  // namespace
+}  // namespace wine_testing

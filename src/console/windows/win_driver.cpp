@@ -6,11 +6,16 @@
 //           SetConsoleCtrlHandler, Get/SetConsoleOutputCP and CP
 //   refresh WriteConsoleOutputA (one rectangle), SetConsoleCursorInfo,
 //           SetConsoleCursorPosition
+//   read back (after a direct write to a standard stream)
+//           GetConsoleScreenBufferInfo, SetConsoleWindowInfo,
+//           ReadConsoleOutputA
 //   bell    Beep
 //   keys    WaitForSingleObject, ReadConsoleInputA
 //   stop    SetConsoleScreenBufferSize, SetConsoleWindowInfo, the modes,
 //           code pages and cursor put back, CloseHandle,
 //           SetConsoleCtrlHandler
+//   events  the control handler: SetConsoleOutputCP and CP on the events
+//           that end the process
 #include "console/win_driver.h"
 
 #include <windows.h>
@@ -26,12 +31,30 @@
 namespace console {
 namespace {
 
-// Set by the control handler, which runs on a thread of the system: the
-// only state of this driver that is process-wide.
+// The control handler runs on a thread of the system, so what it touches
+// is process-wide: the break flag, and the code pages the console had
+// before start (0: nothing to give back).
 std::atomic<bool> break_flag{false};
+std::atomic<UINT> kept_output_code_page{0};
+std::atomic<UINT> kept_input_code_page{0};
 
+// Once only, whoever comes first: the exit, or an event ending the process.
+void give_back_code_pages() {
+  if (const UINT output = kept_output_code_page.exchange(0)) ::SetConsoleOutputCP(output);
+  if (const UINT input = kept_input_code_page.exchange(0)) ::SetConsoleCP(input);
+}
+
+// Ctrl+Break sets the break flag and the program goes on. Every other event
+// ends the process: closing the console (after the flag is set), and
+// Ctrl+C, log-off and shut-down through the system's default action, to
+// which they are passed on. The console gets its code pages back first.
 BOOL WINAPI on_console_event(DWORD event) {
-  if (event == CTRL_BREAK_EVENT || event == CTRL_CLOSE_EVENT) {
+  if (event == CTRL_BREAK_EVENT) {
+    break_flag = true;
+    return TRUE;
+  }
+  give_back_code_pages();
+  if (event == CTRL_CLOSE_EVENT) {
     break_flag = true;
     return TRUE;
   }
@@ -42,7 +65,10 @@ constexpr const char* kNoConsole = "Can't allocate console";
 constexpr const char* kNoOutput = "Can't allocate console (output)";
 constexpr const char* kNoInput = "Can't allocate console (input)";
 
-// Every byte of the screen is a code page 850 character.
+// Every byte of the screen is a code page 850 character, and the console
+// is set to show it as one, also where it was set to another code page
+// (437 shows the accented letters as other signs). Every way out gives the
+// console back its own.
 constexpr UINT kCodePage = 850;
 
 // The tone of a BEL: 700 Hz for 3 clock ticks of 1/18.2 second.
@@ -117,12 +143,10 @@ struct WinDriver::State {
   CONSOLE_CURSOR_INFO kept_cursor{};
   DWORD kept_output_mode = 0;
   DWORD kept_input_mode = 0;
-  UINT kept_output_code_page = 0;
-  UINT kept_input_code_page = 0;
   int rows = 0;
   int columns = 0;
   std::vector<CHAR_INFO> cells;  // the driver's copy of the whole screen
-  ShownContents found;           // what the window showed at start
+  ShownContents found;           // what the window showed at start or last read back
   DirtyRect dirty;
   std::optional<ShownCursor> shown;  // none: what the console shows is unknown
 
@@ -137,6 +161,7 @@ struct WinDriver::State {
 
   std::optional<std::string> take_console();
   void move_window_to_top_left();
+  void size_to_window();
   void read_window();
   void take_input();
   void write_dirty_rect();
@@ -163,31 +188,44 @@ void WinDriver::State::move_window_to_top_left() {
   ::SetConsoleScreenBufferSize(output, kept.dwSize);
 }
 
-// The cells of the visible window, now at the top left of the buffer, and
-// the cursor where the console had it.
+// The screen is the visible window, now at the top left of the buffer: what
+// the user sees, wherever the buffer is taller or wider (current consoles
+// keep thousands of rows of history below it). The alert box is centred on
+// it, and the error log's copy of the screen is that size.
+void WinDriver::State::size_to_window() {
+  CONSOLE_SCREEN_BUFFER_INFO now{};
+  if (!::GetConsoleScreenBufferInfo(output, &now)) now = kept;
+  rows = std::clamp(now.srWindow.Bottom - now.srWindow.Top + 1, 1, std::max<int>(now.dwSize.Y, 1));
+  columns =
+      std::clamp(now.srWindow.Right - now.srWindow.Left + 1, 1, std::max<int>(now.dwSize.X, 1));
+  cells.assign(static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns),
+               char_info_of(Cell{}));
+}
+
+// The cells of the screen's rows and the cursor, as the console has them.
+// Bytes written past the driver may have moved the window to follow the
+// cursor: it goes back to the top left first, where the screen's rows are.
 void WinDriver::State::read_window() {
   CONSOLE_SCREEN_BUFFER_INFO now{};
   if (!::GetConsoleScreenBufferInfo(output, &now)) now = kept;
-  const int height = std::min(now.srWindow.Bottom - now.srWindow.Top + 1, rows);
-  const int width = std::min(now.srWindow.Right - now.srWindow.Left + 1, columns);
+  if (now.srWindow.Top != 0 || now.srWindow.Left != 0) {
+    SMALL_RECT window{0, 0, to_short(now.srWindow.Right - now.srWindow.Left),
+                      to_short(now.srWindow.Bottom - now.srWindow.Top)};
+    ::SetConsoleWindowInfo(output, TRUE, &window);
+  }
   found = ShownContents{};
-  found.cursor = CursorState{kept.dwCursorPosition.Y, kept.dwCursorPosition.X, CursorShape::normal};
-  if (height <= 0 || width <= 0) return;
-  std::vector<CHAR_INFO> window(static_cast<std::size_t>(height) * static_cast<std::size_t>(width));
-  SMALL_RECT region{0, 0, to_short(width - 1), to_short(height - 1)};
-  if (!::ReadConsoleOutputA(output, window.data(), COORD{to_short(width), to_short(height)},
+  found.cursor = CursorState{now.dwCursorPosition.Y, now.dwCursorPosition.X, CursorShape::normal};
+  std::vector<CHAR_INFO> screen(cells.size());
+  SMALL_RECT region{0, 0, to_short(columns - 1), to_short(rows - 1)};
+  if (!::ReadConsoleOutputA(output, screen.data(), COORD{to_short(columns), to_short(rows)},
                             COORD{0, 0}, &region)) {
     return;
   }
-  found.rows = height;
-  found.columns = width;
-  for (int row = 0; row < height; ++row) {
-    for (int column = 0; column < width; ++column) {
-      const CHAR_INFO& info = window[static_cast<std::size_t>(row * width + column)];
-      found.cells.push_back(cell_of(info));
-      cells[static_cast<std::size_t>(row * columns + column)] = info;
-    }
-  }
+  found.rows = rows;
+  found.columns = columns;
+  found.cells.reserve(screen.size());
+  for (const CHAR_INFO& info : screen) found.cells.push_back(cell_of(info));
+  cells = std::move(screen);
 }
 
 // Console input gives mouse events and keys only: no line editing, no
@@ -223,7 +261,9 @@ void WinDriver::State::show_cursor(const CursorState& cursor) {
     next.percent = percent;
     next.visible = visible;
   }
-  if (visible && (!shown || shown->row != cursor.row || shown->column != cursor.column)) {
+  // The position follows the cursor while it is hidden too, so the console's
+  // cursor is where the program left it whatever its shape.
+  if (inside && (!shown || shown->row != cursor.row || shown->column != cursor.column)) {
     ::SetConsoleCursorPosition(output, COORD{to_short(cursor.column), to_short(cursor.row)});
     next.row = cursor.row;
     next.column = cursor.column;
@@ -248,15 +288,12 @@ std::optional<std::string> WinDriver::start() {
     return failure;
   }
   ::GetConsoleCursorInfo(s.output, &s.kept_cursor);
-  s.kept_output_code_page = ::GetConsoleOutputCP();
-  s.kept_input_code_page = ::GetConsoleCP();
+  kept_output_code_page = ::GetConsoleOutputCP();
+  kept_input_code_page = ::GetConsoleCP();
   ::SetConsoleOutputCP(kCodePage);
   ::SetConsoleCP(kCodePage);
   s.move_window_to_top_left();
-  s.rows = std::max<int>(s.kept.dwSize.Y, 1);
-  s.columns = std::max<int>(s.kept.dwSize.X, 1);
-  s.cells.assign(static_cast<std::size_t>(s.rows) * static_cast<std::size_t>(s.columns),
-                 char_info_of(Cell{}));
+  s.size_to_window();
   s.read_window();
   s.take_input();
   break_flag = false;
@@ -277,8 +314,7 @@ void WinDriver::stop() {
   ::SetConsoleWindowInfo(s.output, TRUE, &window);
   ::SetConsoleCursorInfo(s.output, &s.kept_cursor);
   ::SetConsoleMode(s.input, s.kept_input_mode);
-  if (s.kept_output_code_page != 0) ::SetConsoleOutputCP(s.kept_output_code_page);
-  if (s.kept_input_code_page != 0) ::SetConsoleCP(s.kept_input_code_page);
+  give_back_code_pages();
   s.close_handles();
   ::SetConsoleCtrlHandler(on_console_event, FALSE);
   s.started = false;
@@ -289,6 +325,19 @@ ScreenSize WinDriver::size() const { return ScreenSize{state_->rows, state_->col
 std::optional<ShownContents> WinDriver::shown_contents() const {
   if (!state_->started) return std::nullopt;
   return state_->found;
+}
+
+std::optional<ShownContents> WinDriver::read_shown() {
+  State& s = *state_;
+  if (!s.started) return std::nullopt;
+  s.read_window();
+  if (s.found.rows == 0) return std::nullopt;
+  // The console's cursor moved with the bytes; its look did not change.
+  if (s.shown) {
+    s.shown->row = s.found.cursor.row;
+    s.shown->column = s.found.cursor.column;
+  }
+  return s.found;
 }
 
 void WinDriver::show_span(int row, int column, std::span<const Cell> cells) {

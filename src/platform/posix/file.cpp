@@ -46,7 +46,7 @@ std::uint16_t as_sharing_violation(std::uint16_t code) {
 }
 
 std::uint16_t take_share_lock(int descriptor, Share share) {
-  const int kind = share == Share::shared ? LOCK_SH : LOCK_EX;
+  const int kind = share == Share::exclusive ? LOCK_EX : LOCK_SH;
   if (os::flock(descriptor, kind | LOCK_NB) == 0) return 0;
   return errno == EWOULDBLOCK ? kSharingViolation : last_error();
 }

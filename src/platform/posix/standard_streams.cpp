@@ -33,4 +33,8 @@ void ignore_broken_pipes() {
   ::sigaction(SIGPIPE, &ignore, nullptr);
 }
 
+// POSIX streams carry bytes as they are: nothing to switch.
+void set_standard_streams_binary() {}
+void set_standard_streams_text() {}
+
 }  // namespace platform

@@ -33,7 +33,12 @@ std::uint16_t as_sharing_violation(std::uint16_t code) {
 }
 
 DWORD sharing_flags(Share share) {
-  return share == Share::shared ? FILE_SHARE_READ | FILE_SHARE_WRITE : 0;
+  switch (share) {
+    case Share::shared: return FILE_SHARE_READ | FILE_SHARE_WRITE;
+    case Share::readers_only: return FILE_SHARE_READ;
+    case Share::exclusive: break;
+  }
+  return 0;
 }
 
 // Handles are not inherited: the default security attributes say so.

@@ -47,6 +47,13 @@ void put_null_device(int fd, DWORD standard_handle) {
   ::SetStdHandle(standard_handle, reinterpret_cast<HANDLE>(::_get_osfhandle(fd)));
 }
 
+void set_output_modes(int mode) {
+  constexpr int kStandardOutput = 1;
+  constexpr int kStandardError = 2;
+  ::_setmode(kStandardOutput, mode);
+  ::_setmode(kStandardError, mode);
+}
+
 }  // namespace
 
 void open_missing_standard_streams() {
@@ -58,5 +65,11 @@ void open_missing_standard_streams() {
 
 // Windows has no signal for a broken pipe: a write to it fails.
 void ignore_broken_pipes() {}
+
+// The C runtime turns a line feed into CR LF on a stream in text mode, its
+// default; binary mode passes every byte through. A stream the process
+// was started without keeps its failure to itself.
+void set_standard_streams_binary() { set_output_modes(_O_BINARY); }
+void set_standard_streams_text() { set_output_modes(_O_TEXT); }
 
 }  // namespace platform

@@ -150,6 +150,11 @@ TEST_F(FileTest, ShareModesConflictAsLocks) {
       {Share::shared, Share::exclusive, kSharingViolation},
       {Share::exclusive, Share::shared, kSharingViolation},
       {Share::exclusive, Share::exclusive, kSharingViolation},
+      // Readers-only takes the shared lock: a writer's exclusive lock keeps
+      // it out, as it keeps that writer out.
+      {Share::readers_only, Share::shared, 0},
+      {Share::readers_only, Share::exclusive, kSharingViolation},
+      {Share::exclusive, Share::readers_only, kSharingViolation},
   };
   for (const Case& c : cases) {
     OpenResult held = open_file("SHARED.DAT", Access::read_only, c.first);

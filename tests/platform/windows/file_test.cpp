@@ -85,6 +85,35 @@ TEST_F(WindowsFileTest, ShareModesConflictAsTheSystemsSharingFlags) {
   EXPECT_EQ(read_file("SHARED.DAT"), "data");
 }
 
+// A readers-only open lets others read but not write: it fails while a
+// writer has the file open, even one that shares it with everybody, and
+// keeps writers out while it is open.
+TEST_F(WindowsFileTest, ReadersOnlyLetsOthersReadButNotWrite) {
+  write_file("CONTROLE.OVL", "data");
+  struct Opening {
+    Access access;
+    Share share;
+  };
+  struct Case {
+    Opening first;
+    Opening second;
+    bool second_opens;
+  } cases[] = {
+      {{Access::read_write, Share::shared}, {Access::read_only, Share::readers_only}, false},
+      {{Access::read_only, Share::shared}, {Access::read_only, Share::readers_only}, true},
+      {{Access::read_only, Share::readers_only}, {Access::read_write, Share::shared}, false},
+      {{Access::read_only, Share::readers_only}, {Access::read_only, Share::shared}, true},
+      {{Access::read_only, Share::readers_only}, {Access::read_only, Share::readers_only}, true},
+  };
+  for (const Case& c : cases) {
+    OpenResult first = open_file("CONTROLE.OVL", c.first.access, c.first.share);
+    ASSERT_TRUE(first.ok());
+    OpenResult second = open_file("controle.ovl", c.second.access, c.second.share);
+    EXPECT_EQ(second.ok(), c.second_opens);
+    EXPECT_EQ(second.os_error, c.second_opens ? 0 : kSharingViolation);
+  }
+}
+
 // Shared range locks of two opens do not exclude each other, and each
 // goes with its release.
 TEST_F(WindowsFileTest, SharedRangeLocksOfTwoOpens) {
