@@ -4,7 +4,8 @@
 #
 #   sample/make-sample.sh [BUILD_DIR]      (BUILD_DIR defaults to build)
 #
-# Texts are written in code page 850, as the installation keeps them. The
+# Texts are written in code page 850, as the installation keeps them, and
+# handed over as bytes (--bytes), so the locale changes nothing. The
 # table's date is fixed, so a rebuild gives the same bytes.
 set -euo pipefail
 
@@ -23,7 +24,7 @@ cp850() { printf '%s' "$1" | iconv -f UTF-8 -t CP850; }
 
 cd "$here"
 
-"$tool" write CONTROLE.OVL --force \
+"$tool" write CONTROLE.OVL --force --bytes \
   NUMEMP=12 \
   "NOMEMP1001=$(cp850 'Contabilidade Andrade & Filhos Ltda')" \
   NVERSAO1=QM-2000-0457 \
@@ -31,7 +32,7 @@ cd "$here"
   NO_US1=5
 
 # Record 3 is marked deleted: the report counts it all the same.
-"$tool" companies FIRMAS.DAT --force --deleted 3 \
+"$tool" companies FIRMAS.DAT --force --bytes --deleted 3 \
   "$(cp850 'Comércio de Ferragens São Jorge Ltda|São Paulo')" \
   "$(cp850 'Padaria Pão Dourado Ltda|Campinas')" \
   "$(cp850 'Transportadora Rio Verde S.A.|Goiânia')" \

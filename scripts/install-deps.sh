@@ -6,7 +6,8 @@ set -euo pipefail
 packages=(
   cmake make g++ pkg-config
   libgtest-dev libbenchmark-dev libpcre2-dev libncurses-dev
-  tmux locales time
+  nlohmann-json3-dev tmux locales time
+  mandoc
 )
 
 "$(dirname "$0")/install-packages.sh" "${packages[@]}"

@@ -7,7 +7,7 @@
 set -euo pipefail
 
 packages=(
-  cmake make g++-mingw-w64-x86-64-posix mingw-w64 wine64 googletest tmux
+  cmake make g++-mingw-w64-x86-64-posix mingw-w64 wine64 googletest nlohmann-json3-dev tmux
 )
 
 "$(dirname "$0")/install-packages.sh" "${packages[@]}"

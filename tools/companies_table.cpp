@@ -84,15 +84,18 @@ int write_file(const std::string& path, const CompaniesRequest& request, std::ui
 
 }  // namespace
 
-Company parse_company(const std::string& argument) {
+Company parse_company(const std::string& argument, TextForm given) {
   std::size_t bar = argument.find(kCitySeparator);
-  Company company{argument.substr(0, bar), bar == std::string::npos ? "" : argument.substr(bar + 1)};
+  std::string name = argument.substr(0, bar);
+  std::string city = bar == std::string::npos ? "" : argument.substr(bar + 1);
+  Company company{stored_text(name, given, "\"" + name + "\""),
+                  stored_text(city, given, "\"" + city + "\"")};
   if (company.name.size() > field_length(kNameField)) {
-    throw UsageError("\"" + company.name + "\": a company name has at most " +
+    throw UsageError("\"" + name + "\": a company name has at most " +
                      std::to_string(field_length(kNameField)) + " bytes");
   }
   if (company.city.size() > field_length(kCityField)) {
-    throw UsageError("\"" + company.city + "\": a city has at most " +
+    throw UsageError("\"" + city + "\": a city has at most " +
                      std::to_string(field_length(kCityField)) + " bytes");
   }
   return company;

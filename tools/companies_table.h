@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/shown_text.h"
 #include "tools/table_writer.h"
 
 namespace tools {
@@ -35,8 +36,9 @@ struct CompaniesRequest {
 // this run created is then removed).
 void write_companies_table(const CompaniesRequest& request);
 
-// Parses "NAME" or "NAME|CITY".
-Company parse_company(const std::string& argument);
+// Parses "NAME" or "NAME|CITY", taking the texts in the `given` form
+// (bytes or utf8) and storing them in code page 850.
+Company parse_company(const std::string& argument, TextForm given = TextForm::bytes);
 
 // The date of the last update: today, or the day of SOURCE_DATE_EPOCH
 // (seconds since 1970, UTC) when that is set, so that a rebuilt sample is

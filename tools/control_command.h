@@ -1,11 +1,18 @@
 // The companion command: sets up and inspects the files of an installation.
 //
-//   quillmark-control write FILE [--force] [--long-names] [--raw] NAME[:KIND]=VALUE ...
-//   quillmark-control list FILE [--long-names]
-//   quillmark-control companies FILE [--force] [--count N] [--deleted N[,N...]] [NAME[|CITY] ...]
+//   quillmark-control write FILE [--force] [--long-names] [--raw] [--bytes] NAME[:KIND]=VALUE ...
+//   quillmark-control list FILE [--long-names] [--bytes]
+//   quillmark-control companies FILE [--force] [--bytes] [--count N] [--deleted N[,N...]]
+//                               [NAME[|CITY] ...]
+//   quillmark-control inventory [--json] [--recursive] DIR ...
 //
-// Exit codes: 0 done, 1 a file could not be read or written, 2 a bad
-// command line (the usage follows the message on the error stream).
+// Texts follow the locale: in a UTF-8 locale, values given are converted
+// to code page 850 and texts are shown as UTF-8 (--bytes takes and shows
+// bytes instead).
+//
+// Exit codes: 0 done, 1 a file could not be read or written (inventory: an
+// installation could not be read), 2 a bad command line (the message, then
+// a line that points to --help, on the error stream).
 #pragma once
 
 #include <ostream>

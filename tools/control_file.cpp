@@ -4,16 +4,14 @@
 #include <optional>
 
 #include "core/call_stack.h"
-#include "core/error_launcher.h"
 #include "core/file_name_options.h"
-#include "core/settings.h"
 #include "core/unrecoverable.h"
 #include "platform/file.h"
 #include "platform/file_names.h"
 #include "tools/output_file.h"
+#include "tools/runtime_services.h"
 #include "tools/tool_failure.h"
 #include "variables/memory_file.h"
-#include "variables/variable_store.h"
 
 namespace tools {
 namespace {
@@ -21,26 +19,6 @@ namespace {
 constexpr const char* kRoutineName = "CONTROL";
 constexpr const char* kModuleName = "quillmark-control";
 constexpr const char* kEveryName = "*";
-
-// The runtime services the memory-file writer needs, fresh for one file.
-// The handler turns the writer's create error into the tool's failure.
-struct WriterServices {
-  core::Settings settings;
-  core::CallStack stack;
-  core::Unrecoverable stop{stack};
-  core::ErrorLauncher errors{stack, settings, stop};
-  variables::VariableStore store{errors};
-  variables::MemoryFileServices memory{store, errors, settings, stop};
-
-  WriterServices() {
-    // The file is written under the name given, with no ".mem" added.
-    settings.put(core::setting::defextensions, core::Value::logical(false));
-    stack.set_private_keeper(&store);
-    errors.set_error_handler([](core::RuntimeError& e) -> core::Value {
-      throw ToolFailure(e.operation + ": cannot create: " + file_layer_reason(e.oscode));
-    });
-  }
-};
 
 // The writer completes the name (directory, extension, length); the tool
 // writes only names it keeps as they are.
@@ -54,13 +32,20 @@ void expect_name_kept(const std::string& path, const core::Settings& settings) {
 }
 
 void save_variables(const WriteRequest& request, const std::string& path) {
-  WriterServices s;
+  RuntimeServices s;
+  // The file is written under the name given, with no ".mem" added.
+  s.settings.put(core::setting::defextensions, core::Value::logical(false));
   expect_name_kept(path, s.settings);
-  core::call_routine(s.stack, kRoutineName, kModuleName, [&] {
-    for (const Assignment& a : request.variables) s.store.assign_variable(a.name, a.value);
-    variables::save_memory_file(s.memory, core::Value::text(path), core::Value::text(kEveryName),
-                                core::Value::logical(true), core::Value::logical(request.long_names));
-  });
+  try {
+    core::call_routine(s.stack, kRoutineName, kModuleName, [&] {
+      for (const Assignment& a : request.variables) s.store.assign_variable(a.name, a.value);
+      variables::save_memory_file(s.memory, core::Value::text(path),
+                                  core::Value::text(kEveryName), core::Value::logical(true),
+                                  core::Value::logical(request.long_names));
+    });
+  } catch (const RuntimeFailure& e) {
+    throw ToolFailure(e.operation() + ": cannot create: " + file_layer_reason(e.os_code()));
+  }
 }
 
 // `a` as written, `b` as read back.

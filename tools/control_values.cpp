@@ -156,34 +156,24 @@ core::Value logical_value(std::string_view name, std::string_view text) {
   bad(name, "a logical is T or F (or Y, N), not \"" + std::string(text) + "\"");
 }
 
-core::Value text_value(std::string_view name, std::string_view text) {
-  if (text.size() > kLongestText) {
+core::Value text_value(std::string_view name, std::string_view text, TextForm given) {
+  std::string stored = stored_text(text, given, name);
+  if (stored.size() > kLongestText) {
     bad(name, "a text has at most " + std::to_string(kLongestText) + " bytes");
   }
-  return core::Value::text(std::string(text));
+  return core::Value::text(std::move(stored));
 }
 
-core::Value typed_value(std::string_view name, std::string_view kind, std::string_view text) {
+core::Value typed_value(std::string_view name, std::string_view kind, std::string_view text,
+                        TextForm given) {
   if (kind.size() != 1) bad(name, "the kind is one of the letters C, N, D, T, L");
   switch (kind[0]) {
-    case 'C': case 'c': return text_value(name, text);
+    case 'C': case 'c': return text_value(name, text, given);
     case 'N': case 'n': return number_value(name, text);
     case 'D': case 'd': return date_value(name, text);
     case 'T': case 't': return timestamp_value(name, text);
     case 'L': case 'l': return logical_value(name, text);
     default: bad(name, "the kind is one of the letters C, N, D, T, L");
-  }
-}
-
-void append_shown_byte(std::string& out, unsigned char byte) {
-  if (byte == '\\') {
-    out += "\\\\";
-  } else if (byte < 0x20 || byte == 0x7F) {
-    char escaped[5];
-    std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
-    out += escaped;
-  } else {
-    out += static_cast<char>(byte);
   }
 }
 
@@ -205,7 +195,7 @@ std::string number_shown(const core::Value& value) {
 
 }  // namespace
 
-Assignment parse_assignment(std::string_view argument, std::size_t name_limit) {
+Assignment parse_assignment(std::string_view argument, std::size_t name_limit, TextForm given) {
   std::size_t equals = argument.find(kValueSeparator);
   if (equals == std::string_view::npos) {
     throw UsageError("\"" + std::string(argument) + "\": a variable is given as NAME[:KIND]=VALUE");
@@ -215,13 +205,26 @@ Assignment parse_assignment(std::string_view argument, std::size_t name_limit) {
   std::size_t colon = left.find(kKindSeparator);
   std::string_view kind = colon == std::string_view::npos ? "C" : left.substr(colon + 1);
   std::string name = checked_name(left.substr(0, colon), name_limit);
-  return {name, typed_value(name, kind, text)};
+  return {name, typed_value(name, kind, text, given)};
 }
 
 std::optional<report::OffsetPair> scrambling_of(std::string_view name) {
   if (name == "NOMEMP1001") return report::kNameOffsets;
   if (name == "NO_HD" || name == "NO_US1") return report::kNumberOffsets;
   return std::nullopt;
+}
+
+std::optional<std::string> kind_warning(const Assignment& variable) {
+  static constexpr std::string_view kReadByTheReport[] = {"NUMEMP", "NOMEMP1001", "NVERSAO1",
+                                                          "NO_HD", "NO_US1"};
+  bool read = false;
+  for (std::string_view name : kReadByTheReport) read = read || variable.name == name;
+  if (!read || variable.value.is_text()) return std::nullopt;
+  char letter = kind_letter(variable.value);
+  std::string warning = variable.name + " is a " + kind_name(letter) + " (" + letter +
+                        "); the report reads it as a text (C) and stops with an error";
+  if (scrambling_of(variable.name)) warning += "; stored as given, not scrambled";
+  return warning;
 }
 
 void scramble_texts(std::vector<Assignment>& variables) {
@@ -233,7 +236,7 @@ void scramble_texts(std::vector<Assignment>& variables) {
   }
 }
 
-std::string shown_value(const core::Value& value) {
+std::string shown_value(const core::Value& value, TextForm form) {
   switch (value.kind()) {
     case core::ValueKind::logical: return value.as_logical() ? "T" : "F";
     case core::ValueKind::date: return iso_date(value.day_number());
@@ -243,9 +246,18 @@ std::string shown_value(const core::Value& value) {
   }
   if (value.is_number()) return number_shown(value);
   if (!value.is_text()) return "";
-  std::string out = "\"";
-  for (char c : value.as_text()) append_shown_byte(out, static_cast<unsigned char>(c));
-  return out + "\"";
+  return "\"" + shown_text(value.as_text(), form) + "\"";
+}
+
+std::string kind_name(char letter) {
+  switch (letter) {
+    case 'C': return "text";
+    case 'N': return "number";
+    case 'D': return "date";
+    case 'T': return "timestamp";
+    case 'L': return "logical";
+    default: return "value of type " + std::string(1, letter);
+  }
 }
 
 char kind_letter(const core::Value& value) {

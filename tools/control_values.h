@@ -2,7 +2,8 @@
 // its command line and shows them again.
 //
 // An argument NAME[:KIND]=VALUE gives one variable; KIND is a type letter:
-//   C  text (the default): VALUE's bytes as given, never converted
+//   C  text (the default): VALUE in code page 850: converted from UTF-8 in
+//      a UTF-8 locale, else (or with --bytes) its bytes as given
 //   N  number: an optional "-", digits, optionally "." and digits; the
 //      display width is what stands before the point (sign included), the
 //      decimals what follows it: "12.5" is width 2 with 1 decimal
@@ -23,6 +24,7 @@
 
 #include "core/value.h"
 #include "report/descramble.h"
+#include "tools/shown_text.h"
 
 namespace tools {
 
@@ -37,27 +39,36 @@ constexpr std::size_t kLongestText = 32766;
 constexpr std::size_t kMostDigits = 15;
 
 // Parses one argument; a bad one throws UsageError naming what is wrong.
-// `name_limit` is the longest name of the record layout in use.
-Assignment parse_assignment(std::string_view argument, std::size_t name_limit);
+// `name_limit` is the longest name of the record layout in use; a text
+// value is taken in the `given` form (bytes or utf8).
+Assignment parse_assignment(std::string_view argument, std::size_t name_limit,
+                            TextForm given = TextForm::bytes);
 
 // The offsets a variable of that (normalised) name is stored scrambled
 // with; nothing for the plain ones.
 std::optional<report::OffsetPair> scrambling_of(std::string_view name);
 
+// What the report makes of a variable of that (normalised) name, given a
+// value of another kind than the text it reads; nothing when the report
+// does not read the name or can use the value.
+std::optional<std::string> kind_warning(const Assignment& variable);
+
 // Scrambles the texts of the scrambled variables as the report
 // unscrambles them; values of other kinds stay as given.
 void scramble_texts(std::vector<Assignment>& variables);
 
-// What a listing shows of a value: texts between double quotes, their
-// bytes as they are except control bytes and the backslash, which are
-// written \xNN and \\ (so a listing never drives the terminal); numbers
-// with their decimals; dates YYYY-MM-DD (nothing for the empty date);
-// timestamps YYYY-MM-DD HH:MM:SS.mmm; logicals T or F.
-std::string shown_value(const core::Value& value);
+// What a listing shows of a value: texts between double quotes, shown in
+// `form` (shown_text); numbers with their decimals; dates YYYY-MM-DD
+// (nothing for the empty date); timestamps YYYY-MM-DD HH:MM:SS.mmm;
+// logicals T or F.
+std::string shown_value(const core::Value& value, TextForm form = TextForm::bytes);
+// The name of a kind letter: "text", "number", "date", "timestamp",
+// "logical".
+std::string kind_name(char letter);
 // The type letter of a value as the file stores it (C N D T L).
 char kind_letter(const core::Value& value);
 // The width a listing shows: a number's display width, a text's length in
-// bytes, the length of what is shown for the others.
+// bytes (as stored), the length of what is shown for the others.
 int shown_width(const core::Value& value);
 
 }  // namespace tools

@@ -1,5 +1,5 @@
-// The two ways the companion command fails: a bad command line (the usage
-// follows the message, exit code 2) and a file that could not be read or
+// The two ways the companion command fails: a bad command line (a pointer
+// to --help follows the message, exit code 2) and a file that could not be read or
 // written (the message alone, exit code 1).
 #pragma once
 

@@ -5,20 +5,27 @@
 
 namespace console {
 
-std::string stream_text(std::string_view bytes) {
+std::string stream_text(std::string_view bytes, bool utf8) {
   std::string out;
   out.reserve(bytes.size());
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') continue;
-    out += bytes[i];
+    auto byte = static_cast<std::uint8_t>(bytes[i]);
+    if (utf8) {
+      platform::append_utf8(out, platform::cp850_character(byte));
+    } else {
+      out += bytes[i];
+    }
   }
   return out;
 }
 
-StdDriver::StdDriver(int out_fd, int in_fd) : out_fd_(out_fd), keyboard_(in_fd, out_fd) {}
+StdDriver::StdDriver(int out_fd, int in_fd, std::optional<bool> utf8)
+    : out_fd_(out_fd), utf8_(utf8.value_or(platform::locale_is_utf8())), keyboard_(in_fd, out_fd) {}
 
 std::string StdDriver::description() const {
-  return "std: stream console on standard output, 80x25 screen model";
+  return std::string("std: stream console on standard output, 80x25 screen model, ") +
+         (utf8_ ? "code page 850 written as UTF-8" : "bytes written as they are");
 }
 
 ScreenSize StdDriver::size() const {
@@ -27,11 +34,11 @@ ScreenSize StdDriver::size() const {
 
 void StdDriver::stream(std::string_view bytes) {
   // A closed or full output is not the program's failure to report.
-  platform::write_all(out_fd_, stream_text(bytes));
+  platform::write_all(out_fd_, stream_text(bytes, utf8_));
 }
 
 Key StdDriver::read_key(std::optional<std::chrono::milliseconds> timeout) {
-  return keyboard_.read_key(timeout, false, platform::locale_is_utf8());
+  return keyboard_.read_key(timeout, false, utf8_);
 }
 
 }  // namespace console

@@ -1,7 +1,9 @@
 // StdDriver: the console as a plain stream on standard output.
 //
 // For pipes, files, cron and CI. Every byte written at the cursor goes to
-// the output unchanged, except that the pair CR LF becomes a single LF.
+// the output unchanged, except that the pair CR LF becomes a single LF;
+// in a UTF-8 locale the bytes 0x80-0xFF go out as the UTF-8 of their
+// code-page-850 characters (ASCII and control bytes stay as they are).
 // Clearing, cursor moves and cell drawing write nothing; the screen model
 // (80 columns, 25 rows) is still kept behind it. It is not a full-screen
 // console. Keys are read when standard input is a terminal; otherwise
@@ -16,12 +18,14 @@
 
 namespace console {
 
-// The stream form of bytes written at the cursor: CR LF becomes LF.
-std::string stream_text(std::string_view bytes);
+// The stream form of bytes written at the cursor: CR LF becomes LF, and
+// with `utf8` the bytes 0x80-0xFF become UTF-8.
+std::string stream_text(std::string_view bytes, bool utf8 = false);
 
 class StdDriver : public ConsoleDriver {
  public:
-  explicit StdDriver(int out_fd = 1, int in_fd = 0);
+  // `utf8` absent: from the locale, decided here once.
+  explicit StdDriver(int out_fd = 1, int in_fd = 0, std::optional<bool> utf8 = std::nullopt);
 
   std::string description() const override;
   std::optional<std::string> start() override { return std::nullopt; }
@@ -38,6 +42,7 @@ class StdDriver : public ConsoleDriver {
 
  private:
   int out_fd_;
+  bool utf8_;
   platform::TerminalKeyboard keyboard_;
 };
 

@@ -1,7 +1,5 @@
 #include "core/change_setting.h"
 
-#include <cerrno>
-
 namespace core {
 namespace {
 
@@ -87,7 +85,7 @@ void reopen_output_file(Settings& settings, ErrorLauncher& errors, int number,
     constexpr std::uint16_t kCreateError = 20;
     constexpr std::uint16_t kCreateSubcode = 2013;
     errors.raise_base_os(kCreateError, kCreateSubcode, full,
-                         static_cast<std::uint16_t>(errno), flag_can_default);
+                         file->open_error(), flag_can_default);
   }
 }
 

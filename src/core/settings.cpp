@@ -65,21 +65,25 @@ const SettingDefinition* find_setting(int number) {
 
 bool OutputFile::open(const std::string& name, bool append) {
   close();
-  file_ = std::fopen(name.c_str(), append ? "ab" : "wb");
-  if (file_ != nullptr) name_ = name;
-  return file_ != nullptr;
+  platform::OpenResult opened =
+      append ? platform::open_file_to_append(name) : platform::create_file(name);
+  open_error_ = opened.os_error;
+  if (!opened.ok()) return false;
+  file_ = std::move(opened.file);
+  name_ = name;
+  return true;
 }
 
 void OutputFile::close(bool write_eof_mark) {
-  if (file_ == nullptr) return;
-  if (write_eof_mark) std::fputc(0x1A, file_);
-  std::fclose(file_);
-  file_ = nullptr;
+  if (!file_.is_open()) return;
+  constexpr char kEndOfFileMark = 0x1A;
+  if (write_eof_mark) file_.write(&kEndOfFileMark, 1);
+  file_.close();
   name_.clear();
 }
 
 void OutputFile::write(const char* bytes, std::size_t length) {
-  if (file_ != nullptr && length > 0) std::fwrite(bytes, 1, length, file_);
+  if (file_.is_open() && length > 0) file_.write(bytes, length);
 }
 
 Settings::Settings() {

@@ -7,13 +7,14 @@
 #pragma once
 
 #include <array>
-#include <cstdio>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "core/value.h"
+#include "platform/file.h"
 
 namespace core {
 
@@ -111,18 +112,20 @@ class OutputFile {
   OutputFile& operator=(const OutputFile&) = delete;
 
   // Opens (creating, or appending when `append`); false on failure, with
-  // errno left as the system set it.
+  // the OS error code in open_error().
   bool open(const std::string& name, bool append);
+  std::uint16_t open_error() const { return open_error_; }
   // Writes the end-of-file mark first when asked to.
   void close(bool write_eof_mark = false);
-  bool is_open() const { return file_ != nullptr; }
+  bool is_open() const { return file_.is_open(); }
   // Failures are ignored by the callers: output to these files never raises.
   void write(const char* bytes, std::size_t length);
   const std::string& name() const { return name_; }
 
  private:
-  std::FILE* file_ = nullptr;
+  platform::File file_;
   std::string name_;
+  std::uint16_t open_error_ = 0;
 };
 
 class Settings {

@@ -1,9 +1,12 @@
 #include "core/unrecoverable.h"
 
-#include <cstdio>
 #include <cstdlib>
 
+#include "core/error_log_files.h"
 #include "core/error_messages.h"
+#include "platform/file.h"
+#include "platform/os_error.h"
+#include "platform/replacement_file.h"
 #include "platform/system_messages.h"
 #include "platform/terminal_io.h"
 
@@ -14,11 +17,21 @@ constexpr std::size_t kTitleLimit = 63;
 constexpr std::size_t kBodyLimit = 1023;
 constexpr const char* kLineBreak = "\r\n";
 
+constexpr std::size_t kCopyPieceSize = 4096;
+
+// The log with the text behind its contents is written beside it and then
+// takes its place, so the directory holds the old log or the whole new one.
+// A log that is there but cannot be read is left as it is, and the text is
+// not logged.
 void append_to_error_log(const std::string& text) {
-  std::FILE* log = std::fopen("error.log", "ab");
-  if (log == nullptr) return;
-  std::fwrite(text.data(), 1, text.size(), log);
-  std::fclose(log);
+  platform::ReplacementFile log(kDefaultErrorLog, kErrorLogSideFile);
+  if (!log.is_open()) return;
+  platform::OpenResult old = platform::open_file_unlinked(kDefaultErrorLog);
+  if (!old.ok() && !platform::names_missing_entry(old.os_error)) return;
+  if (old.ok() && !log.copy_from(old.file, kCopyPieceSize)) return;
+  old.file.close();
+  if (log.file().write(text).bytes != text.size()) return;
+  log.commit();
 }
 
 // The error output: the system's debugger channel first, then the stream.
@@ -78,6 +91,7 @@ std::string Unrecoverable::routine_lines() const {
 
 void Unrecoverable::stop(int code, std::optional<std::string> text, const std::string& first,
                          const std::string& second) const {
+  if (intercept_) intercept_(code, title(code) + body(code, text, first, second));
   if (text) append_to_error_log(fill_places(*text, first, second));
   if (before_write_) before_write_();
   const std::string heading = title(code);

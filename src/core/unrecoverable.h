@@ -29,6 +29,13 @@ class Unrecoverable {
   void set_error_output(int fd) { error_fd_ = fd; }
   int error_output() const { return error_fd_; }
 
+  // A reader of many installations in one process takes a stop as the
+  // failure of the installation it was reading. When set, this is called
+  // first with the code and the title and text of the stop; it must leave
+  // by an exception, and then nothing is written and the process goes on.
+  using Interception = std::function<void(int code, const std::string& message)>;
+  void set_interception(Interception take) { intercept_ = std::move(take); }
+
   [[noreturn]] void stop(int code, std::optional<std::string> text = std::nullopt,
                          const std::string& first = {},
                          const std::string& second = {}) const;
@@ -43,6 +50,7 @@ class Unrecoverable {
   const CallStack& stack_;
   std::function<void()> before_write_;
   std::function<void()> release_;
+  Interception intercept_;
   int error_fd_ = 2;
 };
 

@@ -1,20 +1,19 @@
 #include "errors/build_info.h"
 
+#include "core/version.h"
+
 namespace errors {
 namespace {
 
-constexpr int kMajorVersion = 1;
-constexpr int kMinorVersion = 0;
-constexpr int kRelease = 0;
 constexpr const char* kLexerName = "QLex";
 constexpr int kRevision = 1;
 
 }  // namespace
 
 std::string runtime_version_text() {
-  return "Corvalis build " + std::to_string(kMajorVersion) + "." + std::to_string(kMinorVersion) +
-         "." + std::to_string(kRelease) + " Intl. (" + kLexerName + ") (Rev. " +
-         std::to_string(kRevision) + ")";
+  return "Corvalis build " + std::to_string(core::kVersionMajor) + "." +
+         std::to_string(core::kVersionMinor) + "." + std::to_string(core::kVersionPatch) +
+         " Intl. (" + kLexerName + ") (Rev. " + std::to_string(kRevision) + ")";
 }
 
 std::string build_date_time_text() { return __DATE__ " " __TIME__; }

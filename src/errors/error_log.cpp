@@ -1,5 +1,6 @@
 #include "errors/error_log.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "platform/file.h"
 #include "platform/file_names.h"
 #include "platform/os_error.h"
+#include "platform/replacement_file.h"
 #include "values/compare.h"
 #include "values/dates.h"
 
@@ -33,16 +35,15 @@ constexpr std::uint64_t kBytesPerKilobyte = 1024;
 
 // ---- Choosing and opening the file ----
 
-// The file the entry goes to, and the old log that follows it when the
-// entry goes in front of the older ones.
-// Names are kept as the file system sees them (converted by the file-name
-// settings).
+// The entry is written to a new file beside the log, which takes the log's
+// place once it is complete; in append mode the old log is copied behind the
+// entry first. The directory thus holds the old log or the whole new one at
+// every moment. An entry cut short, or one whose old log is there but cannot
+// be read, stays in the side file, and the log keeps its contents.
 struct LogTarget {
-  platform::File entry;
-  platform::File old;
-  std::string name;
-  std::string side_name;
-  bool in_side_file = false;
+  std::unique_ptr<platform::ReplacementFile> entry;
+  platform::File old;          // the log being replaced, in append mode
+  bool old_unreadable = false;  // append mode, and the log is there but cannot be read
 };
 
 std::string lower_case(std::string text) {
@@ -58,71 +59,45 @@ bool names_default_log(const std::string& name, const core::Settings& settings) 
   return values::compare_text(settings, lower_case(name), kDefaultErrorLog) == 0;
 }
 
-bool missing(std::uint16_t os_error) {
-  return os_error == platform::kFileNotFound || os_error == platform::kPathNotFound;
-}
-
-// Creates the log; in append mode with a log present, creates the side file
-// and opens the old log to be copied behind the entry.
-bool create_configured_log(LogTarget& target, bool append) {
-  if (append) {
-    platform::OpenResult old =
-        platform::open_file(target.name, platform::Access::read_only, platform::Share::shared);
-    if (!missing(old.os_error)) {
-      platform::OpenResult side = platform::create_file(target.side_name);
-      if (!side.ok()) return false;
-      target.entry = std::move(side.file);
-      target.old = std::move(old.file);
-      target.in_side_file = true;
-      return true;
-    }
+// Starts the new log beside `name`; in append mode opens the old log to be
+// copied behind the entry.
+LogTarget begin_log(const std::string& name, const std::string& side_name, bool append) {
+  LogTarget target;
+  target.entry = std::make_unique<platform::ReplacementFile>(name, side_name);
+  if (!append || !target.entry->is_open()) return target;
+  platform::OpenResult old = platform::open_file_unlinked(name);
+  if (old.ok()) {
+    target.old = std::move(old.file);
+  } else {
+    target.old_unreadable = !platform::names_missing_entry(old.os_error);
   }
-  platform::OpenResult created = platform::create_file(target.name);
-  target.entry = std::move(created.file);
-  return created.ok();
+  return target;
 }
 
 std::optional<LogTarget> open_log(const core::Settings& settings) {
   const platform::FileNameOptions options = core::file_name_options(settings);
   const std::string configured = settings.text(core::setting::errorlog);
-  LogTarget target;
-  target.name = platform::convert_file_name(configured, options);
-  target.side_name = platform::convert_file_name(kErrorLogSideFile, options);
-  if (create_configured_log(target, settings.errorlog_append())) return target;
+  const std::string side_name = platform::convert_file_name(kErrorLogSideFile, options);
+  LogTarget target = begin_log(platform::convert_file_name(configured, options), side_name,
+                               settings.errorlog_append());
+  if (target.entry->is_open()) return target;
   if (names_default_log(configured, settings)) return std::nullopt;
-  LogTarget fallback;
-  fallback.name = platform::convert_file_name(kDefaultErrorLog, options);
-  platform::OpenResult created = platform::create_file(fallback.name);
-  if (!created.ok()) return std::nullopt;
-  fallback.entry = std::move(created.file);
+  LogTarget fallback =
+      begin_log(platform::convert_file_name(kDefaultErrorLog, options), side_name, false);
+  if (!fallback.entry->is_open()) return std::nullopt;
   return fallback;
 }
 
-// Copies the old log behind the entry; false when a piece could not be read
-// or written in full, so that the old log is not replaced by a cut copy.
-bool copy_old_entries(platform::File& old, platform::File& entry) {
-  char piece[kCopyPieceSize];
-  for (;;) {
-    platform::IoResult read = old.read(piece, sizeof piece);
-    if (read.os_error != 0) return false;
-    if (read.bytes == 0) return true;
-    platform::IoResult written = entry.write(piece, read.bytes);
-    if (written.os_error != 0 || written.bytes != read.bytes) return false;
-  }
-}
-
-// Puts the entry in front of the old log: the side file, with the old log
-// copied behind the entry, takes the log's name. When the old log could not
-// be read, or the copy failed, the entry stays in the side file and the log
-// keeps its contents.
+// Puts the complete entry, with the old log behind it in append mode, in the
+// log's place. A copy that fails leaves the log as it was.
 void finish_log(LogTarget& target) {
-  if (!target.in_side_file || !target.old.is_open()) return;
-  bool copied = copy_old_entries(target.old, target.entry);
+  if (target.old_unreadable) {
+    target.entry->keep_in_side();
+    return;
+  }
+  if (target.old.is_open() && !target.entry->copy_from(target.old, kCopyPieceSize)) return;
   target.old.close();
-  bool closed = target.entry.close() == 0;
-  // The rename replaces the old log in one step, so there is never a moment
-  // without a log.
-  if (copied && closed) platform::rename_file(target.side_name, target.name);
+  target.entry->commit();
 }
 
 // ---- The lines of the entry ----
@@ -239,6 +214,10 @@ std::string directory_text(std::string directory) {
   return directory;
 }
 
+// How far an entry got: to its end; stopped by a failed query (the handler
+// asked not to go on); or not all of it reached the file.
+enum class EntryOutcome { complete, cut_short, not_written };
+
 // The characters of the screen when the entry begins.
 struct ScreenCopy {
   int last_row = 0;
@@ -253,20 +232,21 @@ class EntryWriter {
       : file_(file), error_(error), sources_(sources), settings_(settings), errors_(errors),
         stack_(stack), last_column_(last_column) {}
 
-  // False when the entry stopped before its end.
-  bool write(const std::optional<ScreenCopy>& screen) {
-    if (!write_machine_lines()) return false;
+  EntryOutcome write(const std::optional<ScreenCopy>& screen) {
+    if (!write_machine_lines()) return EntryOutcome::cut_short;
     write_runtime_lines();
     write_settings();
     write_work_areas();
     write_error_record();
     write_trace();
     write_screen(screen);
-    return true;
+    return write_failed_ ? EntryOutcome::not_written : EntryOutcome::complete;
   }
 
  private:
-  void line(std::string_view text = {}) { write_log_line(file_, text); }
+  void line(std::string_view text = {}) {
+    if (!write_failed_) write_failed_ = !write_log_line(file_, text);
+  }
   std::string text_of(const core::Value& value, bool on_off = false) const {
     return value_text(value, settings_, on_off);
   }
@@ -459,6 +439,7 @@ class EntryWriter {
   core::CallStack& stack_;
   const int last_column_;
   int current_area_ = 0;
+  bool write_failed_ = false;
 };
 
 }  // namespace
@@ -471,9 +452,14 @@ bool write_error_log(const core::RuntimeError& error, ErrorLogSources& sources,
   if (last_column > 0) screen = ScreenCopy{sources.max_row(), sources.screen_rows()};
   std::optional<LogTarget> target = open_log(settings);
   if (!target) return false;
-  EntryWriter entry(target->entry, error, sources, settings, errors, stack, last_column);
-  // An entry cut short stays where it was written; the log is left as it was.
-  if (entry.write(screen)) finish_log(*target);
+  EntryWriter entry(target->entry->file(), error, sources, settings, errors, stack, last_column);
+  // An entry that did not reach the file whole is dropped, and the log
+  // stays as it was.
+  switch (entry.write(screen)) {
+    case EntryOutcome::complete: finish_log(*target); break;
+    case EntryOutcome::cut_short: target->entry->keep_in_side(); break;
+    case EntryOutcome::not_written: break;
+  }
   return false;
 }
 

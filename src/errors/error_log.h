@@ -2,11 +2,13 @@
 // default error handler after its console lines.
 //
 // The file is the ERRORLOG setting's name ("error.log" by default), in the
-// current directory unless the name says otherwise. Without append mode each
-// entry replaces the file's contents. In append mode the entry goes in front
-// of the older ones: it is written to the side file "_error.log", the old log
-// is copied after it, and the side file then takes the log's name. A log
-// that cannot be created is replaced by "error.log".
+// current directory unless the name says otherwise. The entry is written to
+// the side file "_error.log" beside the log, which then takes the log's
+// place, so the directory holds the old log or the complete new one at every
+// moment. Without append mode each entry replaces the file's contents; in
+// append mode the old log is copied behind the entry first, so the newest
+// entry comes first. A log that cannot be created is replaced by
+// "error.log".
 //
 // The entry is text, every line ending in carriage return and line feed:
 // a header; date, time, program, machine and runtime lines; the settings;
@@ -16,17 +18,15 @@
 
 #include "core/call_stack.h"
 #include "core/error_launcher.h"
+#include "core/error_log_files.h"
 #include "core/runtime_error.h"
 #include "core/settings.h"
 #include "errors/error_log_sources.h"
 
 namespace errors {
 
-// Name of the file the entry is written to while it goes in front of the
-// older entries.
-inline constexpr const char* kErrorLogSideFile = "_error.log";
-// The log that takes the entry when the configured one cannot be created.
-inline constexpr const char* kDefaultErrorLog = "error.log";
+using core::kDefaultErrorLog;
+using core::kErrorLogSideFile;
 
 // Writes one entry; false in every case, also when nothing could be
 // written. When the free-space query fails, the error "BASE"/2018 is raised

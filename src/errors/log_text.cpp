@@ -62,10 +62,10 @@ std::string line_number_picture(std::int64_t line) {
   return std::string(kPictureWidth - digits.size(), ' ') + digits;
 }
 
-void write_log_line(platform::File& file, std::string_view text) {
+bool write_log_line(platform::File& file, std::string_view text) {
   std::string line(text);
   line += kLogLineEnd;
-  file.write(line);
+  return file.write(line).bytes == line.size();
 }
 
 }  // namespace errors

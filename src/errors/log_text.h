@@ -32,8 +32,8 @@ std::string value_text(const core::Value& value, const core::Settings& settings,
 // does not fit.
 std::string line_number_picture(std::int64_t line);
 
-// The text and the line end. A failed write is not reported: the entry is
-// then incomplete.
-void write_log_line(platform::File& file, std::string_view text = {});
+// The text and the line end; false when not all of it was written (the
+// caller then knows the entry is incomplete; nothing is reported).
+bool write_log_line(platform::File& file, std::string_view text = {});
 
 }  // namespace errors

@@ -98,6 +98,10 @@ struct OpenResult {
 // a missing directory on the way 3.
 OpenResult open_file(std::string_view path, Access access, Share share);
 
+// Files the program writes or empties are never reached through a link: an
+// open that would follow one fails with access denied, and the link and
+// what it points to stay as they are.
+
 // Creates the file, or empties an existing one, for reading and writing with
 // no sharing. The file is emptied only once its exclusive lock is held, so a
 // file that another process has open is left intact (32). Access denied
@@ -107,6 +111,19 @@ OpenResult create_file(std::string_view path);
 // Opens the file for writing at its end, creating it when missing; no
 // sharing.
 OpenResult open_file_to_append(std::string_view path);
+
+// Creates a file that is not there yet, for reading and writing with no
+// sharing. Fails with kFileExists when an entry of that name is there under
+// any spelling, a link included, which is never followed.
+OpenResult create_new_file(std::string_view path);
+
+// Opens an existing file for reading, shared, without following a link (a
+// link gives access denied). Codes are given as the system gives them.
+OpenResult open_file_unlinked(std::string_view path);
+
+// Empties an existing file, never creating one: 0, 2 when there is none, or
+// the OS error code. A file that another process has open is left intact.
+std::uint16_t empty_existing_file(std::string_view path);
 
 // 0 or the OS error code.
 std::uint16_t remove_file(std::string_view path);

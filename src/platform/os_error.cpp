@@ -9,8 +9,21 @@ std::uint16_t os_error_code(int errno_value) {
     case ENOENT: return kFileNotFound;
     case ENOTDIR: return kPathNotFound;
     case EACCES:
-    case EPERM: return kAccessDenied;
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+#ifdef ELOOP
+    case ELOOP:
+#endif
+      return kAccessDenied;
     case EWOULDBLOCK: return kSharingViolation;
+    case EEXIST: return kFileExists;
+    case EIO: return kDeviceError;
+    case EPIPE: return kBrokenPipe;
+#ifdef EDQUOT
+    case EDQUOT:
+#endif
+    case ENOSPC: return kDiskFull;
     default: return static_cast<std::uint16_t>(errno_value);
   }
 }

@@ -9,9 +9,26 @@ constexpr std::uint16_t kFileNotFound = 2;
 constexpr std::uint16_t kPathNotFound = 3;
 constexpr std::uint16_t kAccessDenied = 5;
 constexpr std::uint16_t kSharingViolation = 32;
+constexpr std::uint16_t kFileExists = 80;
 
-// The code for an errno value: ENOENT 2, ENOTDIR 3, EACCES and EPERM 5;
-// any other errno is its own number.
+constexpr std::uint16_t kBrokenPipe = 109;
+constexpr std::uint16_t kDiskFull = 112;
+constexpr std::uint16_t kDeviceError = 1117;
+
+// The code for an errno value. ENOENT 2, ENOTDIR 3; refusals are access
+// denied, 5: EACCES, EPERM, a read-only file system (EROFS), a directory
+// where a file was wanted (EISDIR) and a link that is not followed (ELOOP);
+// a lock held elsewhere is the sharing violation, 32. Errors whose own
+// number means something else among the runtime's codes get the code of
+// their meaning: EIO (5 would read as access denied) the device error, EPIPE
+// (32 would read as a sharing violation) the broken pipe, ENOSPC and EDQUOT
+// the full disk, EEXIST the file that exists. Any other errno is its own number.
 std::uint16_t os_error_code(int errno_value);
+
+// True for the codes of a name that is not there: no such file, or no such
+// directory on the way.
+inline bool names_missing_entry(std::uint16_t code) {
+  return code == kFileNotFound || code == kPathNotFound;
+}
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
 namespace platform {
 namespace {
@@ -16,9 +17,7 @@ constexpr std::array<char32_t, 32> kControlGlyphs = {
 
 constexpr char32_t kDeleteGlyph = 0x2302;
 
-// Code page 850, bytes 0x80-0xFF. The soft hyphen (0xF0) is shown as a
-// hyphen: most terminals give it no width, which would shift the rest of
-// the row by one cell.
+// Code page 850, bytes 0x80-0xFF.
 constexpr std::array<char32_t, 128> kUpperHalf = {
     0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7,  // 0x80
     0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,
@@ -34,7 +33,7 @@ constexpr std::array<char32_t, 128> kUpperHalf = {
     0x00CF, 0x2518, 0x250C, 0x2588, 0x2584, 0x00A6, 0x00CC, 0x2580,
     0x00D3, 0x00DF, 0x00D4, 0x00D2, 0x00F5, 0x00D5, 0x00B5, 0x00FE,  // 0xE0
     0x00DE, 0x00DA, 0x00DB, 0x00D9, 0x00FD, 0x00DD, 0x00AF, 0x00B4,
-    0x002D, 0x00B1, 0x2017, 0x00BE, 0x00B6, 0x00A7, 0x00F7, 0x00B8,  // 0xF0
+    0x00AD, 0x00B1, 0x2017, 0x00BE, 0x00B6, 0x00A7, 0x00F7, 0x00B8,  // 0xF0
     0x00B0, 0x00A8, 0x00B7, 0x00B9, 0x00B3, 0x00B2, 0x25A0, 0x00A0,
 };
 
@@ -53,13 +52,52 @@ constexpr const char* kAsciiUpperHalf =
 
 constexpr char kAsciiControlStandIn = '?';
 
+constexpr std::uint8_t kSoftHyphen = 0xF0;
+constexpr char32_t kHyphen = 0x002D;
+
+// The length of a UTF-8 sequence from its first byte; 0 for a byte that
+// cannot begin one.
+std::size_t sequence_length(unsigned char lead) {
+  if (lead < 0x80) return 1;
+  if (lead >= 0xC2 && lead <= 0xDF) return 2;
+  if (lead >= 0xE0 && lead <= 0xEF) return 3;
+  if (lead >= 0xF0 && lead <= 0xF4) return 4;
+  return 0;
+}
+
+// The code point of the sequence at `at`, or nothing when it is not
+// well-formed (cut short, a bad continuation byte, an overlong form, a
+// surrogate or a value beyond U+10FFFF).
+std::optional<char32_t> code_point_at(std::string_view text, std::size_t at, std::size_t length) {
+  if (length == 0 || at + length > text.size()) return std::nullopt;
+  auto lead = static_cast<unsigned char>(text[at]);
+  if (length == 1) return lead;
+  char32_t cp = lead & (0x7F >> length);
+  for (std::size_t i = 1; i < length; ++i) {
+    auto next = static_cast<unsigned char>(text[at + i]);
+    if ((next & 0xC0) != 0x80) return std::nullopt;
+    cp = (cp << 6) | (next & 0x3F);
+  }
+  constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (cp < kSmallest[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+    return std::nullopt;
+  }
+  return cp;
+}
+
 }  // namespace
+
+char32_t cp850_character(std::uint8_t byte) {
+  return byte < 0x80 ? char32_t{byte} : kUpperHalf[byte - 0x80];
+}
 
 char32_t cp850_glyph(std::uint8_t byte) {
   if (byte < 0x20) return kControlGlyphs[byte];
   if (byte == 0x7F) return kDeleteGlyph;
-  if (byte < 0x80) return byte;
-  return kUpperHalf[byte - 0x80];
+  // Most terminals give the soft hyphen no width, which would shift the
+  // rest of the row by one cell.
+  if (byte == kSoftHyphen) return kHyphen;
+  return cp850_character(byte);
 }
 
 std::optional<std::uint8_t> cp850_from_unicode(char32_t code_point) {
@@ -67,8 +105,37 @@ std::optional<std::uint8_t> cp850_from_unicode(char32_t code_point) {
   for (std::size_t i = 0; i < kUpperHalf.size(); ++i) {
     if (kUpperHalf[i] == code_point) return static_cast<std::uint8_t>(0x80 + i);
   }
-  if (code_point == 0x00AD) return std::uint8_t{0xF0};
   return std::nullopt;
+}
+
+std::string cp850_to_utf8(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  for (char c : bytes) append_utf8(out, cp850_character(static_cast<std::uint8_t>(c)));
+  return out;
+}
+
+Cp850Text cp850_from_utf8(std::string_view text) {
+  Cp850Text result;
+  result.bytes.reserve(text.size());
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t length = sequence_length(static_cast<unsigned char>(text[at]));
+    std::optional<char32_t> cp = code_point_at(text, at, length);
+    if (!cp) {
+      result.malformed = true;
+      return result;
+    }
+    std::optional<std::uint8_t> byte =
+        *cp < 0x80 ? std::optional<std::uint8_t>(static_cast<std::uint8_t>(*cp))
+                   : cp850_from_unicode(*cp);
+    if (!byte) {
+      result.missing = *cp;
+      return result;
+    }
+    result.bytes += static_cast<char>(*byte);
+    at += length;
+  }
+  return result;
 }
 
 void append_utf8(std::string& out, char32_t cp) {

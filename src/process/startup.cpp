@@ -1,10 +1,10 @@
 #include "process/startup.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
 
 #include "console/driver_choice.h"
+#include "platform/file.h"
 #include "platform/terminal_io.h"
 #include "errors/build_info.h"
 #include "errors/default_error_handler.h"
@@ -20,12 +20,7 @@ constexpr int kConsoleFailure = 10001;
 constexpr int kScreenDriverFailure = 6001;
 
 // The trace file is emptied when it exists; it is never created here.
-void empty_trace_file() {
-  if (::access(kTraceFile, F_OK) == 0) {
-    std::FILE* trace = std::fopen(kTraceFile, "wb");
-    if (trace != nullptr) std::fclose(trace);
-  }
-}
+void empty_trace_file() { platform::empty_existing_file(kTraceFile); }
 
 // "STDERR": no value or 0 sends the error output to standard output, a
 // positive number to that handle.

@@ -22,6 +22,7 @@ constexpr std::uint16_t kOpenError = 21;
 constexpr std::uint16_t kOpenSubcode = 2005;
 constexpr std::uint16_t kCreateError = 20;
 constexpr std::uint16_t kCreateSubcode = 2006;
+constexpr std::uint16_t kReadError = 23;
 constexpr std::uint16_t kWriteError = 24;
 constexpr unsigned kRetryOrDefault = core::flag_can_retry | core::flag_can_default;
 
@@ -82,14 +83,33 @@ std::optional<platform::File> open_to_restore(MemoryFileServices& services,
   }
 }
 
+// The file could not be read to its end: the records after the failure
+// are not restored, and nothing is taken for damage.
+void raise_read_failure(MemoryFileServices& services, const std::string& completed,
+                        std::uint16_t os_error, const core::ValueList& args) {
+  services.errors.raise_base_os(kReadError, kOpenSubcode, completed, os_error,
+                                core::flag_can_default, args);
+}
+
 core::Value restore_records(MemoryFileServices& services, platform::File& file, RecordLayout layout,
-                            const NameMask& mask, bool include) {
+                            const NameMask& mask, bool include, const std::string& completed,
+                            const core::ValueList& args) {
+  std::uint16_t read_failure = 0;
   MemoryFileReader reader(
-      [&file](char* buffer, std::size_t count) { return file.read(buffer, count).bytes; }, layout);
+      [&](char* buffer, std::size_t count) {
+        const platform::IoResult read = file.read(buffer, count);
+        if (read.os_error != 0 && read_failure == 0) read_failure = read.os_error;
+        return read.bytes;
+      },
+      layout);
   core::Value last;
   MemoryRecord record;
   for (;;) {
     MemoryFileReader::Step step = reader.next(record);
+    if (read_failure != 0) {
+      raise_read_failure(services, completed, read_failure, args);
+      return last;
+    }
     if (step == MemoryFileReader::Step::end) return last;
     if (step == MemoryFileReader::Step::failed) {
       const RestoreFailure& f = reader.failure();
@@ -198,7 +218,8 @@ core::Value restore_memory_file(MemoryFileServices& services, const core::Value&
   std::optional<platform::File> file = open_to_restore(services, completed, {file_name, additive});
   if (!file) return core::Value::logical(false);
   NameMask compiled = prepared_mask(mask.is_text() ? mask.as_text() : kDefaultMask, services.stop);
-  core::Value last = restore_records(services, *file, layout, compiled, flag_or(include, true));
+  core::Value last = restore_records(services, *file, layout, compiled, flag_or(include, true),
+                                     completed, {file_name, additive});
   file->close();
   services.store.hand_privates_to_caller();
   return last;

@@ -56,5 +56,25 @@ TEST(UnrecoverableDeathTest, WithoutATextNothingIsLogged) {
   EXPECT_FALSE(std::filesystem::exists(dir.file("error.log")));
 }
 
+TEST(Unrecoverable, AnInterceptionTakesTheStopAndNothingIsWritten) {
+  testing_support::TempDir dir;
+  testing_support::ScopedCwd cwd(dir.path());
+  CallStack stack;
+  Unrecoverable stop(stack);
+  struct Taken {
+    int code;
+    std::string message;
+  };
+  stop.set_interception([](int code, const std::string& message) { throw Taken{code, message}; });
+  try {
+    stop.stop(9100, std::string("Restore failed for: '%s'\n"), "NUMEMP");
+    ADD_FAILURE() << "the stop returned";
+  } catch (const Taken& taken) {
+    EXPECT_EQ(taken.code, 9100);
+    EXPECT_EQ(taken.message, "Unrecoverable error 9100: Restore failed for: 'NUMEMP'\n");
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.file("error.log")));
+}
+
 }  // namespace
 }  // namespace core

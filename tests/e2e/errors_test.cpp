@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/small_file_system.h"
 #include "support/test_support.h"
 #include "tools/companies_table.h"
 #include "tools/control_file.h"
@@ -52,13 +53,17 @@ std::string read_all(int fd) {
   return text;
 }
 
-// The program in `dir`; the runtime-switch variables are not inherited.
+// The program in `dir`; the runtime-switch variables and the locale's are
+// not inherited, so it runs in the C locale unless the options name one.
 Outcome run_quillmark(const TempDir& dir, const RunOptions& options = {}) {
   const std::string program = QM_BINARY_DIR "/quillmark";
   std::vector<std::string> env_text;
   for (char** e = environ; *e != nullptr; ++e) {
     std::string entry = *e;
-    if (entry.rfind("TESSARA=", 0) == 0 || entry.rfind("MORVANE=", 0) == 0) continue;
+    if (entry.rfind("TESSARA=", 0) == 0 || entry.rfind("MORVANE=", 0) == 0 ||
+        entry.rfind("LANG=", 0) == 0 || entry.rfind("LC_", 0) == 0) {
+      continue;
+    }
     env_text.push_back(entry);
   }
   for (const std::string& e : options.environment) env_text.push_back(e);
@@ -438,6 +443,17 @@ TEST(ErrorsEndToEnd, ADamagedTableHeaderEndsWithTheFirstChoice) {
   }
 }
 
+const std::string kGoTopMessage = "Error DBCMD/2001  Workarea not in use: go_top Arguments: ()";
+const ErrorBlock kGoTopBlock{"DBCMD", 2001, true, "Workarea not in use", "go_top", "", "", 0,
+                             {{"go_top", 0, "runtime"}, {"MAIN", 21, "quillmark"}}};
+
+std::string go_top_lines() {
+  return "\nNumero de Empresas:5\n " +
+         quit_lines(kGoTopMessage, "Quit, Default",
+                    {"Error at ...: go_top(0) in Module: runtime",
+                     "Called from : MAIN(21) in Module: quillmark"});
+}
+
 TEST(ErrorsEndToEnd, GoTopAfterAnOpenThatGaveUpSilently) {
   TempDir dir;
   write_control(dir, kFullControl);
@@ -446,15 +462,24 @@ TEST(ErrorsEndToEnd, GoTopAfterAnOpenThatGaveUpSilently) {
   ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
   Outcome run = run_quillmark(dir);
   ::close(held);
-  const std::string message = "Error DBCMD/2001  Workarea not in use: go_top Arguments: ()";
-  EXPECT_EQ(run.out, "\nNumero de Empresas:5\n " +
-                         quit_lines(message, "Quit, Default",
-                                    {"Error at ...: go_top(0) in Module: runtime",
-                                     "Called from : MAIN(21) in Module: quillmark"}));
+  EXPECT_EQ(run.out, go_top_lines());
   EXPECT_EQ(run.code, 1);
-  ErrorBlock block{"DBCMD", 2001, true, "Workarea not in use", "go_top", "", "", 0,
-                   {{"go_top", 0, "runtime"}, {"MAIN", 21, "quillmark"}}};
-  EXPECT_EQ(log_tail_of(dir), log_tail(block, run.out));
+  EXPECT_EQ(log_tail_of(dir), log_tail(kGoTopBlock, run.out));
+}
+
+TEST(ErrorsEndToEnd, ATableOnAReadOnlyFileSystemIsPassedOverAsAReadOnlyFile) {
+  // The open for writing is refused as it is for a read-only file: quietly,
+  // so the next step finds no table. No log can be written there.
+  TempDir dir;
+  testing_support::SmallFileSystem mount(dir.path().string(), "1m");
+  if (!mount.mounted()) GTEST_SKIP() << "no right to mount a file system here";
+  write_control(dir, kFullControl);
+  write_companies(dir, 2);
+  ASSERT_TRUE(mount.make_read_only());
+  Outcome run = run_quillmark(dir);
+  EXPECT_EQ(run.out, go_top_lines());
+  EXPECT_EQ(run.code, 1);
+  EXPECT_FALSE(std::filesystem::exists(dir.file("error.log")));
 }
 
 TEST(ErrorsEndToEnd, NoalertGoesStraightToTheErrorLines) {

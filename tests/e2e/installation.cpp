@@ -58,16 +58,4 @@ void write_table(const std::string& path, const std::vector<tools::FieldSpec>& f
   if (std::fclose(out) != 0 || failure != 0) throw std::runtime_error("cannot write " + path);
 }
 
-std::map<std::string, FileState> directory_state(const std::string& directory) {
-  std::map<std::string, FileState> state;
-  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
-    if (!entry.is_regular_file()) continue;
-    const std::string path = entry.path().string();
-    struct timespec time = testing_support::modification_time(path);
-    state[entry.path().filename().string()] =
-        FileState{testing_support::read_file(path), time.tv_sec, time.tv_nsec};
-  }
-  return state;
-}
-
 }  // namespace e2e

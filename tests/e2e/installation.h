@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/value.h"
+#include "support/directory_state.h"
 #include "tools/control_file.h"
 #include "tools/table_writer.h"
 
@@ -35,14 +36,8 @@ void write_companies(const std::string& path, std::uint32_t count,
 void write_table(const std::string& path, const std::vector<tools::FieldSpec>& fields,
                  std::uint32_t count, const std::vector<std::string>& values);
 
-// Every regular file of a directory with its bytes and modification time,
-// to show that a run changed none of them.
-struct FileState {
-  std::string bytes;
-  std::int64_t seconds = 0;
-  long nanoseconds = 0;
-  friend bool operator==(const FileState&, const FileState&) = default;
-};
-std::map<std::string, FileState> directory_state(const std::string& directory);
+// The state of a directory's files, to show that a run changed none.
+using testing_support::directory_state;
+using testing_support::FileState;
 
 }  // namespace e2e

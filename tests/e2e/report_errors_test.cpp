@@ -103,5 +103,30 @@ TEST(ReportErrors, EndWithTheHandlersLinesTheErrorLogAndExitCodeOne) {
   }
 }
 
+// In a UTF-8 locale the question and the handler's lines come out in
+// UTF-8 with the rest of the stream; the error log keeps the screen's
+// bytes.
+TEST(ReportErrors, SpeakTheLocalesCharsetOnTheStream) {
+  TempDir dir;
+  const std::string d = dir.path().string();
+  write_control(d + "/CONTROLE.OVL", with(typical_control_values(), "NO_US1", Value::integer(5, 1)));
+  write_companies(d + "/FIRMAS.DAT", 3);
+  testing_support::ProcessRun run =
+      testing_support::run_program(kProgram, {"//GT:std"}, d, {"LC_ALL=C.UTF-8"});
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.out,
+            "\nNumero de Empresas:12\n \nNumero de Empresas cadastradas:    3\n \n"
+            "Empresa:Padaria S\u00E3o Jos\u00E9 Ltda\nCopia: 3.05-A\n \nNumero do HD:4711-0815\n \n"
+            "Numero de Uus\u00E1rio:" +
+                handled("Error BASE/1111  Argument error: text_length Arguments: ( [ 1] = Type: N "
+                        "Val: 5)",
+                        "Quit",
+                        {"Error at ...: text_length(0) in Module: runtime",
+                         "Called from : LESENHA(50) in Module: quillmark",
+                         "Called from : MAIN(40) in Module: quillmark"}));
+  EXPECT_NE(testing_support::read_file(d + "/error.log").find("Numero de Uus\xA0rio:"),
+            std::string::npos);
+}
+
 }  // namespace
 }  // namespace e2e

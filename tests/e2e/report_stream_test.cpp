@@ -132,6 +132,15 @@ TEST(ReportStream, PrintsTheControlInformationOfEveryShapeOfInstallation) {
          write_companies(d + "/FIRMAS.DAT", 3);
        },
        stream_of(without_users(std::nullopt))},
+      {"two tables whose names differ only in case: the first in byte order counts",
+       [](const std::string& d) {
+         typical_installation(d);
+         // The writer refuses a second spelling of a name: made under
+         // another one first.
+         write_companies(d + "/OTHER.DAT", 5);
+         std::filesystem::rename(d + "/OTHER.DAT", d + "/firmas.dat");
+       },
+       stream_of(Report{})},
       {"no control file", [](const std::string& d) { write_companies(d + "/FIRMAS.DAT", 3); },
        "\n CONTROLE nao encontrado\n"},
       {"no companies table",
@@ -171,6 +180,38 @@ TEST(ReportStream, PrintsTheControlInformationOfEveryShapeOfInstallation) {
        }()},
   };
   for (const StreamCase& c : cases) expect_run(c);
+}
+
+// What a person reads follows the locale: the bytes as they are in the C
+// locale (or any that is not UTF-8), UTF-8 in a UTF-8 one, the first of
+// LC_ALL, LC_CTYPE and LANG deciding. The files keep their bytes.
+TEST(ReportStream, SpeaksTheLocalesCharset) {
+  const std::string in_utf8 =
+      "\nNumero de Empresas:12\n \nNumero de Empresas cadastradas:    3\n \n"
+      "Empresa:Padaria S\u00E3o Jos\u00E9 Ltda\nCopia: 3.05-A\n \nNumero do HD:4711-0815\n \n"
+      "Numero de Uus\u00E1rio:5\n \n \n \n ";
+  struct Case {
+    std::vector<std::string> environment;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {{}, stream_of(Report{})},
+      {{"LANG=C.UTF-8"}, in_utf8},
+      {{"LC_CTYPE=C.UTF-8", "LANG=C"}, in_utf8},
+      {{"LC_ALL=C.UTF-8", "LC_CTYPE=C"}, in_utf8},
+      {{"LC_ALL=C", "LANG=C.UTF-8"}, stream_of(Report{})},
+      {{"LANG=en_US.ISO-8859-1"}, stream_of(Report{})},
+  };
+  TempDir dir;
+  typical_installation(dir.path().string());
+  auto before = directory_state(dir.path().string());
+  for (const Case& c : cases) {
+    testing_support::ProcessRun run =
+        testing_support::run_program(kProgram, {"//GT:std"}, dir.path().string(), c.environment);
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_EQ(run.out, c.expected) << c.environment.front();
+  }
+  EXPECT_TRUE(directory_state(dir.path().string()) == before);
 }
 
 // Tables at the edge of the count's five characters, written once.

@@ -1,10 +1,12 @@
 #include "errors/default_error_handler.h"
 
+#include <filesystem>
 #include <memory>
 
 #include <gtest/gtest.h>
 
 #include "console/memory_driver.h"
+#include "errors/error_log.h"
 #include "errors/runtime_log_sources.h"
 #include "support/test_support.h"
 #include "variables/variable_store.h"
@@ -298,10 +300,12 @@ TEST(DefaultErrorHandler, AFailureWhileWritingTheLogIsAnErrorSystemFailure) {
                        "Type: C >>>Open error<<<\r\n\r\n"),
             std::string::npos)
       << trace;
-  // The entry stops at the failed query.
-  std::string log = rig.log();
+  // The entry stops at the failed query and stays in the side file; no log
+  // is made of it.
+  std::string log = testing_support::read_file(rig.dir.file(kErrorLogSideFile));
   EXPECT_NE(log.find("Available memory...: "), std::string::npos);
   EXPECT_EQ(log.find("Subsystem Call"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(rig.dir.file(kDefaultErrorLog)));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/version.h"
 #include "errors/build_info.h"
 #include "platform/file_names.h"
 #include "support/test_support.h"
@@ -115,7 +116,7 @@ std::string expected_entry(const std::vector<std::string>& screen) {
       "Free disk space....: 123456789",
       "",
       "Operating system...: Linux 6.1.0 x86_64",
-      "Corvalis version...: Corvalis build 1.0.0 Intl. (QLex) (Rev. 1)",
+      "Corvalis version...: Corvalis build " + std::string(core::kVersionText) + " Intl. (QLex) (Rev. 1)",
       "Corvalis built on..: " + build_date_time_text(),
       "C/C++ compiler.....: " + compiler_text(),
       "Multi Threading....: NO",

@@ -16,7 +16,7 @@ namespace testing_support {
 namespace {
 
 bool left_out(std::string_view entry, const std::vector<std::string>& environment) {
-  for (std::string_view name : {"TESSARA=", "MORVANE="}) {
+  for (std::string_view name : {"TESSARA=", "MORVANE=", "LANG=", "LC_"}) {
     if (entry.starts_with(name)) return true;
   }
   for (const std::string& e : environment) {

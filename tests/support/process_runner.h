@@ -14,8 +14,9 @@ struct ProcessRun {
 
 // Runs `program` with `arguments` in `directory`, standard input from
 // /dev/null and standard output a pipe. The runtime-switch variables
-// TESSARA and MORVANE are left out of the environment; `environment`
-// entries (NAME=VALUE) are added.
+// TESSARA and MORVANE and the locale's variables (LANG, LC_*) are left out
+// of the environment, so a program runs in the C locale unless the test
+// names one; `environment` entries (NAME=VALUE) are added.
 ProcessRun run_program(const std::string& program, const std::vector<std::string>& arguments,
                        const std::string& directory,
                        const std::vector<std::string>& environment = {});

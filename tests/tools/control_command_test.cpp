@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "core/version.h"
 #include "report/descramble.h"
 #include "run_tool.h"
+#include "support/process_runner.h"
 #include "support/test_support.h"
 
 namespace tools_test {
@@ -132,7 +134,7 @@ TEST(ControlCommand, NeverReplacesAFileOfTheSameNameInAnyCaseWithoutForce) {
   EXPECT_FALSE(std::filesystem::exists(dir.file("controle.ovl")));
 }
 
-TEST(ControlCommand, RefusesBadArgumentsWithTheUsageAndWritesNothing) {
+TEST(ControlCommand, RefusesBadArgumentsWithTheirOwnLineAndAPointerToHelpAndWritesNothing) {
   struct Case {
     std::vector<std::string> args;
     std::string message;
@@ -157,7 +159,8 @@ TEST(ControlCommand, RefusesBadArgumentsWithTheUsageAndWritesNothing) {
       {{"write", f, "A:L=maybe"}, "a logical is"},
       {{"write", f, "A:X=1"}, "the kind is one of"},
       {{"write", f, "A=1", "a=2"}, "given twice"},
-      {{"write", f, "NO_HD:N=5"}, "scrambled"},
+      {{"write", f}, "at least one NAME[:KIND]=VALUE"},
+      {{"write", f, "--raw"}, "at least one NAME[:KIND]=VALUE"},
       {{"write", f, "--bogus"}, "unknown option --bogus"},
       {{"list"}, "needs a FILE"},
       {{"list", f, "X.OVL"}, "one FILE"},
@@ -170,6 +173,8 @@ TEST(ControlCommand, RefusesBadArgumentsWithTheUsageAndWritesNothing) {
       {{"companies", f, "--deleted", "1,,2", "A", "B"}, "not a record number"},
       {{"companies", f, std::string(41, 'N')}, "at most 40 bytes"},
       {{"companies", f, "N|" + std::string(21, 'C')}, "at most 20 bytes"},
+      {{"inventory"}, "inventory needs a DIR"},
+      {{"inventory", "--csv", "."}, "unknown option --csv"},
   };
   TempDir dir;
   for (const Case& c : cases) {
@@ -177,7 +182,10 @@ TEST(ControlCommand, RefusesBadArgumentsWithTheUsageAndWritesNothing) {
     std::string shown = c.args.empty() ? "(none)" : c.args.back();
     EXPECT_EQ(run.exit_code, kBadArguments) << shown;
     EXPECT_NE(run.err.find(c.message), std::string::npos) << shown << ": " << run.err;
-    EXPECT_NE(run.err.find("usage: quillmark-control"), std::string::npos) << shown;
+    std::vector<std::string> lines = lines_of(run.err);
+    ASSERT_EQ(lines.size(), 2u) << shown << ": " << run.err;
+    EXPECT_EQ(lines[0].rfind("quillmark-control: ", 0), 0u) << shown;
+    EXPECT_EQ(lines[1], "Try 'quillmark-control --help' for more.") << shown;
     EXPECT_EQ(run.out, "") << shown;
   }
   EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
@@ -262,9 +270,166 @@ TEST(ControlCommand, HelpShowsTheSyntaxOfEveryKind) {
   TempDir dir;
   ToolRun help = run_tool({"write", "--help"}, dir.path());
   EXPECT_EQ(help.exit_code, 0);
-  for (const char* piece : {"usage:", "NAME[:KIND]=VALUE", "YYYY-MM-DD", "--force", "--raw", "--count"}) {
+  for (const char* piece : {"usage:", "NAME[:KIND]=VALUE", "YYYY-MM-DD", "--force", "--raw", "--count",
+                            "--bytes", "inventory", "--json", "--recursive"}) {
     EXPECT_NE(help.out.find(piece), std::string::npos) << piece;
   }
+}
+
+// In a UTF-8 locale the command takes and shows UTF-8 and the files hold
+// code page 850; in the C locale, and with --bytes, bytes pass as they are.
+TEST(ControlCommand, TextsFollowTheLocaleFromWriteThroughTheReportToList) {
+  const std::vector<std::string> utf8 = {"LC_ALL=C.UTF-8"};
+  TempDir dir;
+  ToolRun written = run_tool({"write", "CONTROLE.OVL", "NUMEMP=2", "NOMEMP1001=Padaria S\u00E3o Jos\u00E9",
+                              "NVERSAO1=A\u00E7a\u00ED-1", "NO_HD=1", "NO_US1=3"},
+                             dir.path(), utf8);
+  ASSERT_EQ(written.exit_code, 0) << written.err;
+  ToolRun companies = run_tool({"companies", "FIRMAS.DAT", "Caf\u00E9|S\u00E3o Paulo", "Z"},
+                               dir.path(), utf8);
+  ASSERT_EQ(companies.exit_code, 0) << companies.err;
+  EXPECT_NE(read_file(dir.file("FIRMAS.DAT")).find("Caf\x82"), std::string::npos);
+  EXPECT_NE(read_file(dir.file("FIRMAS.DAT")).find("S\xC6o Paulo"), std::string::npos);
+
+  const std::string report_in_cp850 =
+      "\nNumero de Empresas:2\n \nNumero de Empresas cadastradas:    2\n \n"
+      "Empresa:Padaria S\xC6o Jos\x82\nCopia: A\x87" "a\xA1-1\n \nNumero do HD:1\n \n"
+      "Numero de Uus\xA0rio:3\n \n \n \n ";
+  const std::string report_in_utf8 =
+      "\nNumero de Empresas:2\n \nNumero de Empresas cadastradas:    2\n \n"
+      "Empresa:Padaria S\u00E3o Jos\u00E9\nCopia: A\u00E7a\u00ED-1\n \nNumero do HD:1\n \n"
+      "Numero de Uus\u00E1rio:3\n \n \n \n ";
+  const std::string report = QM_BINARY_DIR "/quillmark";
+  EXPECT_EQ(testing_support::run_program(report, {"//GT:std"}, dir.path(), utf8).out, report_in_utf8);
+  EXPECT_EQ(testing_support::run_program(report, {"//GT:std"}, dir.path()).out, report_in_cp850);
+
+  struct Listing {
+    std::vector<std::string> environment;
+    std::vector<std::string> options;
+    std::string copy_line;
+  };
+  const Listing listings[] = {
+      {utf8, {}, "NVERSAO1    C      6    0  \"A\u00E7a\u00ED-1\""},
+      {{}, {}, "NVERSAO1    C      6    0  \"A\x87" "a\xA1-1\""},
+      {utf8, {"--bytes"}, "NVERSAO1    C      6    0  \"A\\x87a\\xA1-1\""},
+  };
+  for (const Listing& l : listings) {
+    std::vector<std::string> arguments{"list", "CONTROLE.OVL"};
+    arguments.insert(arguments.end(), l.options.begin(), l.options.end());
+    ToolRun listed = run_tool(arguments, dir.path(), l.environment);
+    ASSERT_EQ(listed.exit_code, 0) << listed.err;
+    EXPECT_NE(listed.out.find(l.copy_line + "\n"), std::string::npos) << listed.out;
+  }
+  ToolRun listed = run_tool({"list", "CONTROLE.OVL"}, dir.path(), utf8);
+  EXPECT_NE(listed.out.find("unscrambled: \"Padaria S\u00E3o Jos\u00E9\"\n"), std::string::npos)
+      << listed.out;
+
+  // --bytes stores what it is given, whatever the locale.
+  ASSERT_EQ(run_tool({"write", "B.OVL", "--bytes", "A=S\xC6o"}, dir.path(), utf8).exit_code, 0);
+  EXPECT_EQ(read_file(dir.file("B.OVL")).substr(32, 4), std::string("S\xC6o\0", 4));
+}
+
+TEST(ControlCommand, RefusesInAUtf8LocaleWhatCodePage850CannotHold) {
+  const std::vector<std::string> utf8 = {"LC_ALL=C.UTF-8"};
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"write", "C.OVL", "NUMEMP=1", "NOMEMP1001=Caf\u00E9 \u20AC"},
+       "quillmark-control: NOMEMP1001: code page 850 has no \"\u20AC\" (U+20AC); --bytes stores "
+       "the bytes as given"},
+      {{"write", "C.OVL", "NVERSAO1=S\xC6o"},
+       "quillmark-control: NVERSAO1: the text is not UTF-8, as the locale says it is; --bytes "
+       "stores the bytes as given"},
+      {{"companies", "F.DAT", "Loja \u2603"},
+       "quillmark-control: \"Loja \u2603\": code page 850 has no \"\u2603\" (U+2603); --bytes "
+       "stores the bytes as given"},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    ToolRun run = run_tool(c.args, dir.path(), utf8);
+    EXPECT_EQ(run.exit_code, kBadArguments);
+    EXPECT_EQ(lines_of(run.err).front(), c.message);
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
+TEST(ControlCommand, WarnsOfKindsTheReportCannotUseAndWritesAllTheSame) {
+  struct Case {
+    std::string argument;
+    std::string warning;  // empty: none
+  };
+  const Case cases[] = {
+      {"NUMEMP:N=12", "NUMEMP is a number (N); the report reads it as a text (C) and stops with an error"},
+      {"NVERSAO1:D=2000-01-02", "NVERSAO1 is a date (D); the report reads it as a text (C) and stops "
+                                "with an error"},
+      {"NO_US1:L=T", "NO_US1 is a logical (L); the report reads it as a text (C) and stops with an "
+                     "error; stored as given, not scrambled"},
+      {"NOMEMP1001:T=2000-01-02 10:00", "NOMEMP1001 is a timestamp (T); the report reads it as a text "
+                                        "(C) and stops with an error; stored as given, not scrambled"},
+      {"NUMEMP=12", ""},
+      {"VALOR:N=12", ""},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    ToolRun run = run_tool({"write", "CONTROLE.OVL", c.argument}, dir.path());
+    EXPECT_EQ(run.exit_code, 0) << c.argument;
+    EXPECT_EQ(run.err, c.warning.empty() ? "" : "quillmark-control: warning: " + c.warning + "\n");
+    EXPECT_TRUE(std::filesystem::exists(dir.file("CONTROLE.OVL"))) << c.argument;
+  }
+  // A number stays unscrambled, as it was given.
+  TempDir dir;
+  ASSERT_EQ(run_tool({"write", "C.OVL", "NO_HD:N=7"}, dir.path()).exit_code, 0);
+  EXPECT_NE(run_tool({"list", "C.OVL"}, dir.path()).out.find("NO_HD  N      1    0  7\n"),
+            std::string::npos);
+}
+
+TEST(ControlCommand, ListSaysWhatAFileOfAnotherKindSeemsToBeAndWhatReadsIt) {
+  TempDir dir;
+  ASSERT_EQ(run_tool({"companies", "FIRMAS.DAT", "A", "B", "C"}, dir.path()).exit_code, 0);
+  ASSERT_EQ(run_tool({"write", "LONG.MEM", "--long-names", "NUMEMP=1"}, dir.path()).exit_code, 0);
+  ASSERT_EQ(run_tool({"write", "SHORT.MEM", "NUMEMP=1"}, dir.path()).exit_code, 0);
+  write_file(dir.file("NOISE.BIN"), std::string(40, '\x01'));
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+  };
+  const Case cases[] = {
+      {{"list", "FIRMAS.DAT"},
+       "quillmark-control: FIRMAS.DAT: it seems to be a table in the dBASE layout (3 records), not a "
+       "memory-variable file; \"quillmark-control inventory DIR\" reads an installation's companies "
+       "table as the report does\n"},
+      {{"list", "LONG.MEM"},
+       "quillmark-control: LONG.MEM: it reads as a memory-variable file of the long-name layout; "
+       "list it with --long-names\n"},
+      {{"list", "--long-names", "SHORT.MEM"},
+       "quillmark-control: SHORT.MEM: it reads as a memory-variable file of the short-name layout; "
+       "list it without --long-names\n"},
+      {{"list", "NOISE.BIN"},
+       "quillmark-control: NOISE.BIN: record 1 is damaged: Restore failed, unsupported type: 65409 "
+       "for: '" + [] {
+         std::string escaped;
+         for (int i = 0; i < 11; ++i) escaped += "\\x01";
+         return escaped;
+       }() + "'\n"},
+  };
+  for (const Case& c : cases) {
+    ToolRun run = run_tool(c.args, dir.path());
+    EXPECT_EQ(run.exit_code, kFailed) << c.args.back();
+    EXPECT_EQ(run.err, c.err);
+    if (c.args.back() != "NOISE.BIN") {
+      EXPECT_EQ(run.out, "") << c.args.back();
+    }
+  }
+}
+
+TEST(ControlCommand, VersionIsTheProgramsOwn) {
+  TempDir dir;
+  ToolRun version = run_tool({"--version"}, dir.path());
+  EXPECT_EQ(version.exit_code, 0);
+  EXPECT_EQ(version.out, "quillmark-control " + std::string(core::kVersionText) + "\n");
+  EXPECT_EQ(run_tool({"list", "--", "--version"}, dir.path()).exit_code, kFailed);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "platform/name_resolution.h"
 #include "platform/os_error.h"
+#include "platform/posix/system_calls.h"
 
 namespace platform {
 namespace {
@@ -21,7 +22,7 @@ std::uint16_t last_error() { return os_error_code(errno); }
 
 bool directory_exists(const std::string& path) {
   struct stat info {};
-  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+  return os::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 // ENOENT covers both a missing file and a missing directory on the way; the
@@ -35,7 +36,6 @@ std::uint16_t missing_entry_code(const std::string& path) {
 
 std::uint16_t failed_open_code(int errno_value, const std::string& path) {
   if (errno_value == ENOENT) return missing_entry_code(path);
-  if (errno_value == EISDIR) return kAccessDenied;
   return os_error_code(errno_value);
 }
 
@@ -47,13 +47,16 @@ std::uint16_t as_sharing_violation(std::uint16_t code) {
 
 std::uint16_t take_share_lock(int descriptor, Share share) {
   const int kind = share == Share::shared ? LOCK_SH : LOCK_EX;
-  if (::flock(descriptor, kind | LOCK_NB) == 0) return 0;
+  if (os::flock(descriptor, kind | LOCK_NB) == 0) return 0;
   return errno == EWOULDBLOCK ? kSharingViolation : last_error();
 }
 
-bool is_directory(int descriptor) {
+// A directory is no file to open: access denied, as the system says it
+// when one is opened for writing.
+std::uint16_t refuse_directory(int descriptor) {
   struct stat info {};
-  return ::fstat(descriptor, &info) == 0 && S_ISDIR(info.st_mode);
+  if (os::fstat(descriptor, &info) != 0) return last_error();
+  return S_ISDIR(info.st_mode) ? kAccessDenied : 0;
 }
 
 OpenResult failure(std::uint16_t code) { return OpenResult{File(), code}; }
@@ -63,12 +66,12 @@ OpenResult failure(std::uint16_t code) { return OpenResult{File(), code}; }
 // file that somebody else holds is left intact.
 OpenResult open_locked(std::string_view path, int flags, Share share, bool empty_it = false) {
   const std::string resolved = resolve_file_name(path);
-  const int descriptor = ::open(resolved.c_str(), flags | O_CLOEXEC | O_NOCTTY, kNewFileMode);
+  const int descriptor = os::open(resolved.c_str(), flags | O_CLOEXEC | O_NOCTTY, kNewFileMode);
   if (descriptor < 0) return failure(failed_open_code(errno, resolved));
   File file(descriptor);
-  if (is_directory(descriptor)) return failure(kAccessDenied);
+  if (const auto code = refuse_directory(descriptor)) return failure(code);
   if (const auto code = take_share_lock(descriptor, share)) return failure(code);
-  if (empty_it && ::ftruncate(descriptor, 0) != 0) return failure(last_error());
+  if (empty_it && os::ftruncate(descriptor, 0) != 0) return failure(last_error());
   return OpenResult{std::move(file), 0};
 }
 
@@ -78,8 +81,7 @@ IoResult File::read(void* buffer, std::size_t count) {
   IoResult result;
   auto* bytes = static_cast<char*>(buffer);
   while (result.bytes < count) {
-    const ssize_t got = ::read(descriptor_, bytes + result.bytes, count - result.bytes);
-    if (got < 0 && errno == EINTR) continue;
+    const ssize_t got = os::read(descriptor_, bytes + result.bytes, count - result.bytes);
     if (got < 0) result.os_error = last_error();
     if (got <= 0) break;
     result.bytes += static_cast<std::size_t>(got);
@@ -92,8 +94,7 @@ IoResult File::read_at(std::uint64_t offset, void* buffer, std::size_t count) {
   auto* bytes = static_cast<char*>(buffer);
   while (result.bytes < count) {
     const auto position = static_cast<off_t>(offset + result.bytes);
-    const ssize_t got = ::pread(descriptor_, bytes + result.bytes, count - result.bytes, position);
-    if (got < 0 && errno == EINTR) continue;
+    const ssize_t got = os::pread(descriptor_, bytes + result.bytes, count - result.bytes, position);
     if (got < 0) result.os_error = last_error();
     if (got <= 0) break;
     result.bytes += static_cast<std::size_t>(got);
@@ -105,8 +106,7 @@ IoResult File::write(const void* data, std::size_t count) {
   IoResult result;
   const auto* bytes = static_cast<const char*>(data);
   while (result.bytes < count) {
-    const ssize_t put = ::write(descriptor_, bytes + result.bytes, count - result.bytes);
-    if (put < 0 && errno == EINTR) continue;
+    const ssize_t put = os::write(descriptor_, bytes + result.bytes, count - result.bytes);
     if (put < 0) result.os_error = last_error();
     if (put <= 0) break;
     result.bytes += static_cast<std::size_t>(put);
@@ -115,24 +115,24 @@ IoResult File::write(const void* data, std::size_t count) {
 }
 
 SizeResult File::seek(std::uint64_t offset) {
-  const off_t position = ::lseek(descriptor_, static_cast<off_t>(offset), SEEK_SET);
+  const off_t position = os::lseek(descriptor_, static_cast<off_t>(offset), SEEK_SET);
   if (position < 0) return SizeResult{0, last_error()};
   return SizeResult{static_cast<std::uint64_t>(position), 0};
 }
 
 SizeResult File::size() const {
   struct stat info {};
-  if (::fstat(descriptor_, &info) != 0) return SizeResult{0, last_error()};
+  if (os::fstat(descriptor_, &info) != 0) return SizeResult{0, last_error()};
   return SizeResult{static_cast<std::uint64_t>(info.st_size), 0};
 }
 
-std::uint16_t File::flush() { return ::fsync(descriptor_) == 0 ? 0 : last_error(); }
+std::uint16_t File::flush() { return os::fsync(descriptor_) == 0 ? 0 : last_error(); }
 
 std::uint16_t File::close() {
   if (descriptor_ == kClosed) return 0;
   // The descriptor is gone after close whatever it answers; retrying could
   // close a descriptor that another open has since been given.
-  const int result = ::close(std::exchange(descriptor_, kClosed));
+  const int result = os::close(std::exchange(descriptor_, kClosed));
   return result == 0 ? 0 : last_error();
 }
 
@@ -146,10 +146,7 @@ std::uint16_t File::lock_range_shared(std::uint64_t offset, std::uint64_t length
   range.l_whence = SEEK_SET;
   range.l_start = static_cast<off_t>(offset);
   range.l_len = static_cast<off_t>(length);
-  while (::fcntl(descriptor_, F_OFD_SETLKW, &range) != 0) {
-    if (errno != EINTR) return last_error();
-  }
-  return 0;
+  return os::fcntl_lock(descriptor_, F_OFD_SETLKW, &range) == 0 ? 0 : last_error();
 }
 
 std::uint16_t File::unlock_range(std::uint64_t offset, std::uint64_t length) {
@@ -158,7 +155,7 @@ std::uint16_t File::unlock_range(std::uint64_t offset, std::uint64_t length) {
   range.l_whence = SEEK_SET;
   range.l_start = static_cast<off_t>(offset);
   range.l_len = static_cast<off_t>(length);
-  return ::fcntl(descriptor_, F_OFD_SETLK, &range) == 0 ? 0 : last_error();
+  return os::fcntl_lock(descriptor_, F_OFD_SETLK, &range) == 0 ? 0 : last_error();
 }
 
 OpenResult open_file(std::string_view path, Access access, Share share) {
@@ -169,22 +166,39 @@ OpenResult open_file(std::string_view path, Access access, Share share) {
 }
 
 OpenResult create_file(std::string_view path) {
-  return open_locked(path, O_RDWR | O_CREAT, Share::exclusive, true);
+  return open_locked(path, O_RDWR | O_CREAT | O_NOFOLLOW, Share::exclusive, true);
 }
 
 OpenResult open_file_to_append(std::string_view path) {
-  return open_locked(path, O_WRONLY | O_CREAT | O_APPEND, Share::exclusive);
+  return open_locked(path, O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW, Share::exclusive);
+}
+
+// The name as written is made only when no spelling of it is there: a name
+// that resolves to another entry exists already.
+OpenResult create_new_file(std::string_view path) {
+  const std::string resolved = resolve_file_name(path);
+  const auto last = [](std::string_view name) { return name.substr(name.rfind('/') + 1); };
+  if (last(resolved) != last(path)) return failure(kFileExists);
+  return open_locked(path, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, Share::exclusive);
+}
+
+OpenResult open_file_unlinked(std::string_view path) {
+  return open_locked(path, O_RDONLY | O_NOFOLLOW, Share::shared);
+}
+
+std::uint16_t empty_existing_file(std::string_view path) {
+  return open_locked(path, O_WRONLY | O_NOFOLLOW, Share::exclusive, true).os_error;
 }
 
 std::uint16_t remove_file(std::string_view path) {
   const std::string resolved = resolve_file_name(path);
-  return ::unlink(resolved.c_str()) == 0 ? 0 : failed_open_code(errno, resolved);
+  return os::unlink(resolved.c_str()) == 0 ? 0 : failed_open_code(errno, resolved);
 }
 
 std::uint16_t rename_file(std::string_view from, std::string_view to) {
   const std::string source = resolve_file_name(from);
   const std::string target = resolve_file_name(to);
-  return ::rename(source.c_str(), target.c_str()) == 0 ? 0 : failed_open_code(errno, source);
+  return os::rename(source.c_str(), target.c_str()) == 0 ? 0 : failed_open_code(errno, source);
 }
 
 }  // namespace platform

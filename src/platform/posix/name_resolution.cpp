@@ -1,11 +1,13 @@
 #include "platform/name_resolution.h"
 
 #include <dirent.h>
-#include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <optional>
 #include <vector>
+
+#include "platform/posix/system_calls.h"
 
 namespace platform {
 namespace {
@@ -20,43 +22,48 @@ bool equal_ignoring_case(std::string_view a, std::string_view b) {
   return true;
 }
 
-bool entry_exists(const std::string& path) {
-  struct stat info {};
-  return ::lstat(path.c_str(), &info) == 0;
-}
-
 // Closes a directory stream on every way out.
 class DirectoryStream {
  public:
   explicit DirectoryStream(const std::string& directory)
-      : stream_(::opendir(directory.empty() ? "." : directory.c_str())) {}
+      : stream_(os::opendir(directory.empty() ? "." : directory.c_str())) {}
   ~DirectoryStream() {
-    if (stream_ != nullptr) ::closedir(stream_);
+    if (stream_ != nullptr) os::closedir(stream_);
   }
   DirectoryStream(const DirectoryStream&) = delete;
   DirectoryStream& operator=(const DirectoryStream&) = delete;
   const char* next_name() {
     if (stream_ == nullptr) return nullptr;
-    const dirent* entry = ::readdir(stream_);
+    const dirent* entry = os::readdir(stream_);
+    if (entry == nullptr && errno != 0) failed_ = true;
     return entry == nullptr ? nullptr : entry->d_name;
   }
+  // True when the whole directory was listed.
+  bool complete() const { return stream_ != nullptr && !failed_; }
 
  private:
   DIR* stream_;
+  bool failed_ = false;
+};
+
+struct Match {
+  bool listed = false;              // the directory could be read to its end
+  std::optional<std::string> name;  // the entry that the name resolves to
 };
 
 // The entry of the directory that equals the name ignoring case; the lowest
-// in byte order when several do, so the choice does not depend on the order
-// in which the directory happens to list them.
-std::optional<std::string> find_ignoring_case(const std::string& directory, std::string_view name) {
-  std::optional<std::string> best;
+// in byte order when several do, so the choice depends neither on the
+// spelling nor on the order in which the directory happens to list them.
+Match find_ignoring_case(const std::string& directory, std::string_view name) {
+  Match match;
   DirectoryStream stream(directory);
   while (const char* entry = stream.next_name()) {
     const std::string_view entry_name(entry);
     if (!equal_ignoring_case(entry_name, name)) continue;
-    if (!best || entry_name < *best) best = std::string(entry_name);
+    if (!match.name || entry_name < *match.name) match.name = std::string(entry_name);
   }
-  return best;
+  match.listed = stream.complete();
+  return match;
 }
 
 std::vector<std::string_view> components_of(std::string_view path) {
@@ -73,21 +80,18 @@ std::vector<std::string_view> components_of(std::string_view path) {
 }  // namespace
 
 std::string resolve_file_name(std::string_view path) {
-  const std::string as_written(path);
-  if (path.empty() || entry_exists(as_written)) return as_written;
-
+  if (path.empty()) return std::string(path);
   std::string resolved = path.front() == '/' ? "/" : "";
   bool lost = false;  // a component matched nothing: the rest cannot exist
   for (const std::string_view component : components_of(path)) {
     if (!resolved.empty() && resolved.back() != '/') resolved += '/';
-    const std::string candidate = resolved + std::string(component);
-    if (lost || component == "." || component == ".." || entry_exists(candidate)) {
-      resolved = candidate;
+    if (lost || component == "." || component == "..") {
+      resolved += component;
       continue;
     }
-    const auto match = find_ignoring_case(resolved, component);
-    lost = !match;
-    resolved += match ? *match : std::string(component);
+    const Match match = find_ignoring_case(resolved, component);
+    lost = match.listed && !match.name;
+    resolved += match.listed && match.name ? *match.name : std::string(component);
   }
   if (path.back() == '/' && resolved.back() != '/') resolved += '/';
   return resolved;

@@ -1,7 +1,8 @@
 // Files through the Windows file functions. The system's error codes are the
 // runtime's own (2 file not found, 3 path not found, 5 access denied, 32
 // sharing violation), so a failure passes on GetLastError as it is, except
-// where an open reports access denied as the sharing violation.
+// that write-protected media are access denied and an open reports access
+// denied as the sharing violation.
 #include "platform/file.h"
 
 #include <windows.h>
@@ -15,8 +16,13 @@ namespace platform {
 namespace {
 
 // Whatever GetLastError holds after a failed call, within the runtime's
-// 16-bit code.
-std::uint16_t last_error() { return static_cast<std::uint16_t>(::GetLastError()); }
+// 16-bit code; read-only media refuse as a read-only file does, with access
+// denied.
+std::uint16_t last_error() {
+  const DWORD code = ::GetLastError();
+  if (code == ERROR_WRITE_PROTECT || code == ERROR_FILE_READ_ONLY) return kAccessDenied;
+  return static_cast<std::uint16_t>(code);
+}
 
 HANDLE handle_of(NativeFile file) { return static_cast<HANDLE>(file); }
 
@@ -169,6 +175,18 @@ OpenResult create_file(std::string_view path) {
 // Append rights alone: every write goes to the end of the file.
 OpenResult open_file_to_append(std::string_view path) {
   return open_handle(path, FILE_APPEND_DATA | SYNCHRONIZE, 0, OPEN_ALWAYS);
+}
+
+OpenResult create_new_file(std::string_view path) {
+  return open_handle(path, GENERIC_READ | GENERIC_WRITE, 0, CREATE_NEW);
+}
+
+OpenResult open_file_unlinked(std::string_view path) {
+  return open_handle(path, GENERIC_READ, sharing_flags(Share::shared), OPEN_EXISTING);
+}
+
+std::uint16_t empty_existing_file(std::string_view path) {
+  return open_handle(path, GENERIC_WRITE, 0, TRUNCATE_EXISTING).os_error;
 }
 
 std::uint16_t remove_file(std::string_view path) {

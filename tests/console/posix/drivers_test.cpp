@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -38,22 +39,28 @@ class CapturedOutput {
 
 TEST(StdDriver, StreamRule) {
   struct Case {
+    bool utf8;
     std::string in, out;
   };
+  const std::string controls("\x00\x07\x08\x1B\x7F", 5);
   const Case cases[] = {
-      {"a\r\nb", "a\nb"},
-      {"a\rb", "a\rb"},
-      {"\r\r\n\n\r", "\r\n\n\r"},
-      {std::string("\x00\x07\x08\xC6\xDA\xFF", 6), std::string("\x00\x07\x08\xC6\xDA\xFF", 6)},
+      {false, "a\r\nb", "a\nb"},
+      {false, "a\rb", "a\rb"},
+      {false, "\r\r\n\n\r", "\r\n\n\r"},
+      {false, controls + "\xC6\xDA\xFF", controls + "\xC6\xDA\xFF"},
+      // The C library's code page 850 gives the same characters.
+      {true, controls + "S\xC6o\r\n\xA0\x82\xDA\xF0\xFF",
+       controls + "S\u00E3o\n\u00E1\u00E9\u250C\u00AD\u00A0"},
+      {true, "\r\xC6\r", "\r\u00E3\r"},
   };
-  for (const Case& c : cases) EXPECT_EQ(stream_text(c.in), c.out);
+  for (const Case& c : cases) EXPECT_EQ(stream_text(c.in, c.utf8), c.out) << c.in;
 }
 
 TEST(StdDriver, WritesOnlyWhatWriteConsoleReceives) {
   CapturedOutput out;
   core::Settings settings;
   Console console(settings);
-  ASSERT_FALSE(console.start(std::make_unique<StdDriver>(out.fd(), out.fd())).has_value());
+  ASSERT_FALSE(console.start(std::make_unique<StdDriver>(out.fd(), out.fd(), false)).has_value());
   EXPECT_FALSE(console.full_screen());
   EXPECT_EQ(console.screen().rows(), 25);
   EXPECT_EQ(console.screen().columns(), 80);
@@ -67,6 +74,21 @@ TEST(StdDriver, WritesOnlyWhatWriteConsoleReceives) {
   EXPECT_EQ(out.take(), "\nNumero\xA0\rtail\x07");
   // The model is kept all the same.
   EXPECT_FALSE(console.started());
+}
+
+TEST(StdDriver, TakesTheLocalesCharsetOnceAtStart) {
+  const char* saved = std::getenv("LC_ALL");
+  std::string kept = saved ? saved : "";
+  ::setenv("LC_ALL", "C.UTF-8", 1);
+  CapturedOutput out;
+  core::Settings settings;
+  Console console(settings);
+  ASSERT_FALSE(console.start(std::make_unique<StdDriver>(out.fd(), out.fd())).has_value());
+  ::setenv("LC_ALL", "C", 1);
+  console.output().print_line({core::Value::text("Firmas.dat n\xC6o encontrado")});
+  console.stop();
+  if (saved) ::setenv("LC_ALL", kept.c_str(), 1); else ::unsetenv("LC_ALL");
+  EXPECT_EQ(out.take(), "\nFirmas.dat n\u00E3o encontrado");
 }
 
 TEST(StdDriver, WithoutAKeyboardEveryReadAnswersNoneAtOnce) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/file.h"
 #include "platform/name_resolution.h"
 #include "support/test_support.h"
 
@@ -56,17 +57,24 @@ TEST_F(FileSearchTest, NamesMatchWithoutRegardToCase) {
   }
 }
 
-TEST_F(FileSearchTest, ExactNameFirstThenFirstInByteOrder) {
-  make_directory("DATA.TXT");
-  make_file("Data.txt");
+TEST_F(FileSearchTest, EverySpellingIsTheFirstMatchInByteOrder) {
+  // The exact spelling gets no preference: every spelling reaches the entry
+  // that sorts first, here "DATA.TXT" before "Data.txt" and "data.TXT".
   make_file("data.TXT");
-  EXPECT_TRUE(test_file_name("Data.txt", options_));
-  // The exact name is the directory, though other spellings are files.
-  EXPECT_FALSE(test_file_name("DATA.TXT", options_));
-  // "DATA.TXT" sorts before "Data.txt" and "data.TXT", and is a directory.
-  EXPECT_EQ(resolve_file_name("data.txt"), "DATA.TXT");
-  EXPECT_FALSE(test_file_name("data.txt", options_));
-  EXPECT_EQ(resolve_file_name("DATA.txt"), "DATA.TXT");
+  make_file("Data.txt");
+  make_file("DATA.TXT");
+  for (const char* name : {"data.TXT", "Data.txt", "DATA.TXT", "data.txt"}) {
+    EXPECT_EQ(resolve_file_name(name), "DATA.TXT") << name;
+  }
+  // When the first is a directory, no spelling names a file.
+  TempDir other;
+  ScopedCwd cwd(other.path());
+  std::filesystem::create_directory(other.path() / "DATA.TXT");
+  write_file(other.file("data.txt"), "x");
+  for (const char* name : {"data.txt", "DATA.TXT"}) {
+    EXPECT_FALSE(test_file_name(name, options_)) << name;
+    EXPECT_FALSE(open_file(name, Access::read_only, Share::shared).ok()) << name;
+  }
 }
 
 TEST_F(FileSearchTest, DirectoriesOnTheWayMatchWithoutRegardToCase) {

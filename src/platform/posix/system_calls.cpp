@@ -1,0 +1,140 @@
+#include "platform/posix/system_calls.h"
+
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "platform/posix/fault_injection.h"
+
+namespace platform::os {
+namespace {
+
+// Makes the call until it is not interrupted; a failure planned for the
+// tests comes back as the call's own failure would, as `failed` with errno.
+template <class Call>
+auto uninterrupted(const char* operation, Call call, decltype(call()) failed = -1) {
+  for (;;) {
+    const faults::Decision planned = faults::next_call(operation);
+    if (planned.error == EINTR) continue;
+    if (planned.error != 0) {
+      errno = planned.error;
+      return failed;
+    }
+    errno = 0;  // a directory listing tells its end from an error by errno
+    const auto result = call();
+    if (result == failed && errno == EINTR) continue;
+    return result;
+  }
+}
+
+// A transfer that the plan cuts short moves half of what was asked (one
+// byte at least), as a system call may do at any time.
+std::size_t planned_count(const char* operation, std::size_t count, int& error) {
+  const faults::Decision planned = faults::next_call(operation);
+  error = planned.error;
+  if (planned.short_transfer && count > 1) return count / 2;
+  return count;
+}
+
+template <class Transfer>
+ssize_t transfer(const char* operation, std::size_t count, Transfer call) {
+  for (;;) {
+    int error = 0;
+    const std::size_t allowed = planned_count(operation, count, error);
+    if (error == EINTR) continue;
+    if (error != 0) {
+      errno = error;
+      return -1;
+    }
+    const ssize_t moved = call(allowed);
+    if (moved < 0 && errno == EINTR) continue;
+    return moved;
+  }
+}
+
+}  // namespace
+
+int open(const char* path, int flags, mode_t mode) {
+  return uninterrupted("open", [&] { return ::open(path, flags, mode); });
+}
+
+int openat(int directory, const char* name, int flags, mode_t mode) {
+  return uninterrupted("open", [&] { return ::openat(directory, name, flags, mode); });
+}
+
+ssize_t read(int descriptor, void* buffer, std::size_t count) {
+  return transfer("read", count, [&](std::size_t n) { return ::read(descriptor, buffer, n); });
+}
+
+ssize_t pread(int descriptor, void* buffer, std::size_t count, off_t offset) {
+  return transfer("read", count,
+                  [&](std::size_t n) { return ::pread(descriptor, buffer, n, offset); });
+}
+
+ssize_t write(int descriptor, const void* data, std::size_t count) {
+  return transfer("write", count, [&](std::size_t n) { return ::write(descriptor, data, n); });
+}
+
+off_t lseek(int descriptor, off_t offset, int whence) {
+  return uninterrupted("lseek", [&] { return ::lseek(descriptor, offset, whence); });
+}
+
+int fstat(int descriptor, struct stat* info) {
+  return uninterrupted("stat", [&] { return ::fstat(descriptor, info); });
+}
+
+int stat(const char* path, struct stat* info) {
+  return uninterrupted("stat", [&] { return ::stat(path, info); });
+}
+
+int lstat(const char* path, struct stat* info) {
+  return uninterrupted("stat", [&] { return ::lstat(path, info); });
+}
+
+int fsync(int descriptor) {
+  return uninterrupted("fsync", [&] { return ::fsync(descriptor); });
+}
+
+int ftruncate(int descriptor, off_t length) {
+  return uninterrupted("ftruncate", [&] { return ::ftruncate(descriptor, length); });
+}
+
+int flock(int descriptor, int operation) {
+  return uninterrupted("lock", [&] { return ::flock(descriptor, operation); });
+}
+
+int fcntl_lock(int descriptor, int command, struct flock* range) {
+  return uninterrupted("lock", [&] { return ::fcntl(descriptor, command, range); });
+}
+
+// Never made again: see the header. A failure planned here still closes
+// the descriptor, as the system does.
+int close(int descriptor) {
+  const faults::Decision planned = faults::next_call("close");
+  const int result = ::close(descriptor);
+  if (planned.error == 0 || planned.error == EINTR) return result;
+  errno = planned.error;
+  return -1;
+}
+
+int unlink(const char* path) {
+  return uninterrupted("unlink", [&] { return ::unlink(path); });
+}
+
+int rename(const char* from, const char* to) {
+  return uninterrupted("rename", [&] { return ::rename(from, to); });
+}
+
+DIR* opendir(const char* path) {
+  return uninterrupted("opendir", [&] { return ::opendir(path); }, nullptr);
+}
+
+dirent* readdir(DIR* stream) {
+  return uninterrupted("readdir", [&] { return ::readdir(stream); }, nullptr);
+}
+
+int closedir(DIR* stream) { return ::closedir(stream); }
+
+}  // namespace platform::os

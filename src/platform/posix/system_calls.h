@@ -1,0 +1,45 @@
+// The file layer's only way to the operating system: every call that opens,
+// reads, writes, locks, lists, renames or removes a file goes through one of
+// these functions, each the system call of the same name.
+//
+// A call that a signal interrupts (EINTR) is made again, so no caller ever
+// sees EINTR. close is the exception: the descriptor is gone whatever close
+// answers, and a second close could hit a descriptor that another open has
+// since been given.
+//
+// In a build with QM_FAULTS (the tests' build, never the shipped one) any
+// call can be made to fail on purpose; see fault_injection.h.
+#pragma once
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <cstddef>
+
+namespace platform::os {
+
+int open(const char* path, int flags, mode_t mode = 0);
+int openat(int directory, const char* name, int flags, mode_t mode = 0);
+ssize_t read(int descriptor, void* buffer, std::size_t count);
+ssize_t pread(int descriptor, void* buffer, std::size_t count, off_t offset);
+ssize_t write(int descriptor, const void* data, std::size_t count);
+off_t lseek(int descriptor, off_t offset, int whence);
+int fstat(int descriptor, struct stat* info);
+int stat(const char* path, struct stat* info);
+int lstat(const char* path, struct stat* info);
+int fsync(int descriptor);
+int ftruncate(int descriptor, off_t length);
+int flock(int descriptor, int operation);
+int fcntl_lock(int descriptor, int command, struct flock* range);
+int close(int descriptor);
+int unlink(const char* path);
+int rename(const char* from, const char* to);
+DIR* opendir(const char* path);
+// Null at the end of the listing, or on an error with errno set (errno is
+// 0 at the end).
+dirent* readdir(DIR* stream);
+int closedir(DIR* stream);
+
+}  // namespace platform::os

@@ -1,0 +1,62 @@
+// A file written in full beside the one it replaces, then renamed over it:
+// at every moment the directory holds the old file or the complete new one,
+// whenever the process may be stopped.
+//
+// The new file is created exclusively (never an entry that is there
+// already, never through a link), under a side name in the directory of the
+// file it replaces: the side name itself, else the side name with ".1",
+// ".2", ... when an entry of that name is in the way. Renaming replaces the
+// entry of the old file, be it a link, never what a link points to.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/file.h"
+
+namespace platform {
+
+class ReplacementFile {
+ public:
+  // Creates the new file for `target`; check is_open() (or os_error()). An
+  // empty target, or one that ends in a separator, cannot be replaced.
+  ReplacementFile(std::string_view target, std::string_view side_name);
+  // A new file neither committed nor kept is removed.
+  ~ReplacementFile();
+  ReplacementFile(const ReplacementFile&) = delete;
+  ReplacementFile& operator=(const ReplacementFile&) = delete;
+
+  bool is_open() const { return file_.is_open(); }
+  std::uint16_t os_error() const { return os_error_; }
+  File& file() { return file_; }
+  const std::string& name() const { return name_; }
+
+  // Copies the rest of `from` into the new file in pieces of at most
+  // `piece_size` bytes; false when a piece could not be read or written in
+  // full.
+  bool copy_from(File& from, std::size_t piece_size);
+
+  // Writes the new file to the disk and puts it in the target's place; on
+  // any failure the new file is removed and the old one stays. 0 or the OS
+  // error code.
+  std::uint16_t commit();
+  // Leaves the new file under the side name itself (replacing what is
+  // there) and the target alone; 0 or the OS error code.
+  std::uint16_t keep_in_side();
+  // Removes the new file; the target stays as it was.
+  void abandon();
+
+ private:
+  std::uint16_t finish_as(std::string_view final_name);
+
+  File file_;
+  std::string target_;
+  std::string side_;
+  std::string name_;
+  std::uint16_t os_error_ = 0;
+  bool settled_ = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,79 @@
+#include "platform/replacement_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "support/test_support.h"
+
+namespace platform {
+namespace {
+
+using testing_support::read_file;
+using testing_support::ScopedCwd;
+using testing_support::TempDir;
+using testing_support::write_file;
+
+class ReplacementFileTest : public ::testing::Test {
+ protected:
+  bool exists(const std::string& name) const {
+    return std::filesystem::exists(std::filesystem::symlink_status(dir_.file(name)));
+  }
+  TempDir dir_;
+  ScopedCwd cwd_{dir_.path()};
+};
+
+TEST_F(ReplacementFileTest, TheTargetChangesOnlyWhenTheWholeNewFileTakesItsPlace) {
+  write_file(dir_.file("LOG.TXT"), "old");
+  {
+    ReplacementFile dropped("log.txt", "_side");
+    ASSERT_TRUE(dropped.is_open());
+    dropped.file().write("cut");
+  }
+  EXPECT_EQ(read_file(dir_.file("LOG.TXT")), "old");
+  EXPECT_FALSE(exists("_side"));
+
+  ReplacementFile kept("log.txt", "_side");
+  kept.file().write("entry");
+  EXPECT_EQ(kept.keep_in_side(), 0);
+  EXPECT_EQ(read_file(dir_.file("_side")), "entry");
+  EXPECT_EQ(read_file(dir_.file("LOG.TXT")), "old");
+
+  // Any spelling of the target is the file that is there.
+  ReplacementFile replacing("log.txt", "_SIDE");
+  EXPECT_EQ(replacing.name(), "_SIDE.1");
+  replacing.file().write("new");
+  EXPECT_EQ(read_file(dir_.file("LOG.TXT")), "old");
+  EXPECT_EQ(replacing.commit(), 0);
+  EXPECT_EQ(read_file(dir_.file("LOG.TXT")), "new");
+  EXPECT_FALSE(exists("log.txt"));
+  EXPECT_FALSE(exists("_SIDE.1"));
+}
+
+TEST_F(ReplacementFileTest, LinksAreReplacedNeverFollowed) {
+  TempDir elsewhere;
+  write_file(elsewhere.file("kept"), "kept");
+  std::filesystem::create_symlink(elsewhere.file("kept"), dir_.file("log.txt"));
+  std::filesystem::create_symlink(elsewhere.file("kept"), dir_.file("_side"));
+  ReplacementFile replacing("log.txt", "_side");
+  ASSERT_TRUE(replacing.is_open());
+  EXPECT_EQ(replacing.name(), "_side.1");
+  replacing.file().write("new");
+  EXPECT_EQ(replacing.commit(), 0);
+  EXPECT_FALSE(std::filesystem::is_symlink(dir_.file("log.txt")));
+  EXPECT_EQ(read_file(dir_.file("log.txt")), "new");
+  EXPECT_TRUE(std::filesystem::is_symlink(dir_.file("_side")));
+  EXPECT_EQ(read_file(elsewhere.file("kept")), "kept");
+}
+
+TEST_F(ReplacementFileTest, ANameWithoutAFileCannotBeReplaced) {
+  for (const char* target : {"", "missing/log.txt", "log/"}) {
+    ReplacementFile replacing(target, "_side");
+    EXPECT_FALSE(replacing.is_open()) << target;
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(dir_.path()));
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,157 @@
+// quillmark-control inventory end to end: a handful of installations made
+// by the command itself, one per way an installation can be, read in one
+// run; the table and every JSON line checked whole, and every file of
+// every installation as it was before.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "run_tool.h"
+#include "support/directory_state.h"
+#include "support/held_file.h"
+#include "support/test_support.h"
+
+namespace tools_test {
+namespace {
+
+using testing_support::TempDir;
+
+constexpr int kNotAllClean = 1;
+
+class Inventory : public testing::Test {
+ protected:
+  void SetUp() override {
+    make("sound", "CONTROLE.OVL", "FIRMAS.DAT",
+         {"NUMEMP=12", "NOMEMP1001=Padaria S\xC6o Jos\x82", "NVERSAO1=3.05-A", "NO_HD=4711-0815",
+          "NO_US1=5"});
+    // The run must not empty the trace file, as the report's start-up does.
+    testing_support::write_file(root_.file("sound/trace.log"), "kept\n");
+    make("lower", "controle.ovl", "firmas.dat",
+         {"NUMEMP=3", "NOMEMP1001=Ferragens Sul", "NVERSAO1=QM-7", "NO_HD=99"});
+    make("no-table", "CONTROLE.IC", "", {"NUMEMP=1", "NOMEMP1001=X", "NVERSAO1=Y", "NO_HD=2"});
+    make("damaged", "CONTROLE.OVL", "FIRMAS.DAT",
+         {"NUMEMP=1", "NOMEMP1001=X", "NVERSAO1=Y", "NO_HD=2"});
+    std::filesystem::resize_file(root_.file("damaged/FIRMAS.DAT"), 20);
+    make("locked", "CONTROLE.OVL", "FIRMAS.DAT",
+         {"NUMEMP=1", "NOMEMP1001=X", "NVERSAO1=Y", "NO_HD=2"});
+    make("no-name", "CONTROLE.OVL", "FIRMAS.DAT", {"NUMEMP=1", "NVERSAO1=Y", "NO_HD=2"});
+    std::filesystem::create_directory(root_.file("empty"));
+    for (const std::string& d : kAll) before_[d] = testing_support::directory_state(root_.file(d));
+  }
+
+  void make(const std::string& name, const std::string& control, const std::string& table,
+            std::vector<std::string> variables) {
+    std::filesystem::create_directory(root_.file(name));
+    variables.insert(variables.begin(), {"write", control});
+    ASSERT_EQ(run_tool(variables, root_.file(name)).exit_code, 0);
+    if (!table.empty()) {
+      ASSERT_EQ(run_tool({"companies", table, "A", "B", "C", "--deleted", "2"}, root_.file(name))
+                    .exit_code,
+                0);
+    }
+  }
+
+  ToolRun inventory(std::vector<std::string> options,
+                    const std::vector<std::string>& environment = {}) {
+    testing_support::HeldElsewhere held(root_.file("locked/FIRMAS.DAT"));
+    EXPECT_TRUE(held.held());
+    options.insert(options.begin(), "inventory");
+    return run_tool(options, root_.path(), environment);
+  }
+
+  void expect_unchanged() {
+    for (const std::string& d : kAll) {
+      EXPECT_TRUE(testing_support::directory_state(root_.file(d)) == before_[d]) << d << " changed";
+    }
+  }
+
+  const std::vector<std::string> kAll = {"damaged", "empty",    "locked",
+                                         "lower",   "no-name",  "no-table", "sound"};
+  TempDir root_;
+  std::map<std::string, std::map<std::string, testing_support::FileState>> before_;
+};
+
+TEST_F(Inventory, ShowsEveryInstallationInAnAlignedTableInTheLocalesCharset) {
+  std::vector<std::string> dirs = kAll;
+  dirs.push_back("nowhere");
+  const std::string header =
+      "DIRECTORY  CONTROL FILE  NUMEMP  COMPANIES  COMPANY NAME      COPY ID  DISK NUMBER  USERS\n";
+  const std::string broken =
+      "damaged    CONTROLE.OVL  error: Error DBFNTX/1012  Corruption detected: damaged/firmas.dat\n"
+      "empty      -             error: no control file: neither CONTROLE.OVL nor CONTROLE.IC found\n"
+      "locked     CONTROLE.OVL  error: Error DBFNTX/1001  Open error: firmas.dat (DOS Error 32)\n"
+      "lower      controle.ovl  3               3  Ferragens Sul     QM-7     99\n"
+      "no-name    CONTROLE.OVL  error: Error BASE/1003  Variable does not exist: NOMEMP1001\n"
+      "no-table   CONTROLE.IC   error: no companies table: FIRMAS.DAT not found\n";
+  const std::string nowhere = "nowhere    -             error: no such directory\n";
+
+  ToolRun in_c = inventory(dirs);
+  EXPECT_EQ(in_c.exit_code, kNotAllClean) << in_c.err;
+  EXPECT_EQ(in_c.err, "");
+  EXPECT_EQ(in_c.out, header + broken +
+                          "sound      CONTROLE.OVL  12              3  Padaria S\xC6o Jos\x82  "
+                          "3.05-A   4711-0815    5\n" +
+                          nowhere);
+
+  ToolRun in_utf8 = inventory(dirs, {"LC_ALL=C.UTF-8"});
+  EXPECT_EQ(in_utf8.out, header + broken +
+                             "sound      CONTROLE.OVL  12              3  Padaria S\u00E3o Jos\u00E9  "
+                             "3.05-A   4711-0815    5\n" +
+                             nowhere);
+  expect_unchanged();
+}
+
+TEST_F(Inventory, PrintsOneJsonLineInUtf8PerInstallationFoundUnderAFolder) {
+  const std::string none =
+      R"("numemp":null,"companies":null,"company_name":null,"copy_id":null,"disk_number":null,)"
+      R"("users":null,)";
+  const std::vector<std::string> expected = {
+      R"({"directory":"./damaged","control_file":"CONTROLE.OVL",)" + none +
+          R"("error":"Error DBFNTX/1012  Corruption detected: ./damaged/firmas.dat"})",
+      R"({"directory":"./locked","control_file":"CONTROLE.OVL",)" + none +
+          "\"error\":\"Error DBFNTX/1001  Open error: firmas.dat (DOS Error 32)\"}",
+      R"({"directory":"./lower","control_file":"controle.ovl","numemp":"3","companies":3,)"
+      R"("company_name":"Ferragens Sul","copy_id":"QM-7","disk_number":"99","users":null,)"
+      R"("error":null})",
+      R"({"directory":"./no-name","control_file":"CONTROLE.OVL",)" + none +
+          R"("error":"Error BASE/1003  Variable does not exist: NOMEMP1001"})",
+      R"({"directory":"./no-table","control_file":"CONTROLE.IC",)" + none +
+          R"("error":"no companies table: FIRMAS.DAT not found"})",
+      "{\"directory\":\"./sound\",\"control_file\":\"CONTROLE.OVL\",\"numemp\":\"12\",\"companies\":3,"
+      "\"company_name\":\"Padaria S\u00E3o Jos\u00E9\",\"copy_id\":\"3.05-A\",\"disk_number\":"
+      "\"4711-0815\",\"users\":\"5\",\"error\":null}",
+  };
+  // JSON is UTF-8 whatever the locale.
+  for (const std::vector<std::string>& environment :
+       {std::vector<std::string>{}, std::vector<std::string>{"LC_ALL=C.UTF-8"}}) {
+    ToolRun run = inventory({"--json", "--recursive", "."}, environment);
+    EXPECT_EQ(run.exit_code, kNotAllClean) << run.err;
+    EXPECT_EQ(run.err, "");
+    std::vector<std::string> lines;
+    for (std::size_t start = 0, end; start < run.out.size(); start = end + 1) {
+      end = run.out.find('\n', start);
+      lines.push_back(run.out.substr(start, end - start));
+    }
+    EXPECT_EQ(lines, expected);
+  }
+  expect_unchanged();
+}
+
+TEST_F(Inventory, EndsWithZeroOnlyWhenEveryInstallationReadCleanly) {
+  ToolRun clean = inventory({"--json", "sound", "lower"});
+  EXPECT_EQ(clean.exit_code, 0) << clean.err;
+  EXPECT_EQ(std::count(clean.out.begin(), clean.out.end(), '\n'), 2);
+
+  ToolRun none_found = inventory({"--recursive", "empty"});
+  EXPECT_EQ(none_found.exit_code, kNotAllClean);
+  EXPECT_EQ(none_found.err, "quillmark-control: empty: no installation found (no directory holding "
+                            "CONTROLE.OVL or CONTROLE.IC)\n");
+  expect_unchanged();
+}
+
+}  // namespace
+}  // namespace tools_test

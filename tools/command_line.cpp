@@ -1,0 +1,54 @@
+#include "tools/command_line.h"
+
+#include <algorithm>
+
+#include "tools/tool_failure.h"
+
+namespace tools {
+
+CommandLine parse_command_line(const std::vector<std::string>& arguments,
+                               const std::set<std::string>& flags,
+                               const std::set<std::string>& valued, const std::string& operand) {
+  const std::string& command = arguments[0];
+  CommandLine line;
+  bool options_ended = false;
+  for (std::size_t i = 1; i < arguments.size(); ++i) {
+    const std::string& a = arguments[i];
+    if (options_ended || !a.starts_with("--")) {
+      line.operands.push_back(a);
+    } else if (a == "--") {
+      options_ended = true;
+    } else if (flags.count(a) != 0) {
+      line.flags.insert(a);
+    } else if (std::size_t eq = a.find('='); eq != std::string::npos && valued.count(a.substr(0, eq))) {
+      line.values[a.substr(0, eq)] = a.substr(eq + 1);
+    } else if (valued.count(a) != 0) {
+      if (i + 1 == arguments.size()) throw UsageError(a + " needs a value");
+      line.values[a] = arguments[++i];
+    } else {
+      throw UsageError(command + ": unknown option " + a);
+    }
+  }
+  if (line.operands.empty()) throw UsageError(command + " needs a " + operand);
+  return line;
+}
+
+std::uint32_t parse_record_number(const std::string& option, const std::string& text) {
+  bool digits = !text.empty() && text.size() <= 9 &&
+                std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+  if (!digits) throw UsageError(option + ": not a record number: \"" + text + "\"");
+  return static_cast<std::uint32_t>(std::stoul(text));
+}
+
+std::vector<std::uint32_t> parse_record_numbers(const std::string& option, const std::string& list) {
+  std::vector<std::uint32_t> numbers;
+  std::size_t start = 0;
+  for (;;) {
+    std::size_t comma = list.find(',', start);
+    numbers.push_back(parse_record_number(option, list.substr(start, comma - start)));
+    if (comma == std::string::npos) return numbers;
+    start = comma + 1;
+  }
+}
+
+}  // namespace tools

@@ -1,0 +1,102 @@
+#include "tools/inventory_command.h"
+
+#include <memory>
+#include <optional>
+
+#include "tools/aligned_table.h"
+#include "tools/command_line.h"
+#include "tools/installation.h"
+#include "tools/installation_search.h"
+#include "tools/inventory_output.h"
+#include "tools/progress_line.h"
+#include "tools/tool_failure.h"
+
+namespace tools {
+namespace {
+
+constexpr int kAllClean = 0;
+constexpr int kNotAllClean = 1;
+constexpr int kErrorStream = 2;
+
+// One run over the installations: each read, shown and let go before the
+// next; the table's rows wait in its temporary file.
+class Inventory {
+ public:
+  Inventory(std::ostream& out, std::ostream& err, TextForm form, bool json)
+      : out_(out), err_(err), form_(form), progress_(kErrorStream) {
+    if (!json) table_.emplace(inventory_columns(), form);
+  }
+
+  void read(const std::string& directory) {
+    progress_.reading(done_, directory);
+    show(read_installation(directory));
+  }
+
+  void unreadable(const std::string& directory, const std::string& reason) {
+    InstallationInfo info;
+    info.directory = directory;
+    info.error = "cannot search the directory: " + reason;
+    show(info);
+  }
+
+  void search(const std::string& root) {
+    std::size_t before = done_;
+    find_installations(root, {[this](const std::string& d) { read(d); },
+                              [this](const std::string& d, const std::string& reason) {
+                                unreadable(d, reason);
+                              }});
+    if (done_ == before) {
+      progress_.erase();
+      err_ << "quillmark-control: " << root << ": no installation found (no directory "
+           << "holding CONTROLE.OVL or CONTROLE.IC)\n";
+      clean_ = false;
+    }
+  }
+
+  int finish() {
+    progress_.erase();
+    if (table_) table_->write(out_);
+    out_.flush();
+    if (!out_) throw ToolFailure("cannot write the inventory");
+    return clean_ ? kAllClean : kNotAllClean;
+  }
+
+ private:
+  void show(const InstallationInfo& info) {
+    ++done_;
+    if (info.error) clean_ = false;
+    if (table_) {
+      table_->add_row(inventory_row(info, form_));
+      return;
+    }
+    progress_.erase();
+    out_ << inventory_json(info) << '\n';
+    out_.flush();
+  }
+
+  std::ostream& out_;
+  std::ostream& err_;
+  TextForm form_;
+  ProgressLine progress_;
+  std::optional<AlignedTable> table_;
+  std::size_t done_ = 0;
+  bool clean_ = true;
+};
+
+}  // namespace
+
+int run_inventory(const std::vector<std::string>& arguments, std::ostream& out,
+                  std::ostream& err, TextForm form) {
+  CommandLine line = parse_command_line(arguments, {"--json", "--recursive"}, {}, "DIR");
+  Inventory inventory(out, err, form, line.has("--json"));
+  for (const std::string& directory : line.operands) {
+    if (line.has("--recursive")) {
+      inventory.search(directory);
+    } else {
+      inventory.read(directory);
+    }
+  }
+  return inventory.finish();
+}
+
+}  // namespace tools

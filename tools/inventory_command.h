@@ -1,0 +1,24 @@
+// quillmark-control inventory [--json] [--recursive] DIR ...
+//
+// Reads each installation in turn through the runtime's services, as the
+// report reads it, and shows its control information: an aligned table in
+// the locale's character set, or with --json one JSON object per line.
+// With --recursive every directory under each DIR that holds a control
+// file is an installation. A broken installation gets a line with its
+// error and never stops the others; nothing is written into any of them.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "tools/shown_text.h"
+
+namespace tools {
+
+// `arguments` begins with the command word. 0 when every installation was
+// read cleanly, 1 when any was not (or --recursive found none under a DIR).
+int run_inventory(const std::vector<std::string>& arguments, std::ostream& out,
+                  std::ostream& err, TextForm form);
+
+}  // namespace tools

@@ -1,0 +1,40 @@
+#include "tools/progress_line.h"
+
+#include "platform/terminal_io.h"
+#include "tools/shown_text.h"
+
+namespace tools {
+namespace {
+
+// A run shorter than this shows no progress at all.
+constexpr std::chrono::milliseconds kQuietStart{700};
+constexpr std::chrono::milliseconds kRedrawEvery{100};
+// Carriage return, then erase to the end of the line.
+constexpr const char* kEraseLine = "\r\x1b[K";
+
+}  // namespace
+
+ProgressLine::ProgressLine(int fd)
+    : fd_(fd), terminal_(platform::is_terminal(fd)), started_(Clock::now()), drawn_(started_) {}
+
+void ProgressLine::reading(std::size_t done, const std::string& directory) {
+  if (!terminal_) return;
+  Clock::time_point now = Clock::now();
+  if (now - started_ < kQuietStart || now - drawn_ < kRedrawEvery) return;
+  std::string line = "inventory: " + std::to_string(done) + " read; reading " +
+                     shown_text(directory, TextForm::bytes);
+  auto columns = static_cast<std::size_t>(platform::terminal_size(fd_).columns);
+  // One cell fewer than the width, so the terminal never wraps the line.
+  if (columns > 1 && line.size() >= columns) line.resize(columns - 1);
+  platform::write_all(fd_, kEraseLine + line);
+  shown_ = true;
+  drawn_ = now;
+}
+
+void ProgressLine::erase() {
+  if (!shown_) return;
+  platform::write_all(fd_, kEraseLine);
+  shown_ = false;
+}
+
+}  // namespace tools

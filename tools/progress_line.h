@@ -1,0 +1,35 @@
+// The progress of a long run, on one line of the error stream when that is
+// a terminal: how many installations were read and which one is being
+// read. It shows only once the run has lasted a moment, redraws at most a
+// few times a second, and is erased before anything else is written.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <string>
+
+namespace tools {
+
+class ProgressLine {
+ public:
+  explicit ProgressLine(int fd);
+  ~ProgressLine() { erase(); }
+  ProgressLine(const ProgressLine&) = delete;
+  ProgressLine& operator=(const ProgressLine&) = delete;
+
+  // About to read the installation in `directory` after `done` others.
+  void reading(std::size_t done, const std::string& directory);
+  // Takes the line away, so other output starts on a clean line.
+  void erase();
+
+ private:
+  using Clock = std::chrono::steady_clock;
+
+  int fd_;
+  bool terminal_;
+  Clock::time_point started_;
+  Clock::time_point drawn_;
+  bool shown_ = false;
+};
+
+}  // namespace tools
