@@ -1,6 +1,7 @@
 # Two commands do all the set-up on a fresh Debian machine:
 #   make demo    build the two programs and run quillmark on the sample installation
-#   make check   build and run every test, also under the sanitizers
+#   make check   build and run every test, also under the sanitizers, and
+#                replay the fuzz targets' saved corpora (built with clang)
 # and two more for Windows, cross-built with MinGW-w64 and run under Wine:
 #   make windows        build-windows/quillmark.exe and quillmark-control.exe
 #   make check-windows  the unit tests under Wine, and the screens of the
@@ -17,11 +18,12 @@ MAKEFLAGS += --no-print-directory
 JOBS ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
 WIN_BUILD ?= build-windows
 WINE_PREFIX ?= $(CURDIR)/$(WIN_BUILD)/wineprefix
 WINE_ENV = WINEPREFIX=$(WINE_PREFIX) WINEDEBUG=-all
 
-.PHONY: all deps build build-asan demo check test test-asan bench clean \
+.PHONY: all deps build build-asan fuzz demo check test test-asan test-fuzz bench clean \
 	deps-windows windows check-windows
 
 all: build
@@ -37,6 +39,13 @@ build-asan: deps
 	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DQM_SANITIZE=ON -DQM_FAULTS=ON -DQM_BENCH=OFF >/dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 
+# The fuzz targets only: clang, libFuzzer and the sanitizers.
+fuzz: deps
+	@CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQM_FUZZ=ON \
+	  -DQM_SANITIZE=ON -DQM_TESTS=OFF -DQM_BENCH=OFF \
+	  -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link >/dev/null
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz
+
 demo: programs
 	@cd sample && ../$(BUILD)/quillmark
 
@@ -46,7 +55,10 @@ test: build
 test-asan: build-asan
 	@cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j $(JOBS)
 
-check: test test-asan
+test-fuzz: fuzz
+	@cd $(FUZZ_BUILD) && ctest --output-on-failure -j $(JOBS)
+
+check: test test-asan test-fuzz
 
 deps-windows:
 	@scripts/install-windows-deps.sh
@@ -67,7 +79,7 @@ bench: build
 	@bench/run.sh $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(WIN_BUILD) $(DIST)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WIN_BUILD) $(DIST)
 
 # --- Programs, installation and packages -----------------------------------
 # The version is the CMake project's; the packages are named after it.

@@ -12,10 +12,7 @@
 #include <fstream>
 #include <string>
 
-#include "core/call_stack.h"
-#include "core/error_launcher.h"
-#include "core/settings.h"
-#include "core/unrecoverable.h"
+#include "core/services.h"
 #include "tables/work_areas.h"
 #include "variables/variable_store.h"
 
@@ -54,17 +51,14 @@ void BM_ReportWalk(benchmark::State& state) {
   std::string dir = ::mkdtemp(pattern);
   std::string path = make_table(dir, records);
 
-  core::Settings settings;
-  core::CallStack stack;
-  core::Unrecoverable stop{stack};
-  core::ErrorLauncher errors{stack, settings, stop};
-  variables::VariableStore store{errors};
-  tables::WorkAreas areas{settings, errors, stack, store.names()};
-  tables::register_standard_drivers(areas.drivers(), stop);
-  errors.set_error_handler([](core::RuntimeError&) { return core::Value::logical(false); });
-  if (!areas.open_table(core::Value::logical(false), core::Value(), core::Value::text(path),
-                        core::Value(), core::Value::logical(true), core::Value::logical(false),
-                        core::Value(), core::Value())) {
+  core::Services core;
+  variables::VariableStore store{core.errors};
+  tables::WorkAreas areas{core, store.names()};
+  tables::register_standard_drivers(areas.drivers(), core.unrecoverable);
+  core.errors.set_error_handler([](core::RuntimeError&) { return core::Value::logical(false); });
+  tables::TableToOpen table(path);
+  table.shared = true;
+  if (!areas.open_table(table)) {
     state.SkipWithError("the table did not open");
     return;
   }

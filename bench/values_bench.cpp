@@ -2,24 +2,14 @@
 // increment once per record, and the count shown in width 5.
 #include <benchmark/benchmark.h>
 
-#include "core/call_stack.h"
-#include "core/error_launcher.h"
-#include "core/settings.h"
-#include "core/unrecoverable.h"
+#include "core/services.h"
 #include "values/number_text.h"
 #include "values/operators.h"
 
 namespace {
 
-struct Services {
-  core::Settings settings;
-  core::CallStack stack;
-  core::Unrecoverable stop{stack};
-  core::ErrorLauncher errors{stack, settings, stop};
-};
-
 void BM_IncrementCounter(benchmark::State& state) {
-  Services s;
+  core::Services s;
   core::Value counter = core::Value::whole(0);
   for (auto _ : state) {
     counter = values::increment(s.errors, counter);
@@ -29,7 +19,7 @@ void BM_IncrementCounter(benchmark::State& state) {
 BENCHMARK(BM_IncrementCounter);
 
 void BM_NumberToTextWidth5(benchmark::State& state) {
-  Services s;
+  core::Services s;
   core::Value count = core::Value::whole(12345);
   core::Value width = core::Value::whole(5);
   for (auto _ : state) {

@@ -5,21 +5,15 @@
 #include <cstdint>
 #include <cstring>
 
-#include "core/call_stack.h"
-#include "core/error_launcher.h"
-#include "core/settings.h"
-#include "core/unrecoverable.h"
+#include "core/services.h"
 #include "variables/memory_file_reader.h"
 #include "variables/variable_store.h"
 
 namespace {
 
 void restore_all(const std::uint8_t* data, std::size_t size, variables::RecordLayout layout) {
-  core::Settings settings;
-  core::CallStack stack;
-  core::Unrecoverable stop(stack);
-  core::ErrorLauncher errors(stack, settings, stop);
-  variables::VariableStore store(errors);
+  core::Services core;
+  variables::VariableStore store(core.errors);
   std::size_t position = 0;
   variables::MemoryFileReader reader(
       [&](char* buffer, std::size_t count) {
@@ -30,11 +24,11 @@ void restore_all(const std::uint8_t* data, std::size_t size, variables::RecordLa
       },
       layout);
   variables::MemoryRecord record;
-  store.enter_activation();
+  const core::PrivateKeeper::SavedBase saved = store.enter_activation();
   while (reader.next(record) == variables::MemoryFileReader::Step::record) {
     store.assign_variable(record.name, record.value);
   }
-  store.leave_activation();
+  store.leave_activation(saved);
 }
 
 }  // namespace

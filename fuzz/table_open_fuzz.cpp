@@ -9,13 +9,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
-#include "core/call_stack.h"
-#include "core/error_launcher.h"
-#include "core/settings.h"
-#include "core/unrecoverable.h"
+#include "core/services.h"
 #include "tables/work_areas.h"
 #include "variables/variable_store.h"
 
@@ -26,16 +25,25 @@ void write_bytes(const std::string& path, const std::uint8_t* data, std::size_t 
   out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
 }
 
-const std::string& work_directory() {
-  static const std::string dir = [] {
-    char pattern[] = "/tmp/qm-fuzz-XXXXXX";
-    const char* made = ::mkdtemp(pattern);
-    std::string d = made != nullptr ? made : "/tmp";
-    if (::chdir(d.c_str()) != 0) ::abort();
-    return d;
-  }();
-  return dir;
-}
+// The directory the files are written in: a fresh one, the working
+// directory from the first input on, removed with its files at exit.
+class WorkDirectory {
+ public:
+  WorkDirectory() : path_((std::filesystem::temp_directory_path() / "qm-fuzz-XXXXXX").string()) {
+    if (::mkdtemp(path_.data()) == nullptr || ::chdir(path_.c_str()) != 0) std::abort();
+  }
+  ~WorkDirectory() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  WorkDirectory(const WorkDirectory&) = delete;
+  WorkDirectory& operator=(const WorkDirectory&) = delete;
+
+ private:
+  std::string path_;
+};
+
+void enter_work_directory() { static const WorkDirectory directory; }
 
 void walk(tables::WorkAreas& areas) {
   areas.go_top();
@@ -54,31 +62,29 @@ void walk(tables::WorkAreas& areas) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  work_directory();
+  enter_work_directory();
   // The same bytes serve as the memo file of every memo type.
   write_bytes("fuzz.dbf", data, size);
   for (const char* memo : {"fuzz.dbt", "fuzz.fpt", "fuzz.smt"}) write_bytes(memo, data, size);
 
-  core::Settings settings;
-  settings.put(core::setting::deleted, core::Value::logical(true));
-  core::CallStack stack;
-  core::Unrecoverable stop{stack};
-  core::ErrorLauncher errors{stack, settings, stop};
-  variables::VariableStore store{errors};
-  tables::WorkAreas areas{settings, errors, stack, store.names()};
-  tables::register_standard_drivers(areas.drivers(), stop);
-  errors.set_error_handler([&](core::RuntimeError& e) {
+  core::Services core;
+  core.settings.put(core::setting::deleted, core::Value::logical(true));
+  variables::VariableStore store{core.errors};
+  tables::WorkAreas areas{core, store.names()};
+  tables::register_standard_drivers(areas.drivers(), core.unrecoverable);
+  core.errors.set_error_handler([&](core::RuntimeError& e) {
     if (e.can_default()) return core::Value::logical(false);
-    stack.request_quit();
+    core.call_stack.request_quit();
     return core::Value();
   });
   try {
-    if (areas.open_table(core::Value::logical(false), core::Value(), core::Value::text("fuzz"),
-                         core::Value(), core::Value::logical(true), core::Value::logical(true),
-                         core::Value(), core::Value()))
+    tables::TableToOpen table("fuzz");
+    table.shared = true;
+    table.read_only = true;
+    if (areas.open_table(table))
       walk(areas);
   } catch (const core::QuitUnwind&) {
-    stack.clear_quit();
+    core.call_stack.clear_quit();
   }
   areas.close_all_tables();
   return 0;

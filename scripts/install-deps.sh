@@ -5,9 +5,10 @@ set -euo pipefail
 
 packages=(
   cmake make g++ pkg-config
-  libgtest-dev libbenchmark-dev libpcre2-dev libncurses-dev
+  libgtest-dev libbenchmark-dev libpcre2-dev
   nlohmann-json3-dev tmux locales time
   mandoc
+  clang libclang-rt-14-dev
 )
 
 "$(dirname "$0")/install-packages.sh" "${packages[@]}"

@@ -53,7 +53,9 @@ std::vector<bool> deleted_marks(const CompaniesRequest& request, std::uint32_t c
 
 int write_records(std::FILE* out, const CompaniesRequest& request, std::uint32_t count,
                   const std::vector<bool>& deleted) {
-  return write_table(out, company_fields(), count, request.last_update,
+  TableShape shape;
+  shape.last_update = request.last_update;
+  return write_table(out, company_fields(), count, shape,
                      [&](std::uint32_t n, TableRecord& r) {
                        r.values.resize(company_fields().size());
                        r.deleted = deleted[n];

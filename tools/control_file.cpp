@@ -3,9 +3,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "core/call_stack.h"
 #include "core/file_name_options.h"
-#include "core/unrecoverable.h"
 #include "platform/file.h"
 #include "platform/file_names.h"
 #include "tools/output_file.h"
@@ -18,7 +16,6 @@ namespace {
 
 constexpr const char* kRoutineName = "CONTROL";
 constexpr const char* kModuleName = "quillmark-control";
-constexpr const char* kEveryName = "*";
 
 // The writer completes the name (directory, extension, length); the tool
 // writes only names it keeps as they are.
@@ -37,11 +34,11 @@ void save_variables(const WriteRequest& request, const std::string& path) {
   s.settings.put(core::setting::defextensions, core::Value::logical(false));
   expect_name_kept(path, s.settings);
   try {
-    core::call_routine(s.stack, kRoutineName, kModuleName, [&] {
+    core::call_routine(s.call_stack, kRoutineName, kModuleName, [&] {
       for (const Assignment& a : request.variables) s.store.assign_variable(a.name, a.value);
-      variables::save_memory_file(s.memory, core::Value::text(path),
-                                  core::Value::text(kEveryName), core::Value::logical(true),
-                                  core::Value::logical(request.long_names));
+      variables::SaveRequest save(path);
+      save.long_names = request.long_names;
+      variables::save_memory_file(s, s.store, save);
     });
   } catch (const RuntimeFailure& e) {
     throw ToolFailure(e.operation() + ": cannot create: " + file_layer_reason(e.os_code()));

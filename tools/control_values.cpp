@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "platform/ascii_case.h"
 #include "tools/tool_failure.h"
 #include "values/dates.h"
 
@@ -20,7 +21,6 @@ constexpr std::int32_t kMillisPerSecond = 1000;
 constexpr std::int32_t kMillisPerMinute = 60 * kMillisPerSecond;
 constexpr std::int32_t kMillisPerHour = 60 * kMillisPerMinute;
 
-bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 [[noreturn]] void bad(std::string_view name, const std::string& what) {
@@ -29,13 +29,13 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 std::string checked_name(std::string_view name, std::size_t name_limit) {
   if (name.empty()) throw UsageError("a variable needs a name before \"=\"");
-  if (!is_letter(name[0]) && name[0] != '_') bad(name, "a name begins with a letter or \"_\"");
+  if (!platform::is_ascii_letter(name[0]) && name[0] != '_') bad(name, "a name begins with a letter or \"_\"");
   std::string upper;
   for (char c : name) {
-    if (!is_letter(c) && !is_digit(c) && c != '_') {
+    if (!platform::is_ascii_letter(c) && !is_digit(c) && c != '_') {
       bad(name, "a name holds only letters, digits and \"_\"");
     }
-    upper += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    upper += platform::ascii_upper(c);
   }
   if (upper.size() > name_limit) {
     bad(name, "a name has at most " + std::to_string(name_limit) + " characters" +

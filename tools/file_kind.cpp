@@ -15,9 +15,11 @@ constexpr const char* kAlias = "LISTED";
 std::optional<std::uint32_t> table_records(const std::string& path) {
   RuntimeServices s;
   try {
-    bool opened = s.work_areas.open_table(Value::logical(false), Value(), Value::text(path),
-                                          Value::text(kAlias), Value::logical(true),
-                                          Value::logical(true), Value(), Value());
+    tables::TableToOpen table(path);
+    table.alias = kAlias;
+    table.shared = true;
+    table.read_only = true;
+    bool opened = s.work_areas.open_table(table);
     if (opened) return s.work_areas.record_count();
   } catch (const RuntimeFailure&) {
     // Not a table the runtime opens.

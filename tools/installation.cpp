@@ -40,7 +40,7 @@ class InstallationReader {
   }
 
   void read() {
-    core::call_routine(s_.stack, kRoutineName, kModuleName, [&] {
+    core::call_routine(s_.call_stack, kRoutineName, kModuleName, [&] {
       restore_control_file();
       info_.numemp = joined_text("NUMEMP", "Numero de Empresas:");
       core::change_setting(s_.settings, s_.errors, core::setting::deleted, Value::text("off"));
@@ -67,8 +67,9 @@ class InstallationReader {
       info_.control_file =
           std::filesystem::path(platform::resolve_file_name(in_directory(name))).filename().string();
       step_ = *info_.control_file;
-      variables::restore_memory_file(s_.memory, Value::text(name), Value::logical(true),
-                                     Value::logical(false));
+      variables::RestoreRequest restore(name);
+      restore.additive = true;
+      variables::restore_memory_file(s_, s_.store, restore);
       return;
     }
     throw InstallationFailure("no control file: neither CONTROLE.OVL nor CONTROLE.IC found");
@@ -77,8 +78,9 @@ class InstallationReader {
   std::uint32_t counted_companies() {
     step_.clear();
     if (!exists(kTableTested)) throw InstallationFailure("no companies table: FIRMAS.DAT not found");
-    s_.work_areas.open_table(Value::logical(false), Value(), Value::text(kTableOpened), Value(),
-                             Value::logical(true), Value::logical(false), Value(), Value());
+    tables::TableToOpen table(kTableOpened);
+    table.shared = true;
+    s_.work_areas.open_table(table);
     s_.work_areas.go_top();
     std::uint32_t count = 0;
     while (!s_.work_areas.at_end()) {
@@ -98,8 +100,7 @@ class InstallationReader {
 
   std::string unscrambled(const char* name, report::OffsetPair offsets) {
     step_ = name;
-    Value text = report::LESENHA(report::DescrambleServices{s_.stack, s_.errors, s_.settings},
-                                 s_.store.read_name(name), Value::whole(offsets.even_offset),
+    Value text = report::LESENHA(s_, s_.store.read_name(name), Value::whole(offsets.even_offset),
                                  Value::whole(offsets.odd_offset));
     return text.as_text();
   }

@@ -27,10 +27,11 @@ RuntimeFailure::RuntimeFailure(const std::string& stop_message)
     : std::runtime_error(without_line_end(stop_message)) {}
 
 RuntimeServices::RuntimeServices() {
-  stop.set_interception([](int, const std::string& message) { throw RuntimeFailure(message); });
+  unrecoverable.set_interception(
+      [](int, const std::string& message) { throw RuntimeFailure(message); });
   errors.set_error_handler([](core::RuntimeError& e) -> core::Value { throw RuntimeFailure(e); });
-  tables::register_standard_drivers(work_areas.drivers(), stop);
-  stack.set_private_keeper(&store);
+  tables::register_standard_drivers(work_areas.drivers(), unrecoverable);
+  call_stack.set_private_keeper(&store);
   work_areas.install_field_lookup(store);
 }
 

@@ -13,10 +13,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "core/call_stack.h"
-#include "core/error_launcher.h"
-#include "core/settings.h"
-#include "core/unrecoverable.h"
+#include "core/services.h"
 #include "tables/work_areas.h"
 #include "variables/memory_file.h"
 #include "variables/variable_store.h"
@@ -39,19 +36,13 @@ class RuntimeFailure : public std::runtime_error {
   std::uint16_t os_code_ = 0;
 };
 
-struct RuntimeServices {
+// The runtime core with the variable store and the work areas above it.
+struct RuntimeServices : core::Services {
   RuntimeServices();
   ~RuntimeServices();
-  RuntimeServices(const RuntimeServices&) = delete;
-  RuntimeServices& operator=(const RuntimeServices&) = delete;
 
-  core::Settings settings;
-  core::CallStack stack;
-  core::Unrecoverable stop{stack};
-  core::ErrorLauncher errors{stack, settings, stop};
   variables::VariableStore store{errors};
-  variables::MemoryFileServices memory{store, errors, settings, stop};
-  tables::WorkAreas work_areas{settings, errors, stack, store.names()};
+  tables::WorkAreas work_areas{*this, store.names()};
 };
 
 }  // namespace tools

@@ -3,24 +3,11 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "tables/table_layout.h"
+
 namespace tools {
 namespace {
 
-constexpr unsigned char kVersionStandard = 0x03;
-constexpr std::size_t kHeaderSize = 32;
-constexpr std::size_t kDescriptorSize = 32;
-constexpr std::size_t kFieldNameLimit = 10;
-constexpr int kYearBase = 1900;
-constexpr std::size_t kCountOffset = 4;
-constexpr std::size_t kHeaderLengthOffset = 8;
-constexpr std::size_t kRecordLengthOffset = 10;
-constexpr std::size_t kFieldTypeOffset = 11;
-constexpr std::size_t kFieldLengthOffset = 16;
-constexpr std::size_t kFieldDecimalsOffset = 17;
-constexpr char kFieldListEnd = 0x0D;
-constexpr char kEndOfFile = 0x1A;
-constexpr char kDeletedMark = '*';
-constexpr char kLiveMark = ' ';
 constexpr char kOverflowMark = '*';
 
 void put16(std::string& bytes, std::size_t at, unsigned value) {
@@ -34,20 +21,8 @@ void put32(std::string& bytes, std::size_t at, std::uint32_t value) {
 
 std::size_t record_length(const std::vector<FieldSpec>& fields) {
   std::size_t length = 1;
-  for (const FieldSpec& f : fields) length += static_cast<std::size_t>(f.length);
+  for (const FieldSpec& f : fields) length += field_width(f);
   return length;
-}
-
-void put_descriptor(std::string& bytes, std::size_t at, const FieldSpec& field) {
-  std::string name = field.name.substr(0, kFieldNameLimit);
-  bytes.replace(at, name.size(), name);
-  bytes[at + kFieldTypeOffset] = field.type;
-  if (field.type == 'C') {
-    put16(bytes, at + kFieldLengthOffset, static_cast<unsigned>(field.length));
-  } else {
-    bytes[at + kFieldLengthOffset] = static_cast<char>(field.length);
-    bytes[at + kFieldDecimalsOffset] = static_cast<char>(field.decimals);
-  }
 }
 
 // The errno of a failed stream operation; EIO when the stream kept none.
@@ -58,19 +33,19 @@ bool write_bytes(std::FILE* out, const std::string& bytes) {
   return std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
 }
 
-// Fills the field's `length` bytes at `out` (see stored_field).
+// Fills the field's bytes at `out` (see stored_field).
 void store_field(char* out, const FieldSpec& field, const std::string& value) {
-  auto length = static_cast<std::size_t>(field.length);
-  if (field.type == 'N' && value.size() > length) {
-    std::fill(out, out + length, kOverflowMark);
+  std::size_t width = field_width(field);
+  if (field.type == 'N' && value.size() > width) {
+    std::fill(out, out + width, kOverflowMark);
   } else if (field.type == 'N') {
-    std::size_t blanks = length - value.size();
+    std::size_t blanks = width - value.size();
     std::fill(out, out + blanks, ' ');
     std::copy(value.begin(), value.end(), out + blanks);
   } else {
-    std::size_t kept = std::min(value.size(), length);
+    std::size_t kept = std::min(value.size(), width);
     std::copy(value.begin(), value.begin() + static_cast<std::ptrdiff_t>(kept), out);
-    std::fill(out + kept, out + length, ' ');
+    std::fill(out + kept, out + width, ' ');
   }
 }
 
@@ -85,50 +60,67 @@ const std::vector<FieldSpec>& company_fields() {
   return fields;
 }
 
+std::size_t field_width(const FieldSpec& field) {
+  auto low = static_cast<std::size_t>(field.length & 0xFF);
+  if (field.type == 'C') return low + 256 * static_cast<std::size_t>(field.decimals & 0xFF);
+  if (field.type == 'L') return 1;
+  return low;
+}
+
 std::string stored_field(const FieldSpec& field, const std::string& value) {
-  std::string bytes(static_cast<std::size_t>(field.length), ' ');
+  std::string bytes(field_width(field), ' ');
   store_field(bytes.data(), field, value);
   return bytes;
 }
 
+std::string descriptor(const FieldSpec& field) {
+  std::string d(tables::kDescriptorSize, '\0');
+  std::string name = field.name.substr(0, tables::kNameWidth);
+  d.replace(0, name.size(), name);
+  d[tables::kLetterOffset] = field.type;
+  d[tables::kLengthOffset] = static_cast<char>(field.length & 0xFF);
+  d[tables::kDecimalsOffset] = static_cast<char>(field.decimals & 0xFF);
+  d[tables::kFlagsOffset] = static_cast<char>(field.flags);
+  return d;
+}
+
 std::string table_header(const std::vector<FieldSpec>& fields, std::uint32_t count,
-                         TableDate last_update) {
-  std::size_t header_length = kHeaderSize + kDescriptorSize * fields.size() + 1;
-  std::string bytes(header_length, '\0');
-  bytes[0] = static_cast<char>(kVersionStandard);
-  bytes[1] = static_cast<char>(last_update.year - kYearBase);
-  bytes[2] = static_cast<char>(last_update.month);
-  bytes[3] = static_cast<char>(last_update.day);
-  put32(bytes, kCountOffset, count);
-  put16(bytes, kHeaderLengthOffset, static_cast<unsigned>(header_length));
-  put16(bytes, kRecordLengthOffset, static_cast<unsigned>(record_length(fields)));
-  std::size_t at = kHeaderSize;
-  for (const FieldSpec& f : fields) {
-    put_descriptor(bytes, at, f);
-    at += kDescriptorSize;
-  }
-  bytes[at] = kFieldListEnd;
+                         const TableShape& shape) {
+  std::string bytes(tables::kHeaderSize, '\0');
+  for (const FieldSpec& f : fields) bytes += descriptor(f);
+  if (shape.end_mark) bytes += static_cast<char>(tables::kFieldListEnd);
+  const TableDate& date = shape.last_update;
+  bytes[tables::kVersionOffset] = static_cast<char>(shape.version);
+  bytes[tables::kLastUpdateOffset] = static_cast<char>(date.year - tables::kLastUpdateYearBase);
+  bytes[tables::kLastUpdateOffset + 1] = static_cast<char>(date.month);
+  bytes[tables::kLastUpdateOffset + 2] = static_cast<char>(date.day);
+  put32(bytes, tables::kRecordCountOffset, shape.claimed_count.value_or(count));
+  put16(bytes, tables::kHeaderLengthOffset,
+        shape.header_length.value_or(static_cast<std::uint16_t>(bytes.size())));
+  put16(bytes, tables::kRecordLengthOffset, static_cast<unsigned>(record_length(fields)));
+  bytes[tables::kTableFlagsOffset] = static_cast<char>(shape.table_flags);
   return bytes;
 }
 
 int write_table(std::FILE* out, const std::vector<FieldSpec>& fields, std::uint32_t count,
-                TableDate last_update, const RecordSource& record) {
-  if (!write_bytes(out, table_header(fields, count, last_update))) return failure_reason();
+                const TableShape& shape, const RecordSource& record) {
+  if (!write_bytes(out, table_header(fields, count, shape))) return failure_reason();
   TableRecord r;
   std::string bytes(record_length(fields), ' ');
   const std::string none;
   for (std::uint32_t n = 1; n <= count; ++n) {
     r.deleted = false;
     record(n, r);
-    bytes[0] = r.deleted ? kDeletedMark : kLiveMark;
+    bytes[0] = static_cast<char>(r.deleted ? tables::kDeletedMark : tables::kLiveMark);
     std::size_t at = 1;
     for (std::size_t i = 0; i < fields.size(); ++i) {
       store_field(bytes.data() + at, fields[i], i < r.values.size() ? r.values[i] : none);
-      at += static_cast<std::size_t>(fields[i].length);
+      at += field_width(fields[i]);
     }
     if (!write_bytes(out, bytes)) return failure_reason();
   }
-  if (!write_bytes(out, std::string(1, kEndOfFile))) return failure_reason();
+  if (!write_bytes(out, std::string(1, static_cast<char>(tables::kEndOfFile))))
+    return failure_reason();
   errno = 0;
   return std::fflush(out) == 0 ? 0 : failure_reason();
 }

@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <string>
 
-#include "values/display_text.h"
+#include "values/value_text.h"
 
 namespace console {
 namespace {

@@ -1,6 +1,7 @@
 #include "console/driver_choice.h"
 
 #include "console/std_driver.h"
+#include "platform/ascii_case.h"
 #include "platform/terminal_io.h"
 #ifdef _WIN32
 #include "console/win_driver.h"
@@ -12,13 +13,7 @@ namespace console {
 namespace {
 
 bool same_name(const std::string& given, const std::string& name) {
-  if (given.size() != name.size()) return false;
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    char c = given[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-    if (c != name[i]) return false;
-  }
-  return true;
+  return platform::equal_ignoring_ascii_case(given, name);
 }
 
 }  // namespace

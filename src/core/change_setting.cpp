@@ -1,5 +1,9 @@
 #include "core/change_setting.h"
 
+#include <cerrno>
+
+#include "platform/ascii_case.h"
+
 namespace core {
 namespace {
 
@@ -8,7 +12,7 @@ constexpr std::uint16_t kNegativeSettingValue = 2020;
 constexpr int kDefaultErrorLoop = 8;
 constexpr int kDefaultBackgroundTick = 1000;
 
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+using platform::ascii_upper;
 
 bool rejects_negative(int number) {
   switch (number) {
@@ -118,9 +122,9 @@ void change_errorlog(Settings& settings, const Value& value, const std::optional
 }  // namespace
 
 std::optional<bool> logical_from_text(const std::string& text) {
-  if (text.size() >= 2 && upper(text[0]) == 'O' && upper(text[1]) == 'N') return true;
-  if (text.size() >= 3 && upper(text[0]) == 'O' && upper(text[1]) == 'F' &&
-      upper(text[2]) == 'F') {
+  if (text.size() >= 2 && ascii_upper(text[0]) == 'O' && ascii_upper(text[1]) == 'N') return true;
+  if (text.size() >= 3 && ascii_upper(text[0]) == 'O' && ascii_upper(text[1]) == 'F' &&
+      ascii_upper(text[2]) == 'F') {
     return false;
   }
   return std::nullopt;
@@ -130,7 +134,7 @@ bool format_has_century(const std::string& format) {
   auto first = format.find_first_of("yY");
   if (first == std::string::npos) return false;
   std::size_t run = 0;
-  while (first + run < format.size() && upper(format[first + run]) == 'Y') ++run;
+  while (first + run < format.size() && ascii_upper(format[first + run]) == 'Y') ++run;
   return run >= 4;
 }
 

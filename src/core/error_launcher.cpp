@@ -65,17 +65,19 @@ bool ErrorLauncher::run_handler(RuntimeError& error, Value& result) {
 
 void ErrorLauncher::stop_raiser() const { throw QuitUnwind{}; }
 
-ErrorAnswer ErrorLauncher::launch_error(RuntimeError& error) {
+std::optional<Value> ErrorLauncher::handler_answer(RuntimeError& error) {
   Value result;
-  if (!run_handler(error, result)) {
-    if (stack_.handler_running()) return ErrorAnswer::answer_break;
-    stop_raiser();
-  }
-  if (stack_.quit_requested()) {
-    // Inside a handler the answer goes back to it; it returns at once.
-    if (stack_.handler_running()) return ErrorAnswer::answer_break;
-    stop_raiser();
-  }
+  bool ran = run_handler(error, result);
+  if (ran && !stack_.quit_requested()) return result;
+  // Inside a handler the answer goes back to it; it returns at once.
+  if (stack_.handler_running()) return std::nullopt;
+  stop_raiser();
+}
+
+ErrorAnswer ErrorLauncher::launch_error(RuntimeError& error) {
+  std::optional<Value> answer = handler_answer(error);
+  if (!answer) return ErrorAnswer::answer_break;
+  const Value& result = *answer;
   bool accepted = result.is_logical() && !error.can_substitute() &&
                   (result.as_logical() ? error.can_retry() : error.can_default());
   if (!accepted) stop_.stop(9001);
@@ -87,17 +89,9 @@ ErrorAnswer ErrorLauncher::launch_error(RuntimeError& error) {
 }
 
 std::optional<Value> ErrorLauncher::launch_error_substitute(RuntimeError& error) {
-  Value result;
-  if (!run_handler(error, result)) {
-    if (stack_.handler_running()) return std::nullopt;
-    stop_raiser();
-  }
-  if (stack_.quit_requested()) {
-    if (stack_.handler_running()) return std::nullopt;
-    stop_raiser();
-  }
-  if (!error.can_substitute()) stop_.stop(9001);
-  return result;
+  std::optional<Value> answer = handler_answer(error);
+  if (answer && !error.can_substitute()) stop_.stop(9001);
+  return answer;
 }
 
 ErrorAnswer ErrorLauncher::raise_base(std::uint16_t general_code, std::uint16_t subsystem_code,

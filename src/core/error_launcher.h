@@ -65,8 +65,14 @@ class ErrorLauncher {
   void set_last_os_error(std::uint16_t code) { last_os_error_ = code; }
 
  private:
-  // Launch steps 1 to 4; false when a quit was already pending.
+  // Guards the handler's preconditions (one installed, the nesting depth
+  // under ERRORLOOP), remembers the error's OS code and calls the handler
+  // inside the handler mark; false when a quit was already pending.
   bool run_handler(RuntimeError& error, Value& result);
+  // The handler's answer to one launch. When a quit is pending (before or
+  // after the handler), a raiser inside a handler gets nothing and returns
+  // at once; any other raiser is ended.
+  std::optional<Value> handler_answer(RuntimeError& error);
   // A quit request pending after the handler: the raiser stops.
   [[noreturn]] void stop_raiser() const;
 

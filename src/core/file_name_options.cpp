@@ -1,5 +1,7 @@
 #include "core/file_name_options.h"
 
+#include "platform/file_search.h"
+
 namespace core {
 
 platform::FileNameOptions file_name_options(const Settings& settings) {
@@ -13,6 +15,19 @@ platform::FileNameOptions file_name_options(const Settings& settings) {
   options.trim_file_name = settings.logical(setting::trimfilename);
   options.default_extensions = settings.logical(setting::defextensions);
   return options;
+}
+
+std::optional<FoundFile> open_found_file(const Settings& settings, const std::string& name,
+                                         platform::Access access, platform::Share share,
+                                         const std::function<bool(std::uint16_t)>& retry) {
+  platform::FileNameOptions options = file_name_options(settings);
+  for (;;) {
+    std::string found = platform::find_file_to_open(name, options);
+    platform::OpenResult opened =
+        platform::open_file(platform::convert_file_name(found, options), access, share);
+    if (opened.ok()) return FoundFile{std::move(opened.file), std::move(found)};
+    if (!retry(opened.os_error)) return std::nullopt;
+  }
 }
 
 }  // namespace core

@@ -1,20 +1,21 @@
 // Settings: the process-wide store of numbered settings.
 //
 // Each setting has a number (the key change_setting addresses it by), a
-// name (the label of the error log), a kind and a default. Besides them the
-// store holds the century flag and the three output files (alternate,
-// extra, printer).
+// name (the label of the error log), a kind and a default, all in one row
+// of setting_rows::kAll. Besides them the store holds the century flag and
+// the three output files (alternate, extra, printer).
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
-#include <vector>
 
 #include "core/value.h"
 #include "platform/file.h"
+#include "platform/file_names.h"
 
 namespace core {
 
@@ -93,14 +94,111 @@ constexpr int kNumberLimit = tracestack + 1;
 
 enum class SettingKind { logical, number, text, character, text_and_logical };
 
+// A setting's value at start, as a constant the table below can hold.
+struct SettingDefault {
+  enum class Type { nil, logical, number, text };
+  Type type = Type::nil;
+  std::int64_t number = 0;  // a logical's truth as 1 or 0
+  const char* text = nullptr;
+};
+
+namespace start {
+inline constexpr SettingDefault nil{};
+inline constexpr SettingDefault on{SettingDefault::Type::logical, 1};
+inline constexpr SettingDefault off{SettingDefault::Type::logical, 0};
+constexpr SettingDefault number(std::int64_t n) { return {SettingDefault::Type::number, n}; }
+constexpr SettingDefault text(const char* t) { return {SettingDefault::Type::text, 0, t}; }
+}  // namespace start
+
+// The directory separator of this platform, as DIRSEPARATOR's text.
+inline constexpr char kNativeSeparatorText[] = {platform::kNativeSeparator, '\0'};
+
+// One setting: its number, its name (the label of the error log), the
+// kind change_setting checks a new value against, and its value at start.
 struct SettingDefinition {
   int number;
   const char* name;
   SettingKind kind;
+  SettingDefault initial;
 };
 
+namespace setting_rows {
+using K = SettingKind;
+// Every numbered setting, in number order.
+inline constexpr SettingDefinition kAll[] = {
+    {setting::exact, "EXACT", K::logical, start::off},
+    {setting::fixed, "FIXED", K::logical, start::off},
+    {setting::decimals, "DECIMALS", K::number, start::number(2)},
+    {setting::date_format, "DATEFORMAT", K::text, start::text("mm/dd/yy")},
+    {setting::epoch, "EPOCH", K::number, start::number(1900)},
+    {setting::path, "PATH", K::text, start::text("")},
+    {setting::default_dir, "DEFAULT", K::text, start::text("")},
+    {setting::exclusive, "EXCLUSIVE", K::logical, start::on},
+    {setting::softseek, "SOFTSEEK", K::logical, start::off},
+    {setting::unique, "UNIQUE", K::logical, start::off},
+    {setting::deleted, "DELETED", K::logical, start::off},
+    {setting::cancel, "CANCEL", K::logical, start::on},
+    {setting::debug, "DEBUG", K::logical, start::off},
+    {setting::typeahead, "TYPEAHEAD", K::number, start::number(50)},
+    {setting::color, "COLOR", K::text, start::text("W/N,N/W,N/N,N/N,N/W")},
+    {setting::cursor, "CURSOR", K::number, start::number(1)},
+    {setting::console, "CONSOLE", K::logical, start::on},
+    {setting::alternate, "ALTERNATE", K::logical, start::off},
+    {setting::altfile, "ALTFILE", K::text, start::nil},
+    {setting::device, "DEVICE", K::text, start::text("SCREEN")},
+    {setting::extra, "EXTRA", K::logical, start::off},
+    {setting::extrafile, "EXTRAFILE", K::text, start::nil},
+    {setting::printer, "PRINTER", K::logical, start::off},
+    {setting::printfile, "PRINTFILE", K::text, start::text("PRN")},
+    {setting::margin, "MARGIN", K::number, start::number(0)},
+    {setting::bell, "BELL", K::logical, start::off},
+    {setting::confirm, "CONFIRM", K::logical, start::off},
+    {setting::escape, "ESCAPE", K::logical, start::on},
+    {setting::insert, "INSERT", K::logical, start::off},
+    {setting::exit, "EXIT", K::logical, start::off},
+    {setting::intensity, "INTENSITY", K::logical, start::on},
+    {setting::scoreboard, "SCOREBOARD", K::logical, start::on},
+    {setting::delimeters, "DELIMETERS", K::logical, start::off},
+    {setting::delimchars, "DELIMCHARS", K::text, start::text("::")},
+    {setting::wrap, "WRAP", K::logical, start::off},
+    {setting::message, "MESSAGE", K::number, start::number(0)},
+    {setting::mcenter, "MCENTER", K::logical, start::off},
+    {setting::scrollbreak, "SCROLLBREAK", K::logical, start::on},
+    {setting::eventmask, "EVENTMASK", K::number, start::number(128)},
+    {setting::videomode, "VIDEOMODE", K::number, start::number(0)},
+    {setting::mblocksize, "MBLOCKSIZE", K::number, start::number(0)},
+    {setting::mfileext, "MFILEEXT", K::text, start::text("")},
+    {setting::strictread, "STRICTREAD", K::logical, start::off},
+    {setting::optimize, "OPTIMIZE", K::logical, start::on},
+    {setting::autopen, "AUTOPEN", K::logical, start::on},
+    {setting::autorder, "AUTORDER", K::number, start::number(0)},
+    {setting::autoshare, "AUTOSHARE", K::number, start::number(0)},
+    {setting::language, "LANGUAGE", K::text, start::text("EN")},
+    {setting::idlerepeat, "IDLEREPEAT", K::logical, start::on},
+    {setting::filecase, "FILECASE", K::number, start::number(0)},
+    {setting::dircase, "DIRCASE", K::number, start::number(0)},
+    {setting::dirseparator, "DIRSEPARATOR", K::character, start::text(kNativeSeparatorText)},
+    {setting::eof_mark, "EOF", K::logical, start::on},
+    {setting::hardcommit, "HARDCOMMIT", K::logical, start::on},
+    {setting::forceopt, "FORCEOPT", K::logical, start::off},
+    {setting::dbflockscheme, "DBFLOCKSCHEME", K::number, start::number(0)},
+    {setting::defextensions, "DEFEXTENSIONS", K::logical, start::on},
+    {setting::eol, "EOL", K::text, start::text("\r\n")},
+    {setting::trimfilename, "TRIMFILENAME", K::logical, start::off},
+    {setting::backgroundtasks, "BACKGROUNDTASKS", K::logical, start::off},
+    {setting::backgroundtick, "BACKGROUNDTICK", K::number, start::number(1000)},
+    {setting::errorlog, "ERRORLOG", K::text_and_logical, start::text("error.log")},
+    {setting::errorloop, "ERRORLOOP", K::number, start::number(8)},
+    {setting::outputsafety, "OUTPUTSAFETY", K::logical, start::on},
+    {setting::printerjob, "PRINTERJOB", K::text, start::nil},
+    {setting::trace, "TRACE", K::logical, start::on},
+    {setting::tracefile, "TRACEFILE", K::text, start::text("trace.log")},
+    {setting::tracestack, "TRACESTACK", K::number, start::number(2)},
+};
+}  // namespace setting_rows
+
 // The definitions of every numbered setting, in number order.
-const std::vector<SettingDefinition>& setting_definitions();
+constexpr std::span<const SettingDefinition> setting_definitions() { return setting_rows::kAll; }
 const SettingDefinition* find_setting(int number);
 
 // One of the three output files that settings open and close.

@@ -19,8 +19,6 @@ constexpr std::uint8_t kDefaultChoiceColour = 0x1F;  // "W+/B"
 constexpr const char* kSingleFrame = "\xDA\xC4\xBF\xB3\xD9\xC4\xC0\xB3";
 constexpr int kSmallestBox = 5;
 
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
-
 std::string replaced(std::string text, char from, char to) {
   for (char& c : text) {
     if (c == from) c = to;
@@ -43,14 +41,6 @@ std::string joined_text_items(const core::ValueList& items) {
     first = false;
   }
   return out;
-}
-
-// The first choice whose first letter is this key's letter, from 1.
-std::optional<int> choice_by_letter(const std::vector<std::string>& choices, std::uint8_t code) {
-  for (std::size_t i = 0; i < choices.size(); ++i) {
-    if (upper(choices[i][0]) == upper(static_cast<char>(code))) return static_cast<int>(i) + 1;
-  }
-  return std::nullopt;
 }
 
 // The choice colour from a box colour text without ",": its halves around
@@ -148,22 +138,45 @@ std::optional<int> Alert::show_alert(const std::optional<core::Value>& message,
   return ask_on_a_line(text, buttons, wait);
 }
 
-std::optional<int> Alert::ask_in_box(const std::string& message,
-                                     const std::vector<std::string>& choices,
-                                     std::uint8_t box_colour, std::uint8_t choice_colour,
-                                     std::optional<std::chrono::milliseconds> wait) {
-  console::Screen& screen = console_.screen();
-  AlertLayout box = layout_alert(message, choices, screen.rows(), screen.columns());
+namespace {
 
-  // Everything the box changes is put back afterwards.
-  unsigned batching = screen.display_count();
-  if (batching == 0) screen.begin_display();
-  int cursor_row = screen.cursor_row();
-  int cursor_col = screen.cursor_col();
-  int shape = static_cast<int>(screen.cursor_shape());
-  screen.set_cursor_shape(0);
-  auto saved = screen.save_rect(box.top, box.left, box.bottom, box.right);
+// Puts back everything the box changes, on every way out: the cells under
+// the box, the cursor and its shape, and the batching depth.
+class BoxRestore {
+ public:
+  BoxRestore(console::Screen& screen, const AlertLayout& box)
+      : screen_(screen),
+        box_(box),
+        batching_(screen.display_count()),
+        cursor_row_(screen.cursor_row()),
+        cursor_col_(screen.cursor_col()),
+        shape_(static_cast<int>(screen.cursor_shape())) {
+    if (batching_ == 0) screen.begin_display();
+    screen.set_cursor_shape(0);
+    saved_ = screen.save_rect(box.top, box.left, box.bottom, box.right);
+  }
+  ~BoxRestore() {
+    if (saved_) screen_.restore_rect(box_.top, box_.left, box_.bottom, box_.right, *saved_);
+    screen_.set_cursor(cursor_row_, cursor_col_);
+    screen_.set_cursor_shape(shape_);
+    screen_.flush();
+    while (screen_.display_count() < batching_) screen_.begin_display();
+  }
+  BoxRestore(const BoxRestore&) = delete;
+  BoxRestore& operator=(const BoxRestore&) = delete;
 
+ private:
+  console::Screen& screen_;
+  const AlertLayout& box_;
+  unsigned batching_;
+  int cursor_row_;
+  int cursor_col_;
+  int shape_;
+  std::optional<std::string> saved_;
+};
+
+// The frame, the message lines on the box colour.
+void draw_box(console::Screen& screen, const AlertLayout& box, std::uint8_t box_colour) {
   screen.draw_box(box.top, box.left, box.bottom, box.right, kSingleFrame, box_colour);
   for (int row = box.top + 1; row < box.bottom; ++row) {
     screen.fill_cells(row, box.left + 1, box_colour, ' ', box.right - box.left - 1);
@@ -172,58 +185,41 @@ std::optional<int> Alert::ask_in_box(const std::string& message,
     std::string line = box.lines[i].substr(0, static_cast<std::size_t>(box.text_width));
     screen.put_text(box.line_starts[i].row, box.line_starts[i].column, box_colour, line);
   }
+}
 
-  int current = 1;
-  int last = static_cast<int>(choices.size());
-  std::optional<int> chosen;
-  while (!chosen) {
-    screen.begin_display();
-    for (int k = 1; k <= last; ++k) {
-      const auto& place = box.button_starts[static_cast<std::size_t>(k - 1)];
-      screen.put_text(place.row, place.column, k == current ? choice_colour : box_colour,
-                      " " + choices[static_cast<std::size_t>(k - 1)] + " ");
-    }
-    while (screen.display_count() > 0) screen.end_display();
-    screen.flush();
-
-    Key key = console_.read_key(wait);
-    switch (key.code) {
-      case KeyCode::escape: chosen = 0; break;
-      case KeyCode::enter:
-      case KeyCode::space:
-      case KeyCode::none: chosen = current; break;
-      case KeyCode::left:
-      case KeyCode::shift_tab:
-        current = current == 1 ? last : current - 1;
-        wait.reset();
-        break;
-      case KeyCode::right:
-      case KeyCode::tab:
-        current = current == last ? 1 : current + 1;
-        wait.reset();
-        break;
-      case KeyCode::mouse_left:
-        if (key.row == box.bottom - 1) {
-          for (int k = 1; k <= last; ++k) {
-            int start = box.button_starts[static_cast<std::size_t>(k - 1)].column + 1;
-            int length = static_cast<int>(choices[static_cast<std::size_t>(k - 1)].size());
-            if (key.column >= start && key.column < start + length) chosen = k;
-          }
-        }
-        break;
-      case KeyCode::character:
-        if (auto k = choice_by_letter(choices, key.character)) chosen = *k;
-        break;
-      default: break;
-    }
+// The button row with `current` highlighted, shown at once (batching
+// ended for the wait on the key).
+void draw_buttons(console::Screen& screen, const AlertLayout& box,
+                  const std::vector<std::string>& choices, int current,
+                  std::uint8_t box_colour, std::uint8_t choice_colour) {
+  screen.begin_display();
+  for (std::size_t i = 0; i < choices.size(); ++i) {
+    const auto& place = box.button_starts[i];
+    bool highlighted = static_cast<int>(i) + 1 == current;
+    screen.put_text(place.row, place.column, highlighted ? choice_colour : box_colour,
+                    " " + choices[i] + " ");
   }
-
-  if (saved) screen.restore_rect(box.top, box.left, box.bottom, box.right, *saved);
-  screen.set_cursor(cursor_row, cursor_col);
-  screen.set_cursor_shape(shape);
+  while (screen.display_count() > 0) screen.end_display();
   screen.flush();
-  while (screen.display_count() < batching) screen.begin_display();
-  return chosen;
+}
+
+}  // namespace
+
+std::optional<int> Alert::ask_in_box(const std::string& message,
+                                     const std::vector<std::string>& choices,
+                                     std::uint8_t box_colour, std::uint8_t choice_colour,
+                                     std::optional<std::chrono::milliseconds> wait) {
+  console::Screen& screen = console_.screen();
+  AlertLayout box = layout_alert(message, choices, screen.rows(), screen.columns());
+  BoxRestore restore(screen, box);
+  draw_box(screen, box, box_colour);
+  AlertStep step;
+  while (!step.chosen) {
+    draw_buttons(screen, box, choices, step.current, box_colour, choice_colour);
+    step = alert_step(step.current, console_.read_key(wait), box, choices);
+    if (step.ends_wait) wait.reset();
+  }
+  return step.chosen;
 }
 
 int Alert::ask_on_a_line(const std::string& message, const std::vector<std::string>& choices,

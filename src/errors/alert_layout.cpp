@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/ascii_case.h"
+
 namespace errors {
 namespace {
 
@@ -132,6 +134,50 @@ AlertLayout layout_alert(const std::string& message, const std::vector<std::stri
     column += static_cast<int>(choice.size()) + 4;
   }
   return layout;
+}
+
+std::optional<int> choice_by_letter(const std::vector<std::string>& choices, std::uint8_t code) {
+  for (std::size_t i = 0; i < choices.size(); ++i) {
+    if (platform::ascii_upper(choices[i][0]) == platform::ascii_upper(static_cast<char>(code)))
+      return static_cast<int>(i) + 1;
+  }
+  return std::nullopt;
+}
+
+namespace {
+
+// The button under a click, from 1: the click lands on a choice's text
+// (not on the blanks around it) in the buttons' row.
+std::optional<int> clicked_choice(const platform::Key& key, const AlertLayout& box,
+                                  const std::vector<std::string>& choices) {
+  if (key.row != box.bottom - 1) return std::nullopt;
+  for (std::size_t i = 0; i < choices.size(); ++i) {
+    int start = box.button_starts[i].column + 1;
+    int length = static_cast<int>(choices[i].size());
+    if (key.column >= start && key.column < start + length) return static_cast<int>(i) + 1;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+AlertStep alert_step(int current, const platform::Key& key, const AlertLayout& box,
+                     const std::vector<std::string>& choices) {
+  using platform::KeyCode;
+  const int last = static_cast<int>(choices.size());
+  switch (key.code) {
+    case KeyCode::escape: return {current, 0};
+    case KeyCode::enter:
+    case KeyCode::space:
+    case KeyCode::none: return {current, current};
+    case KeyCode::left:
+    case KeyCode::shift_tab: return {current == 1 ? last : current - 1, std::nullopt, true};
+    case KeyCode::right:
+    case KeyCode::tab: return {current == last ? 1 : current + 1, std::nullopt, true};
+    case KeyCode::mouse_left: return {current, clicked_choice(key, box, choices)};
+    case KeyCode::character: return {current, choice_by_letter(choices, key.character)};
+    default: return {current, std::nullopt};
+  }
 }
 
 }  // namespace errors

@@ -32,15 +32,15 @@ bool handler_is_reentered(const core::CallStack& stack) {
 }
 
 Value report_handler_failure(HandlerServices& s, core::RuntimeError& error) {
-  write_trace_entry(s.settings, s.stack,
+  write_trace_entry(s.core.settings, s.core.call_stack,
                     {Value::text("Error system failure!"), Value::text(error.procname),
                      Value::whole(error.procline), Value::text(error.modulename),
                      Value::text(error.description)});
   s.alert.show_alert(Value::text("Error system failure!;Please correct error handler:;" +
                                  routine_text(error.procname, error.procline) +
                                  " in module: " + error.modulename));
-  s.error_level.set(1);
-  s.stack.request_quit();
+  s.core.error_level.set(1);
+  s.core.call_stack.request_quit();
   return Value();
 }
 
@@ -99,15 +99,15 @@ Value final_report(HandlerServices& s, const core::RuntimeError& error, std::str
   out.print_line({Value::text(message)});
   out.print_line();
   print_routine_lines(s, error);
-  write_error_log(error, s.log_sources, s.settings, s.errors, s.stack);
-  s.error_level.set(1);
+  write_error_log(error, s.log_sources, s.core);
+  s.core.error_level.set(1);
   out.print_line();
-  s.stack.request_quit();
+  s.core.call_stack.request_quit();
   return Value();
 }
 
 Value handle(HandlerServices& s, core::RuntimeError& error) {
-  if (handler_is_reentered(s.stack)) return report_handler_failure(s, error);
+  if (handler_is_reentered(s.core.call_stack)) return report_handler_failure(s, error);
   if (auto answer = settled_silently(s, error)) return *answer;
 
   console::Screen& screen = s.console.screen();
@@ -140,13 +140,13 @@ Value handle(HandlerServices& s, core::RuntimeError& error) {
 // request on the way out would end the handler's caller in the middle,
 // which for a nested launch is the outer handler itself.
 Value default_error_handler(HandlerServices& services, core::RuntimeError& error) {
-  core::Activation level(services.stack, kHandlerName, core::kRuntimeModule);
+  core::Activation level(services.core.call_stack, kHandlerName, core::kRuntimeModule);
   return handle(services, error);
 }
 
 void install_default_handler(HandlerServices& services) {
-  services.errors.set_error_handler([&services](core::RuntimeError& error) {
-    core::Activation level(services.stack, kInstalledHandlerName, core::kRuntimeModule);
+  services.core.errors.set_error_handler([&services](core::RuntimeError& error) {
+    core::Activation level(services.core.call_stack, kInstalledHandlerName, core::kRuntimeModule);
     return default_error_handler(services, error);
   });
 }

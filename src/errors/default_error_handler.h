@@ -11,21 +11,16 @@
 #include <string>
 
 #include "console/console.h"
-#include "core/call_stack.h"
-#include "core/error_launcher.h"
-#include "core/error_level.h"
-#include "core/settings.h"
+#include "core/services.h"
 #include "errors/alert_box.h"
 #include "errors/error_log_sources.h"
 #include "tables/work_areas.h"
 
 namespace errors {
 
+// The runtime core and the upper services the handler works through.
 struct HandlerServices {
-  core::Settings& settings;
-  core::CallStack& stack;
-  core::ErrorLauncher& errors;
-  core::ErrorLevel& error_level;
+  core::Services& core;
   console::Console& console;
   tables::WorkAreas& work_areas;
   Alert& alert;

@@ -9,12 +9,14 @@
 #include "errors/build_info.h"
 #include "errors/error_texts.h"
 #include "errors/log_text.h"
+#include "platform/ascii_case.h"
 #include "platform/file.h"
 #include "platform/file_names.h"
 #include "platform/os_error.h"
 #include "platform/replacement_file.h"
 #include "values/compare.h"
 #include "values/dates.h"
+#include "values/value_text.h"
 
 namespace errors {
 namespace {
@@ -46,17 +48,10 @@ struct LogTarget {
   bool old_unreadable = false;  // append mode, and the log is there but cannot be read
 };
 
-std::string lower_case(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return text;
-}
-
 // A name that already is the default log (by the text comparison of the
 // EXACT setting) gets no second try under that name.
 bool names_default_log(const std::string& name, const core::Settings& settings) {
-  return values::compare_text(settings, lower_case(name), kDefaultErrorLog) == 0;
+  return values::compare_text(settings, platform::ascii_lower(name), kDefaultErrorLog) == 0;
 }
 
 // Starts the new log beside `name`; in append mode opens the old log to be
@@ -206,8 +201,7 @@ bool is_directory_separator(char c) { return c == '/' || c == platform::kNativeS
 // drive's root becomes empty.
 std::string directory_text(std::string directory) {
   const bool has_drive = directory.size() >= 2 && directory[1] == ':' &&
-                         ((directory[0] >= 'A' && directory[0] <= 'Z') ||
-                          (directory[0] >= 'a' && directory[0] <= 'z'));
+                         platform::is_ascii_letter(directory[0]);
   if (has_drive) directory.erase(0, 2);
   while (!directory.empty() && is_directory_separator(directory.front())) directory.erase(0, 1);
   while (!directory.empty() && is_directory_separator(directory.back())) directory.pop_back();
@@ -248,7 +242,7 @@ class EntryWriter {
     if (!write_failed_) write_failed_ = !write_log_line(file_, text);
   }
   std::string text_of(const core::Value& value, bool on_off = false) const {
-    return value_text(value, settings_, on_off);
+    return values::setting_text(value, settings_, on_off);
   }
   std::string number_text(std::int64_t n) const { return text_of(core::Value::whole(n)); }
   // A header as wide as the screen, or the bare text without one.
@@ -444,15 +438,15 @@ class EntryWriter {
 
 }  // namespace
 
-bool write_error_log(const core::RuntimeError& error, ErrorLogSources& sources,
-                     const core::Settings& settings, core::ErrorLauncher& errors,
-                     core::CallStack& stack) {
+void write_error_log(const core::RuntimeError& error, ErrorLogSources& sources,
+                     core::Services& core) {
   const int last_column = sources.max_col();
   std::optional<ScreenCopy> screen;
   if (last_column > 0) screen = ScreenCopy{sources.max_row(), sources.screen_rows()};
-  std::optional<LogTarget> target = open_log(settings);
-  if (!target) return false;
-  EntryWriter entry(target->entry->file(), error, sources, settings, errors, stack, last_column);
+  std::optional<LogTarget> target = open_log(core.settings);
+  if (!target) return;
+  EntryWriter entry(target->entry->file(), error, sources, core.settings, core.errors,
+                    core.call_stack, last_column);
   // An entry that did not reach the file whole is dropped, and the log
   // stays as it was.
   switch (entry.write(screen)) {
@@ -460,7 +454,6 @@ bool write_error_log(const core::RuntimeError& error, ErrorLogSources& sources,
     case EntryOutcome::cut_short: target->entry->keep_in_side(); break;
     case EntryOutcome::not_written: break;
   }
-  return false;
 }
 
 }  // namespace errors

@@ -16,11 +16,9 @@
 // a copy of the characters on the screen.
 #pragma once
 
-#include "core/call_stack.h"
-#include "core/error_launcher.h"
 #include "core/error_log_files.h"
 #include "core/runtime_error.h"
-#include "core/settings.h"
+#include "core/services.h"
 #include "errors/error_log_sources.h"
 
 namespace errors {
@@ -28,12 +26,11 @@ namespace errors {
 using core::kDefaultErrorLog;
 using core::kErrorLogSideFile;
 
-// Writes one entry; false in every case, also when nothing could be
-// written. When the free-space query fails, the error "BASE"/2018 is raised
-// through `errors`; when the handler does not answer default the entry stops
-// there, incomplete.
-bool write_error_log(const core::RuntimeError& error, ErrorLogSources& sources,
-                     const core::Settings& settings, core::ErrorLauncher& errors,
-                     core::CallStack& stack);
+// Writes one entry, as far as it can: nothing tells the caller whether it
+// was written. When the free-space query fails, the error "BASE"/2018 is
+// raised; when the handler does not answer default the entry stops there,
+// incomplete.
+void write_error_log(const core::RuntimeError& error, ErrorLogSources& sources,
+                     core::Services& core);
 
 }  // namespace errors

@@ -1,6 +1,6 @@
 #include "errors/error_texts.h"
 
-#include "values/value_to_text.h"
+#include "values/value_text.h"
 
 namespace errors {
 namespace {

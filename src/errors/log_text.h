@@ -1,14 +1,12 @@
-// The pieces the error log is written with: centred headers, the text of a
-// setting's value, the "999,999" picture of line numbers, and one line of
-// the file.
+// The pieces the error log is written with: centred headers, the "999,999"
+// picture of line numbers, and one line of the file. A setting's value is
+// written with values::setting_text.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-#include "core/settings.h"
-#include "core/value.h"
 #include "platform/file.h"
 
 namespace errors {
@@ -19,13 +17,6 @@ inline constexpr std::string_view kLogLineEnd = "\r\n";
 // The text at position (width - length) / 2, counted from 0, with `fill` on
 // both sides up to `width`; a text longer than `width` is cut to it.
 std::string center_text(std::string_view text, int width, char fill);
-
-// The text of a setting's value, in upper case: a text as it is, a number
-// as its decimal text without blanks around it, a date in the DATE FORMAT
-// setting, a logical ".T."/".F." (or "ON"/"OFF" with `on_off`), anything
-// else nothing.
-std::string value_text(const core::Value& value, const core::Settings& settings,
-                       bool on_off = false);
 
 // The line number right-aligned in 7 characters with "," between the
 // thousands and the hundreds ("  1,234", "     16"); seven "*" when it

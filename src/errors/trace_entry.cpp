@@ -4,7 +4,7 @@
 
 #include "core/file_name_options.h"
 #include "platform/file.h"
-#include "values/value_to_text.h"
+#include "values/value_text.h"
 
 namespace errors {
 namespace {

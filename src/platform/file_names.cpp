@@ -1,5 +1,7 @@
 #include "platform/file_names.h"
 
+#include "platform/ascii_case.h"
+
 namespace platform {
 namespace {
 
@@ -11,10 +13,8 @@ bool is_separator(char c, const FileNameOptions& options) {
 }
 
 std::string change_case(std::string text, int file_case) {
-  for (char& c : text) {
-    if (file_case == kCaseLower && c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (file_case == kCaseUpper && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
+  if (file_case == kCaseLower) return ascii_lower(std::move(text));
+  if (file_case == kCaseUpper) return ascii_upper(std::move(text));
   return text;
 }
 

@@ -10,11 +10,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "core/call_stack.h"
-#include "core/error_launcher.h"
-#include "core/error_level.h"
-#include "core/settings.h"
-#include "core/unrecoverable.h"
+#include "core/services.h"
 #include "errors/alert_box.h"
 #include "errors/default_error_handler.h"
 #include "errors/runtime_log_sources.h"
@@ -32,18 +28,14 @@ class Runtime {
 
   Switches switches;
   std::string program_name;  // the first item of the command line
-  core::ErrorLevel error_level;
-  core::Settings settings;
-  core::CallStack call_stack;
-  core::Unrecoverable unrecoverable{call_stack};
-  core::ErrorLauncher errors{call_stack, settings, unrecoverable};
-  console::Console console{settings};
-  variables::VariableStore variables{errors};
-  tables::WorkAreas work_areas{settings, errors, call_stack, variables.names()};
-  errors::Alert alert{console, settings, [this] { return switches.has("NOALERT"); }};
+  // Settings, call stack, unrecoverable stop, error launcher, error level.
+  core::Services core;
+  console::Console console{core.settings};
+  variables::VariableStore variables{core.errors};
+  tables::WorkAreas work_areas{core, variables.names()};
+  errors::Alert alert{console, core.settings, [this] { return switches.has("NOALERT"); }};
   errors::RuntimeLogSources log_sources{console, work_areas, program_name};
-  errors::HandlerServices handler_services{settings, call_stack, errors, error_level, console,
-                                           work_areas, alert, log_sources};
+  errors::HandlerServices handler_services{core, console, work_areas, alert, log_sources};
 };
 
 }  // namespace process

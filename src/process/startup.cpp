@@ -55,25 +55,25 @@ void start_console(Runtime& rt) {
   if (auto failure = rt.console.start(std::move(driver))) {
     const int code = *failure == console::kDriverStartFailure ? kScreenDriverFailure
                                                                : kConsoleFailure;
-    rt.unrecoverable.stop(code, *failure);
+    rt.core.unrecoverable.stop(code, *failure);
   }
-  rt.console.register_stop_hooks(rt.unrecoverable);
-  if (rt.switches.has("INFO")) rt.console.write_info(rt.unrecoverable.error_output());
+  rt.console.register_stop_hooks(rt.core.unrecoverable);
+  if (rt.switches.has("INFO")) rt.console.write_info(rt.core.unrecoverable.error_output());
 }
 
 void start_variables(Runtime& rt) {
-  rt.call_stack.set_private_keeper(&rt.variables);
+  rt.core.call_stack.set_private_keeper(&rt.variables);
   rt.work_areas.install_field_lookup(rt.variables);
 }
 
 }  // namespace
 
 void start_services(Runtime& rt) {
-  tables::register_standard_drivers(rt.work_areas.drivers(), rt.unrecoverable);
-  rt.unrecoverable.set_error_output(error_output_handle(rt.switches));
+  tables::register_standard_drivers(rt.work_areas.drivers(), rt.core.unrecoverable);
+  rt.core.unrecoverable.set_error_output(error_output_handle(rt.switches));
   start_console(rt);
   start_variables(rt);
-  int info_fd = rt.unrecoverable.error_output();
+  int info_fd = rt.core.unrecoverable.error_output();
   if (rt.switches.has("INFO")) write_runtime_info(info_fd);
   if (rt.switches.has("BUILD")) write_build_info(info_fd);
   empty_trace_file();
@@ -83,18 +83,18 @@ void start_services(Runtime& rt) {
 }
 
 int exit_procedure(Runtime& rt) {
-  rt.call_stack.clear_quit();
+  rt.core.call_stack.clear_quit();
   rt.work_areas.close_all_tables();
   rt.variables.release_all_variables();
   rt.console.stop();
-  rt.settings.close_output_files();
-  return rt.error_level.get();
+  rt.core.settings.close_output_files();
+  return rt.core.error_level.get();
 }
 
 int run_entry(Runtime& rt, const std::string& name, const std::string& module,
               const EntryProcedure& entry) {
   try {
-    core::call_routine(rt.call_stack, name, module,
+    core::call_routine(rt.core.call_stack, name, module,
                        [&] { entry(rt, rt.switches.program_arguments()); });
   } catch (const core::QuitUnwind&) {
     // The quit request has ended the running routines.

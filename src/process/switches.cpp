@@ -1,16 +1,13 @@
 #include "process/switches.h"
 
+#include "platform/ascii_case.h"
+
 namespace process {
 namespace {
 
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
-
 bool starts_with_name(const std::string& text, const std::string& name) {
-  if (text.size() < name.size()) return false;
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    if (upper(text[i]) != upper(name[i])) return false;
-  }
-  return true;
+  return text.size() >= name.size() &&
+         platform::equal_ignoring_ascii_case(std::string_view(text).substr(0, name.size()), name);
 }
 
 std::optional<std::string> value_after(const std::string& text, const std::string& name) {

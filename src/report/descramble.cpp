@@ -45,41 +45,41 @@ bool within(const core::Value& position, const core::Value& length) {
   return length.is_number() && values::compare_numbers(position, length) <= 0;
 }
 
-core::Value unscrambled(DescrambleServices s, const core::Value& text,
+core::Value unscrambled(core::Services& s, const core::Value& text,
                         const core::Value& even_offset, const core::Value& odd_offset) {
-  s.stack.set_line(kLineStart);
+  s.call_stack.set_line(kLineStart);
   core::Value result = core::Value::text("");
-  core::Value length = service(s.stack, "text_length",
+  core::Value length = service(s.call_stack, "text_length",
                                [&] { return values::text_length(s.errors, text); });
-  s.stack.set_line(kLineFirstTest);
+  s.call_stack.set_line(kLineFirstTest);
   core::Value position = core::Value::whole(1);
   while (within(position, length)) {
-    s.stack.set_line(kLineTakeCharacter);
-    core::Value character = service(s.stack, "substring", [&] {
+    s.call_stack.set_line(kLineTakeCharacter);
+    core::Value character = service(s.call_stack, "substring", [&] {
       return values::substring(s.errors, text, position, core::Value::whole(1));
     });
-    s.stack.set_line(kLineCode);
-    core::Value code = service(s.stack, "char_code",
+    s.call_stack.set_line(kLineCode);
+    core::Value code = service(s.call_stack, "char_code",
                                [&] { return values::char_code(s.errors, character); });
-    s.stack.set_line(kLineParity);
+    s.call_stack.set_line(kLineParity);
     core::Value parity = values::modulus(s.settings, s.errors, position, core::Value::whole(2));
     core::Value shifted_code;
     if (parity.is_number() && values::compare_numbers(parity, core::Value::whole(0)) == 0) {
-      s.stack.set_line(kLineEvenShift);
+      s.call_stack.set_line(kLineEvenShift);
       shifted_code = values::subtract(s.errors, code, even_offset);
     } else {
-      s.stack.set_line(kLineOddShift);
+      s.call_stack.set_line(kLineOddShift);
       shifted_code = values::subtract(s.errors, code, odd_offset);
     }
-    s.stack.set_line(kLineMakeCharacter);
-    character = service(s.stack, "char_from_code",
+    s.call_stack.set_line(kLineMakeCharacter);
+    character = service(s.call_stack, "char_from_code",
                         [&] { return values::char_from_code(s.errors, shifted_code); });
-    s.stack.set_line(kLineAppend);
+    s.call_stack.set_line(kLineAppend);
     result = values::add(s.errors, result, character);
-    s.stack.set_line(kLineNext);
+    s.call_stack.set_line(kLineNext);
     position = values::increment(s.errors, position);
   }
-  s.stack.set_line(kLineReturn);
+  s.call_stack.set_line(kLineReturn);
   return result;
 }
 
@@ -93,9 +93,9 @@ std::string unscramble(std::string_view bytes, OffsetPair offsets) {
   return shifted(bytes, offsets, -1);
 }
 
-core::Value LESENHA(DescrambleServices services, const core::Value& text,
+core::Value LESENHA(core::Services& services, const core::Value& text,
                     const core::Value& even_offset, const core::Value& odd_offset) {
-  return core::call_routine(services.stack, "LESENHA", kModuleName, [&] {
+  return core::call_routine(services.call_stack, "LESENHA", kModuleName, [&] {
     return unscrambled(services, text, even_offset, odd_offset);
   });
 }

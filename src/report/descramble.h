@@ -11,9 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/call_stack.h"
-#include "core/error_launcher.h"
-#include "core/settings.h"
+#include "core/services.h"
 #include "core/value.h"
 
 namespace report {
@@ -32,17 +30,10 @@ inline constexpr OffsetPair kNumberOffsets{QM_NUMBER_EVEN_OFFSET, QM_NUMBER_ODD_
 std::string scramble(std::string_view bytes, OffsetPair offsets);
 std::string unscramble(std::string_view bytes, OffsetPair offsets);
 
-// The services LESENHA runs on.
-struct DescrambleServices {
-  core::CallStack& stack;
-  core::ErrorLauncher& errors;
-  const core::Settings& settings;
-};
-
 // The report's procedure: unscrambles `text` in an activation of its own,
 // step by step through the runtime's value services, so that a failure
 // names the service, LESENHA and its line, and the caller.
-core::Value LESENHA(DescrambleServices services, const core::Value& text,
+core::Value LESENHA(core::Services& services, const core::Value& text,
                     const core::Value& even_offset, const core::Value& odd_offset);
 
 }  // namespace report

@@ -24,11 +24,11 @@ class Report {
 
  private:
   // The line of the step that runs next.
-  void line(int number) { rt_.call_stack.set_line(number); }
+  void line(int number) { rt_.core.call_stack.set_line(number); }
 
   template <class Body>
   decltype(auto) service(const char* name, Body&& body) {
-    return core::call_routine(rt_.call_stack, name, core::kRuntimeModule,
+    return core::call_routine(rt_.core.call_stack, name, core::kRuntimeModule,
                               std::forward<Body>(body));
   }
 
@@ -47,7 +47,8 @@ class Report {
     print(Value::text(" "));
     line(18);
     service("change_setting", [&] {
-      core::change_setting(rt_.settings, rt_.errors, core::setting::deleted, Value::text("off"));
+      core::change_setting(rt_.core.settings, rt_.core.errors, core::setting::deleted,
+                           Value::text("off"));
     });
     count_companies();
     line(33);
@@ -69,8 +70,8 @@ class Report {
   }
 
  private:
-  // Steps 5 to 13: the first control file found is restored; without one
-  // the report says so and ends.
+  // The control file: the first one found of CONTROLE.OVL and CONTROLE.IC
+  // is restored; without either the report says so and ends.
   bool load_control_file() {
     if (restore_if_present("CONTROLE.OVL", 5)) return true;
     if (restore_if_present("CONTROLE.IC", 8)) return true;
@@ -79,7 +80,7 @@ class Report {
     line(12);
     print(Value::text(""));
     line(13);
-    service("request_quit", [&] { rt_.call_stack.request_quit(); });
+    service("request_quit", [&] { rt_.core.call_stack.request_quit(); });
     return false;
   }
 
@@ -88,15 +89,14 @@ class Report {
     if (!exists(name)) return false;
     line(test_line + 1);
     service("restore_memory_file", [&] {
-      variables::MemoryFileServices files{rt_.variables, rt_.errors, rt_.settings,
-                                          rt_.unrecoverable};
-      variables::restore_memory_file(files, Value::text(name), Value::logical(true),
-                                     Value::logical(false));
+      variables::restore_memory_file(rt_.core, rt_.variables, Value::text(name),
+                                     Value::logical(true), Value::logical(false));
     });
     return true;
   }
 
-  // Steps 19 to 30: the companies table, counted with deleted records.
+  // The companies table: opened when present and walked to its end,
+  // deleted records counted too.
   void count_companies() {
     line(19);
     if (!exists("FIRMAS.DAT")) {
@@ -121,21 +121,21 @@ class Report {
     walk_counting(xcod);
     line(27);
     Value count = service("number_to_text", [&] {
-      return values::number_to_text(rt_.settings, rt_.errors, rt_.variables.read_name(xcod),
-                                    Value::whole(5), std::nullopt);
+      return values::number_to_text(rt_.core.settings, rt_.core.errors,
+                                    rt_.variables.read_name(xcod), Value::whole(5), std::nullopt);
     });
     print(join(Value::text("Numero de Empresas cadastradas:"), count));
     line(28);
     print(Value::text(" "));
   }
 
-  // Steps 23 to 25, the walk: while not at the end, XCOD := XCOD + 1 and
+  // The walk: while not at the end, XCOD := XCOD + 1 and
   // one record forward. The services are taken out of the runtime once, as
   // the loop runs once per record.
   void walk_counting(variables::NameEntry& xcod) {
     tables::WorkAreas& areas = rt_.work_areas;
     variables::VariableStore& store = rt_.variables;
-    core::ErrorLauncher& errors = rt_.errors;
+    core::ErrorLauncher& errors = rt_.core.errors;
     const Value one_forward;
     Value field_value;
     while (true) {
@@ -151,13 +151,13 @@ class Report {
     }
   }
 
-  // Steps 38 to 40: the users line, only when NO_US1 names something.
+  // The users line, only when NO_US1 names something.
   void print_users() {
     line(38);
     Value type = service("expression_type", [&] {
       return Value::text(variables::expression_type(rt_.variables, "NO_US1", 11));
     });
-    if (values::compare_text(rt_.settings, type.as_text(), "U") == 0) return;
+    if (values::compare_text(rt_.core.settings, type.as_text(), "U") == 0) return;
     line(39);
     print(Value::text("Numero de Uus\xA0rio:"));
     line(40);
@@ -167,16 +167,16 @@ class Report {
 
   bool exists(const char* name) {
     return service("file_exists", [&] {
-      return platform::file_exists(name, core::file_name_options(rt_.settings));
+      return platform::file_exists(name, core::file_name_options(rt_.core.settings));
     });
   }
 
   Value read(const char* name) { return rt_.variables.read_name(name); }
 
-  Value join(const Value& a, const Value& b) { return values::add(rt_.errors, a, b); }
+  Value join(const Value& a, const Value& b) { return values::add(rt_.core.errors, a, b); }
 
   Value lesenha(const Value& text, OffsetPair offsets) {
-    return LESENHA(DescrambleServices{rt_.call_stack, rt_.errors, rt_.settings}, text,
+    return LESENHA(rt_.core, text,
                    Value::whole(offsets.even_offset), Value::whole(offsets.odd_offset));
   }
 

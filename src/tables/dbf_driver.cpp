@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "platform/file_search.h"
+#include "platform/ascii_case.h"
 #include "tables/field_value.h"
 #include "core/file_name_options.h"
 
@@ -37,14 +37,7 @@ constexpr std::uint16_t kNoSharing = 2;  // AUTOSHARE value that forces exclusiv
 // position after the last record always has a number.
 constexpr std::uint32_t kMostRecords = std::numeric_limits<std::uint32_t>::max() - 1;
 
-bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-std::string upper_ascii(std::string text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return text;
-}
 
 std::string without_trailing_spaces(std::string text) {
   text.erase(text.find_last_not_of(' ') + 1);
@@ -54,9 +47,9 @@ std::string without_trailing_spaces(std::string text) {
 // A letter or "_", then letters, digits and "_"; trailing spaces allowed.
 bool is_legal_alias(const std::string& alias) {
   std::string name = without_trailing_spaces(alias);
-  if (name.empty() || !(is_letter(name[0]) || name[0] == '_')) return false;
+  if (name.empty() || !(platform::is_ascii_letter(name[0]) || name[0] == '_')) return false;
   return std::all_of(name.begin(), name.end(),
-                     [](char c) { return is_letter(c) || is_digit(c) || c == '_'; });
+                     [](char c) { return platform::is_ascii_letter(c) || is_digit(c) || c == '_'; });
 }
 
 // The letters A to K stand for areas 1 to 11, and M for the memory
@@ -98,8 +91,8 @@ bool DbfDriver::open(WorkArea& area, const OpenRequest& request) {
   if (request.alias) {
     area.alias = *request.alias;
   } else {
-    std::string base = platform::split_file_name(completed, core::file_name_options(services_.settings)).base;
-    area.alias = upper_ascii(without_trailing_spaces(base.substr(0, kAliasLimit)));
+    std::string base = platform::split_file_name(completed, core::file_name_options(services_.core.settings)).base;
+    area.alias = platform::ascii_upper(without_trailing_spaces(base.substr(0, kAliasLimit)));
   }
   std::vector<std::uint8_t> block;
   if (!open_data_file(area, completed) || !read_header(area) || !read_descriptors(area, block) ||
@@ -116,16 +109,16 @@ bool DbfDriver::open(WorkArea& area, const OpenRequest& request) {
 }
 
 void DbfDriver::take_modes(WorkArea& area, const OpenRequest& request) const {
-  std::int64_t scheme = services_.settings.number(core::setting::dbflockscheme);
+  std::int64_t scheme = services_.core.settings.number(core::setting::dbflockscheme);
   area.lock_scheme = scheme >= 1 && scheme <= 5 ? static_cast<int>(scheme) : 1;
   area.code_page = request.code_page;
   area.shared = request.shared &&
-                services_.settings.number(core::setting::autoshare) != kNoSharing;
+                services_.core.settings.number(core::setting::autoshare) != kNoSharing;
   area.read_only = request.read_only;
 }
 
 std::string DbfDriver::completed_name(const std::string& file_name) const {
-  platform::FileNameOptions options = core::file_name_options(services_.settings);
+  platform::FileNameOptions options = core::file_name_options(services_.core.settings);
   if (!options.default_extensions) return file_name;
   if (!platform::split_file_name(file_name, options).extension.empty()) return file_name;
   return file_name + table_extension();
@@ -137,21 +130,22 @@ bool DbfDriver::retry_open(std::uint16_t subsystem_code, const std::string& file
          core::ErrorAnswer::answer_retry;
 }
 
-bool DbfDriver::open_data_file(WorkArea& area, const std::string& completed) {
-  platform::FileNameOptions options = core::file_name_options(services_.settings);
+std::optional<core::FoundFile> DbfDriver::open_table_file(const WorkArea& area,
+                                                          const std::string& name,
+                                                          std::uint16_t subsystem_code) {
   auto access = area.read_only ? platform::Access::read_only : platform::Access::read_write;
   auto share = area.shared ? platform::Share::shared : platform::Share::exclusive;
-  for (;;) {
-    std::string found = platform::find_file_to_open(completed, options);
-    platform::OpenResult opened =
-        platform::open_file(platform::convert_file_name(found, options), access, share);
-    if (opened.ok()) {
-      area.data_file = std::move(opened.file);
-      area.data_name = found;
-      return true;
-    }
-    if (!retry_open(sub::table_open, completed, opened.os_error)) return false;
-  }
+  return core::open_found_file(
+      services_.core.settings, name, access, share,
+      [&](std::uint16_t os_code) { return retry_open(subsystem_code, name, os_code); });
+}
+
+bool DbfDriver::open_data_file(WorkArea& area, const std::string& completed) {
+  auto opened = open_table_file(area, completed, sub::table_open);
+  if (!opened) return false;
+  area.data_file = std::move(opened->file);
+  area.data_name = std::move(opened->name);
+  return true;
 }
 
 bool DbfDriver::corruption(const std::string& file_name, std::uint16_t os_code,
@@ -195,7 +189,7 @@ bool DbfDriver::take_fields(WorkArea& area, const std::vector<std::uint8_t>& blo
     bool fits = layout && std::size_t{area.record_length} + layout->length <=
                               std::numeric_limits<std::uint16_t>::max();
     if (name.empty() || !fits) {
-      if (!services_.stack.quit_requested())
+      if (!services_.core.call_stack.quit_requested())
         corruption(area.data_name, 0, core::flag_can_default);
       return false;
     }
@@ -224,14 +218,14 @@ bool DbfDriver::open_memo_file(WorkArea& area) {
 
 bool DbfDriver::register_alias(WorkArea& area) {
   auto raise = [&](std::uint16_t general, std::uint16_t subsystem) {
-    core::RuntimeError e = services_.errors.make_error(kSeverityError, "DBCMD", general, subsystem,
+    core::RuntimeError e = services_.core.errors.make_error(kSeverityError, "DBCMD", general, subsystem,
                                                        std::nullopt, area.alias, 0,
                                                        core::flag_can_default);
-    services_.errors.launch_error(e);
+    services_.core.errors.launch_error(e);
     return false;
   };
   if (!is_legal_alias(area.alias)) return raise(gen::illegal_alias, sub::illegal_alias);
-  std::string name = upper_ascii(without_trailing_spaces(area.alias));
+  std::string name = platform::ascii_upper(without_trailing_spaces(area.alias));
   variables::NameEntry& entry = services_.names.find_or_create(name);
   if (is_reserved_alias(name) || entry.area != 0) return raise(gen::alias_in_use, sub::alias_in_use);
   area.alias = name;
@@ -304,7 +298,7 @@ bool DbfDriver::go_top(WorkArea& area) {
 // skip takes the general way.
 bool DbfDriver::skip(WorkArea& area, std::int64_t count) {
   if (count == 1 && area.record_number < area.record_count &&
-      !services_.settings.logical(core::setting::deleted)) {
+      !services_.core.settings.logical(core::setting::deleted)) {
     area.first_record_hint = false;
     area.last_record_hint = false;
     place_on_record(area, area.record_number + 1);

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "core/file_name_options.h"
 #include "tables/driver.h"
 
 namespace tables {
@@ -35,6 +36,10 @@ class DbfDriver : public Driver {
   // Raises an open error for the file and answers whether to try again.
   bool retry_open(std::uint16_t subsystem_code, const std::string& file_name,
                   std::uint16_t os_code);
+  // Finds and opens one of the table's files in the area's modes; an open
+  // error under `subsystem_code` asks whether to try again.
+  std::optional<core::FoundFile> open_table_file(const WorkArea& area, const std::string& name,
+                                                 std::uint16_t subsystem_code);
   // The table's file name without its extension.
   static std::string table_name_without_extension(const WorkArea& area);
 

@@ -12,7 +12,7 @@ constexpr std::uint16_t kSeverityError = 2;
 bool Driver::skip(WorkArea& area, std::int64_t count) {
   area.first_record_hint = false;
   area.last_record_hint = false;
-  if (count == 0 || services_.settings.logical(core::setting::deleted)) {
+  if (count == 0 || services_.core.settings.logical(core::setting::deleted)) {
     return skip_one_at_a_time(area, count);
   }
   // Without anything to look at, one jump: no record is read.
@@ -51,7 +51,7 @@ bool Driver::finish_backward_jump(WorkArea& area) {
 // Passes over deleted records when the DELETED setting is on; with the
 // setting off nothing needs a record's contents and nothing is read.
 bool Driver::skip_filter(WorkArea& area, int direction) {
-  if (!services_.settings.logical(core::setting::deleted)) return true;
+  if (!services_.core.settings.logical(core::setting::deleted)) return true;
   while (!area.at_beginning && !area.at_end) {
     bool is_deleted = false;
     if (!deleted(area, is_deleted)) return false;
@@ -69,14 +69,14 @@ bool Driver::skip_filter(WorkArea& area, int direction) {
 core::ErrorAnswer Driver::error(core::RuntimeError& error) {
   error.severity = kSeverityError;
   error.subsystem = name();
-  return services_.errors.launch_error(error);
+  return services_.core.errors.launch_error(error);
 }
 
 core::ErrorAnswer Driver::table_error(std::uint16_t general_code,
                                       std::uint16_t subsystem_code,
                                       const std::string& file_name, std::uint16_t os_code,
                                       unsigned flags, const std::string& operation) {
-  core::RuntimeError e = services_.errors.make_error(kSeverityError, name(), general_code,
+  core::RuntimeError e = services_.core.errors.make_error(kSeverityError, name(), general_code,
                                                      subsystem_code, std::nullopt, operation,
                                                      os_code, flags);
   e.filename = file_name;

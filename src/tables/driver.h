@@ -17,9 +17,7 @@
 #include <optional>
 #include <string>
 
-#include "core/call_stack.h"
-#include "core/error_launcher.h"
-#include "core/settings.h"
+#include "core/services.h"
 #include "tables/work_area.h"
 #include "variables/name_table.h"
 
@@ -27,9 +25,7 @@ namespace tables {
 
 // What the drivers need of the rest of the runtime.
 struct TableServices {
-  core::Settings& settings;
-  core::ErrorLauncher& errors;
-  core::CallStack& stack;
+  core::Services& core;
   variables::NameTable& names;
 };
 

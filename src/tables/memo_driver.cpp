@@ -11,7 +11,6 @@
 
 #include <algorithm>
 
-#include "platform/file_search.h"
 #include "tables/field_value.h"
 #include "core/file_name_options.h"
 
@@ -89,7 +88,7 @@ std::string FptDriver::memo_extension(MemoType type) const {
     case MemoType::dbt: return ".dbt";
     case MemoType::smt: return ".smt";
     case MemoType::fpt: {
-      std::string setting = services_.settings.text(core::setting::mfileext);
+      std::string setting = services_.core.settings.text(core::setting::mfileext);
       return setting.empty() ? ".fpt" : setting;
     }
     case MemoType::none: break;
@@ -99,22 +98,13 @@ std::string FptDriver::memo_extension(MemoType type) const {
 
 bool FptDriver::open_memo_file(WorkArea& area) {
   if (area.memo_type == MemoType::none) return DbfDriver::open_memo_file(area);
-  platform::FileNameOptions options = core::file_name_options(services_.settings);
+  platform::FileNameOptions options = core::file_name_options(services_.core.settings);
   platform::FileNameParts parts = platform::split_file_name(area.data_name, options);
   area.memo_name = platform::merge_file_name(parts.directory, parts.base,
                                              memo_extension(area.memo_type), options);
-  auto access = area.read_only ? platform::Access::read_only : platform::Access::read_write;
-  auto share = area.shared ? platform::Share::shared : platform::Share::exclusive;
-  for (;;) {
-    std::string found = platform::find_file_to_open(area.memo_name, options);
-    platform::OpenResult opened =
-        platform::open_file(platform::convert_file_name(found, options), access, share);
-    if (opened.ok()) {
-      area.memo_file = std::move(opened.file);
-      break;
-    }
-    if (!retry_open(kMemoOpen, area.memo_name, opened.os_error)) return false;
-  }
+  auto opened = open_table_file(area, area.memo_name, kMemoOpen);
+  if (!opened) return false;
+  area.memo_file = std::move(opened->file);
   return read_memo_header(area);
 }
 

@@ -50,21 +50,15 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/ascii_case.h"
+
 namespace tables {
 namespace {
 
-constexpr std::size_t kVersionOffset = 0;
-constexpr std::size_t kHeaderLengthOffset = 8;
-constexpr std::size_t kTableFlagsOffset = 28;
 constexpr std::uint8_t kProductionIndexBit = 0x01;
 constexpr std::uint8_t kFoxMemoBit = 0x02;
 
-constexpr std::size_t kNameWidth = 11;
 constexpr std::size_t kNameUsed = 10;
-constexpr std::size_t kLetterOffset = 11;
-constexpr std::size_t kLengthOffset = 16;
-constexpr std::size_t kDecimalsOffset = 17;
-constexpr std::size_t kFlagsOffset = 18;
 constexpr std::size_t kLongestFieldName = 63;
 
 constexpr std::size_t kBlockSizeOffset = 4;
@@ -121,12 +115,7 @@ std::string stored_name(Bytes d) {
 }
 
 bool same_text_ignoring_case(const std::string& a, const char* b) {
-  if (a.size() != std::strlen(b)) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    auto up = [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; };
-    if (up(a[i]) != up(b[i])) return false;
-  }
-  return true;
+  return platform::equal_ignoring_ascii_case(a, b);
 }
 
 bool is_binary_integer_length(std::uint8_t n) { return (n >= 1 && n <= 4) || n == 8; }
@@ -250,9 +239,7 @@ std::string normalised_field_name(const std::string& stored) {
   if (start == std::string::npos) return {};
   std::string name = stored.substr(start, kLongestFieldName);
   name.erase(name.find_last_not_of(' ') + 1);
-  for (char& c : name)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return name;
+  return platform::ascii_upper(name);
 }
 
 std::uint16_t memo_block_size(MemoType type, Bytes header) {

@@ -17,6 +17,20 @@ using Bytes = std::span<const std::uint8_t>;
 
 constexpr std::size_t kHeaderSize = 32;
 constexpr std::size_t kDescriptorSize = 32;
+// Header offsets (the byte table in table_layout.cpp).
+constexpr std::size_t kVersionOffset = 0;
+constexpr std::size_t kLastUpdateOffset = 1;
+constexpr std::size_t kRecordCountOffset = 4;
+constexpr std::size_t kHeaderLengthOffset = 8;
+constexpr std::size_t kRecordLengthOffset = 10;
+constexpr std::size_t kTableFlagsOffset = 28;
+constexpr int kLastUpdateYearBase = 1900;
+// Descriptor offsets.
+constexpr std::size_t kNameWidth = 11;
+constexpr std::size_t kLetterOffset = 11;
+constexpr std::size_t kLengthOffset = 16;
+constexpr std::size_t kDecimalsOffset = 17;
+constexpr std::size_t kFlagsOffset = 18;
 constexpr std::uint8_t kFieldListEnd = 0x0D;
 constexpr std::uint8_t kEndOfFile = 0x1A;
 constexpr std::uint8_t kDeletedMark = '*';

@@ -1,5 +1,7 @@
 #include "tables/work_areas.h"
 
+#include "platform/ascii_case.h"
+
 namespace tables {
 namespace {
 
@@ -10,20 +12,14 @@ constexpr std::uint16_t kNoAreaForTable = 1015;
 constexpr std::uint16_t kNoTable = 2001;
 constexpr std::int64_t kHighestSelectable = 65535;
 
-std::string driver_name(const core::Value& driver) {
-  std::string name = driver.as_text().substr(0, kDriverNameLimit);
-  for (char& c : name)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return name;
+std::string driver_name(const std::string& driver) {
+  return platform::ascii_upper(driver.substr(0, kDriverNameLimit));
 }
-
-bool given_text(const core::Value& v) { return v.is_text() && !v.as_text().empty(); }
 
 }  // namespace
 
-WorkAreas::WorkAreas(core::Settings& settings, core::ErrorLauncher& errors,
-                     core::CallStack& stack, variables::NameTable& names)
-    : services_{settings, errors, stack, names}, drivers_(services_) {}
+WorkAreas::WorkAreas(core::Services& core, variables::NameTable& names)
+    : services_{core, names}, drivers_(services_) {}
 
 void WorkAreas::install_field_lookup(variables::VariableStore& store) {
   store.set_field_source(this);
@@ -33,39 +29,52 @@ bool WorkAreas::open_table(const core::Value& new_area, const core::Value& drive
                            const core::Value& file_name, const core::Value& alias,
                            const core::Value& shared, const core::Value& read_only,
                            const core::Value& code_page, const core::Value& connection) {
+  TableToOpen table;
+  if (file_name.is_text()) table.file_name = file_name.as_text();
+  table.new_area = new_area.is_logical() && new_area.as_logical();
+  if (driver.is_text()) table.driver = driver.as_text();
+  if (alias.is_text()) table.alias = alias.as_text();
+  if (shared.is_logical()) table.shared = shared.as_logical();
+  table.read_only = read_only.is_logical() && read_only.as_logical();
+  if (code_page.is_text()) table.code_page = code_page.as_text();
+  if (connection.is_number()) table.connection = connection.as_truncated();
+  return open_table(table);
+}
+
+bool WorkAreas::open_table(const TableToOpen& table) {
   static const char* const kOperation = "open_table";
-  bool into_new_area = new_area.is_logical() && new_area.as_logical();
-  if (current_ != 0 && !into_new_area) {
+  if (current_ != 0 && !table.new_area) {
     close_area();
   } else {
     set_current(0);
   }
   network_error_ = false;
 
-  Driver* chosen = drivers_.find(given_text(driver) ? driver_name(driver) : default_driver());
+  Driver* chosen =
+      drivers_.find(table.driver.empty() ? default_driver() : driver_name(table.driver));
   bool area_taken = current_ != 0 && areas_.count(current_) != 0;
   if (chosen != nullptr && !area_taken && current_ == 0) set_current(lowest_free_area());
   if (chosen == nullptr || area_taken || current_ == 0) {
-    services_.errors.raise_table_command(kArgumentError, kNoAreaForTable, kOperation);
+    services_.core.errors.raise_table_command(kArgumentError, kNoAreaForTable, kOperation);
     return false;
   }
   std::uint16_t number = current_;
   WorkArea& area = *(areas_[number] = std::make_unique<WorkArea>(number, *chosen));
   set_current(number);
-  if (!file_name.is_text()) {
+  if (!table.file_name) {
     free_area(number);
-    services_.errors.raise_table_command(kArgumentError, kNoFileName, kOperation);
+    services_.core.errors.raise_table_command(kArgumentError, kNoFileName, kOperation);
     return false;
   }
 
   OpenRequest request;
-  request.file_name = file_name.as_text();
-  if (given_text(alias)) request.alias = alias.as_text();
-  request.shared = shared.is_logical() ? shared.as_logical()
-                                       : !services_.settings.logical(core::setting::exclusive);
-  request.read_only = read_only.is_logical() && read_only.as_logical();
-  if (code_page.is_text()) request.code_page = code_page.as_text();
-  if (connection.is_number()) request.connection = connection.as_truncated();
+  request.file_name = *table.file_name;
+  if (table.alias && !table.alias->empty()) request.alias = table.alias;
+  request.shared = table.shared ? *table.shared
+                                : !services_.core.settings.logical(core::setting::exclusive);
+  request.read_only = table.read_only;
+  request.code_page = table.code_page;
+  request.connection = table.connection;
 
   bool opened = false;
   try {
@@ -106,7 +115,7 @@ void WorkAreas::free_area(std::uint16_t number) {
 }
 
 bool WorkAreas::no_table(const char* operation) {
-  services_.errors.raise_table_command(kWorkareaNotInUse, kNoTable, operation);
+  services_.core.errors.raise_table_command(kWorkareaNotInUse, kNoTable, operation);
   return false;
 }
 

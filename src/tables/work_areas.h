@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "core/value.h"
 #include "tables/driver_registry.h"
@@ -16,13 +17,28 @@
 
 namespace tables {
 
+// A table to open, as a C++ caller asks for it.
+struct TableToOpen {
+  explicit TableToOpen(std::optional<std::string> name = std::nullopt)
+      : file_name(std::move(name)) {}
+
+  // Nothing: the argument error of a missing file name.
+  std::optional<std::string> file_name;
+  bool new_area = false;            // the lowest free area, not the current one
+  std::string driver;               // "" for the default driver
+  std::optional<std::string> alias; // nothing or "": the file's base name
+  std::optional<bool> shared;       // nothing: shared unless EXCLUSIVE is on
+  bool read_only = false;
+  std::string code_page;
+  std::int64_t connection = 0;
+};
+
 class WorkAreas final : public variables::FieldSource {
  public:
   static constexpr std::uint16_t kFirstArea = 1;
   static constexpr std::uint16_t kLastArea = 65534;
 
-  WorkAreas(core::Settings& settings, core::ErrorLauncher& errors, core::CallStack& stack,
-            variables::NameTable& names);
+  WorkAreas(core::Services& core, variables::NameTable& names);
   WorkAreas(const WorkAreas&) = delete;
   WorkAreas& operator=(const WorkAreas&) = delete;
 
@@ -34,8 +50,10 @@ class WorkAreas final : public variables::FieldSource {
   void install_field_lookup(variables::VariableStore& store);
 
   // Opens a table; true when it opened, its area then current and the
-  // cursor on the first record. Arguments follow the library call: a nil
-  // (or otherwise unusable) driver, alias, shared or code page takes the
+  // cursor on the first record.
+  bool open_table(const TableToOpen& table);
+  // The program's own call, with the library call's arguments: a nil (or
+  // otherwise unusable) driver, alias, shared or code page takes the
   // default; read_only counts only when it is the logical true.
   bool open_table(const core::Value& new_area, const core::Value& driver,
                   const core::Value& file_name, const core::Value& alias,

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "platform/ascii_case.h"
+
 namespace values {
 namespace {
 
@@ -12,10 +14,10 @@ std::int64_t floor_div(std::int64_t a, std::int64_t b) {
   return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
 }
 
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+using platform::ascii_upper;
 
 bool is_date_letter(char c) {
-  char u = upper(c);
+  char u = ascii_upper(c);
   return u == 'D' || u == 'M' || u == 'Y';
 }
 
@@ -79,9 +81,9 @@ std::string date_to_text(std::int32_t day_number, const std::string& format) {
   std::string text;
   bool used[3] = {false, false, false};  // D, M, Y
   for (std::size_t i = 0; i < fmt.size();) {
-    char letter = upper(fmt[i]);
+    char letter = ascii_upper(fmt[i]);
     std::size_t run = 1;
-    while (i + run < fmt.size() && upper(fmt[i + run]) == letter) ++run;
+    while (i + run < fmt.size() && ascii_upper(fmt[i + run]) == letter) ++run;
     i += run;
     int slot = letter == 'D' ? 0 : letter == 'M' ? 1 : letter == 'Y' ? 2 : -1;
     std::string digits;

@@ -7,8 +7,6 @@
 #include "core/file_name_options.h"
 #include "platform/file.h"
 #include "platform/file_names.h"
-#include "platform/file_search.h"
-#include "platform/os_error.h"
 #include "variables/memory_file_reader.h"
 #include "variables/name_mask.h"
 
@@ -40,10 +38,6 @@ bool flag_or(const core::Value& v, bool fallback) {
   return v.is_logical() ? v.as_logical() : fallback;
 }
 
-RecordLayout layout_for(const core::Value& long_names) {
-  return flag_or(long_names, false) ? kLongLayout : kShortLayout;
-}
-
 // Base name and extension, the ".mem" extension when there is none, and the
 // DEFAULT directory when there is no directory part.
 std::string completed_file_name(const std::string& name, const platform::FileNameOptions& options) {
@@ -65,35 +59,30 @@ NameMask prepared_mask(const std::string& mask, const core::Unrecoverable& stop)
 // Opens the completed name for reading, others may read but not write. A
 // name without a directory part is looked for in the current directory,
 // then in each PATH directory.
-std::optional<platform::File> open_to_restore(MemoryFileServices& services,
+std::optional<platform::File> open_to_restore(core::Services& core,
                                               const std::string& completed,
                                               const core::ValueList& args) {
-  platform::FileNameOptions options = core::file_name_options(services.settings);
-  for (;;) {
-    std::string found = platform::find_file_to_open(completed, options);
-    platform::OpenResult opened =
-        platform::open_file(platform::convert_file_name(found, options),
-                            platform::Access::read_only, platform::Share::shared);
-    if (opened.ok()) return std::move(opened.file);
-    std::uint16_t os_code =
-        opened.os_error == platform::kAccessDenied ? platform::kSharingViolation : opened.os_error;
-    core::ErrorAnswer answer = services.errors.raise_base_os(kOpenError, kOpenSubcode, completed,
-                                                             os_code, kRetryOrDefault, args);
-    if (answer != core::ErrorAnswer::answer_retry) return std::nullopt;
-  }
+  auto opened = core::open_found_file(
+      core.settings, completed, platform::Access::read_only, platform::Share::shared,
+      [&](std::uint16_t os_code) {
+        return core.errors.raise_base_os(kOpenError, kOpenSubcode, completed, os_code,
+                                         kRetryOrDefault, args) == core::ErrorAnswer::answer_retry;
+      });
+  if (!opened) return std::nullopt;
+  return std::move(opened->file);
 }
 
 // The file could not be read to its end: the records after the failure
 // are not restored, and nothing is taken for damage.
-void raise_read_failure(MemoryFileServices& services, const std::string& completed,
+void raise_read_failure(core::Services& core, const std::string& completed,
                         std::uint16_t os_error, const core::ValueList& args) {
-  services.errors.raise_base_os(kReadError, kOpenSubcode, completed, os_error,
-                                core::flag_can_default, args);
+  core.errors.raise_base_os(kReadError, kOpenSubcode, completed, os_error,
+                            core::flag_can_default, args);
 }
 
-core::Value restore_records(MemoryFileServices& services, platform::File& file, RecordLayout layout,
-                            const NameMask& mask, bool include, const std::string& completed,
-                            const core::ValueList& args) {
+core::Value restore_records(core::Services& core, VariableStore& store, platform::File& file,
+                            RecordLayout layout, const NameMask& mask, bool include,
+                            const std::string& completed, const core::ValueList& args) {
   std::uint16_t read_failure = 0;
   MemoryFileReader reader(
       [&](char* buffer, std::size_t count) {
@@ -107,16 +96,16 @@ core::Value restore_records(MemoryFileServices& services, platform::File& file, 
   for (;;) {
     MemoryFileReader::Step step = reader.next(record);
     if (read_failure != 0) {
-      raise_read_failure(services, completed, read_failure, args);
+      raise_read_failure(core, completed, read_failure, args);
       return last;
     }
     if (step == MemoryFileReader::Step::end) return last;
     if (step == MemoryFileReader::Step::failed) {
       const RestoreFailure& f = reader.failure();
-      services.stop.stop(f.code, f.text, f.first, f.second);
+      core.unrecoverable.stop(f.code, f.text, f.first, f.second);
     }
     if (mask.selects(record.name, include))
-      services.store.assign_variable(record.name, record.value);
+      store.assign_variable(record.name, record.value);
     last = std::move(record.value);
   }
 }
@@ -187,60 +176,46 @@ std::string record_bytes(const std::string& name, const core::Value& v, RecordLa
   return header + value->bytes;
 }
 
-std::optional<platform::File> create_to_save(MemoryFileServices& services,
+std::optional<platform::File> create_to_save(core::Services& core,
                                              const std::string& completed,
                                              const core::ValueList& args) {
-  platform::FileNameOptions options = core::file_name_options(services.settings);
+  platform::FileNameOptions options = core::file_name_options(core.settings);
   for (;;) {
     platform::OpenResult created =
         platform::create_file(platform::convert_file_name(completed, options));
     if (created.ok()) return std::move(created.file);
-    core::ErrorAnswer answer = services.errors.raise_base_os(
+    core::ErrorAnswer answer = core.errors.raise_base_os(
         kCreateError, kCreateSubcode, completed, created.os_error, kRetryOrDefault, args);
     if (answer != core::ErrorAnswer::answer_retry) return std::nullopt;
   }
 }
 
-}  // namespace
-
-core::Value restore_memory_file(MemoryFileServices& services, const core::Value& file_name,
-                                const core::Value& additive, const core::Value& long_names,
-                                const core::Value& mask, const core::Value& include) {
-  if (!file_name.is_text() || !additive.is_logical()) {
-    services.errors.raise_base(kArgumentError, kRestoreArgumentSubcode, kRestoreOperation,
-                               {file_name, additive});
-    return core::Value();
-  }
-  if (!additive.as_logical()) services.store.release_all_variables();
-  RecordLayout layout = layout_for(long_names);
+// The OS errors of both operations carry the arguments as the caller gave
+// them: the program's own Values, or the typed request's fields.
+core::Value restore(core::Services& core, VariableStore& store, const RestoreRequest& request,
+                    const core::ValueList& args) {
+  if (!request.additive) store.release_all_variables();
+  RecordLayout layout = request.long_names ? kLongLayout : kShortLayout;
   std::string completed =
-      completed_file_name(file_name.as_text(), core::file_name_options(services.settings));
-  std::optional<platform::File> file = open_to_restore(services, completed, {file_name, additive});
+      completed_file_name(request.file_name, core::file_name_options(core.settings));
+  std::optional<platform::File> file = open_to_restore(core, completed, args);
   if (!file) return core::Value::logical(false);
-  NameMask compiled = prepared_mask(mask.is_text() ? mask.as_text() : kDefaultMask, services.stop);
-  core::Value last = restore_records(services, *file, layout, compiled, flag_or(include, true),
-                                     completed, {file_name, additive});
+  NameMask compiled = prepared_mask(request.mask, core.unrecoverable);
+  core::Value last =
+      restore_records(core, store, *file, layout, compiled, request.include, completed, args);
   file->close();
-  services.store.hand_privates_to_caller();
+  store.hand_privates_to_caller();
   return last;
 }
 
-void save_memory_file(MemoryFileServices& services, const core::Value& file_name,
-                      const core::Value& mask, const core::Value& include,
-                      const core::Value& long_names) {
-  if (!file_name.is_text() || !mask.is_text() || !include.is_logical()) {
-    services.errors.raise_base(kArgumentError, kSaveArgumentSubcode, kSaveOperation,
-                               {file_name, mask, include});
-    return;
-  }
-  RecordLayout layout = layout_for(long_names);
+void save(core::Services& core, VariableStore& store, const SaveRequest& request,
+          const core::ValueList& args) {
+  RecordLayout layout = request.long_names ? kLongLayout : kShortLayout;
   std::string completed =
-      completed_file_name(file_name.as_text(), core::file_name_options(services.settings));
-  std::optional<platform::File> file =
-      create_to_save(services, completed, {file_name, mask, include});
+      completed_file_name(request.file_name, core::file_name_options(core.settings));
+  std::optional<platform::File> file = create_to_save(core, completed, args);
   if (!file) return;
-  NameMask compiled = prepared_mask(mask.as_text(), services.stop);
-  bool taken = include.as_logical();
+  NameMask compiled = prepared_mask(request.mask, core.unrecoverable);
   // A write that fails (a full disk) is reported once, and the writing
   // stops: a file cut short must not pass for a saved one.
   std::uint16_t failure = 0;
@@ -249,8 +224,9 @@ void save_memory_file(MemoryFileServices& services, const core::Value& file_name
     platform::IoResult written = file->write(bytes);
     if (written.bytes != bytes.size()) failure = written.os_error != 0 ? written.os_error : 1;
   };
-  services.store.visit_variables([&](const NameEntry& entry, const MemoryVariable& variable) {
-    if (compiled.selects(entry.name, taken)) write(record_bytes(entry.name, variable.value, layout));
+  store.visit_variables([&](const NameEntry& entry, const MemoryVariable& variable) {
+    if (compiled.selects(entry.name, request.include))
+      write(record_bytes(entry.name, variable.value, layout));
     return failure == 0 ? Visit::go_on : Visit::stop;
   });
   const char end = static_cast<char>(kEndOfFileByte);
@@ -258,9 +234,55 @@ void save_memory_file(MemoryFileServices& services, const core::Value& file_name
   if (failure == 0) failure = file->flush();
   if (std::uint16_t closed = file->close(); failure == 0) failure = closed;
   if (failure != 0) {
-    services.errors.raise_base_os(kWriteError, kCreateSubcode, completed, failure,
-                                  core::flag_can_default, {file_name, mask, include});
+    core.errors.raise_base_os(kWriteError, kCreateSubcode, completed, failure,
+                              core::flag_can_default, args);
   }
+}
+
+}  // namespace
+
+core::Value restore_memory_file(core::Services& core, VariableStore& store,
+                                const RestoreRequest& request) {
+  return restore(core, store, request,
+                 {core::Value::text(request.file_name), core::Value::logical(request.additive)});
+}
+
+void save_memory_file(core::Services& core, VariableStore& store, const SaveRequest& request) {
+  save(core, store, request,
+       {core::Value::text(request.file_name), core::Value::text(request.mask),
+        core::Value::logical(request.include)});
+}
+
+core::Value restore_memory_file(core::Services& core, VariableStore& store,
+                                const core::Value& file_name, const core::Value& additive,
+                                const core::Value& long_names, const core::Value& mask,
+                                const core::Value& include) {
+  if (!file_name.is_text() || !additive.is_logical()) {
+    core.errors.raise_base(kArgumentError, kRestoreArgumentSubcode, kRestoreOperation,
+                           {file_name, additive});
+    return core::Value();
+  }
+  RestoreRequest request(file_name.as_text());
+  request.additive = additive.as_logical();
+  request.long_names = flag_or(long_names, false);
+  request.mask = mask.is_text() ? mask.as_text() : kDefaultMask;
+  request.include = flag_or(include, true);
+  return restore(core, store, request, {file_name, additive});
+}
+
+void save_memory_file(core::Services& core, VariableStore& store, const core::Value& file_name,
+                      const core::Value& mask, const core::Value& include,
+                      const core::Value& long_names) {
+  if (!file_name.is_text() || !mask.is_text() || !include.is_logical()) {
+    core.errors.raise_base(kArgumentError, kSaveArgumentSubcode, kSaveOperation,
+                           {file_name, mask, include});
+    return;
+  }
+  SaveRequest request(file_name.as_text());
+  request.mask = mask.as_text();
+  request.include = include.as_logical();
+  request.long_names = flag_or(long_names, false);
+  save(core, store, request, {file_name, mask, include});
 }
 
 }  // namespace variables

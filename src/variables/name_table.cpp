@@ -2,12 +2,13 @@
 
 #include <algorithm>
 
+#include "platform/ascii_case.h"
+
 namespace variables {
 namespace {
 
 bool ends_name(char c) { return c == '\0' || c == ' ' || c == '\t'; }
 
-char upper_ascii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // std::string_view compares bytes as unsigned, which is the table's order.
 bool name_before(const NameEntry* entry, std::string_view text) { return entry->name < text; }
@@ -18,7 +19,7 @@ std::string normalise_name(std::string_view name) {
   std::string out;
   for (char c : name) {
     if (ends_name(c) || out.size() == kNameLimit) break;
-    out += upper_ascii(c);
+    out += platform::ascii_upper(c);
   }
   return out;
 }

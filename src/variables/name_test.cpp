@@ -1,9 +1,11 @@
 #include "variables/name_test.h"
 
+#include "platform/ascii_case.h"
+
 namespace variables {
 namespace {
 
-bool is_name_start(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
+bool is_name_start(char c) { return platform::is_ascii_letter(c) || c == '_'; }
 
 bool is_name_char(char c) { return is_name_start(c) || (c >= '0' && c <= '9'); }
 

@@ -4,16 +4,10 @@
 
 #include "core/change_setting.h"
 #include "core/error_messages.h"
+#include "core/services.h"
 
 namespace core {
 namespace {
-
-struct Services {
-  Settings settings;
-  CallStack stack;
-  Unrecoverable stop{stack};
-  ErrorLauncher errors{stack, settings, stop};
-};
 
 TEST(ErrorMessages, TableEntriesSitWhereTheCodesLookForThem) {
   EXPECT_EQ(general_code_description(0), "Unknown error");
@@ -42,10 +36,10 @@ TEST(RuntimeError, FlagsAndLogicalFieldsAgree) {
 
 TEST(ErrorLauncher, NewErrorDescribesTheStackInnermostFirst) {
   Services s;
-  Activation main(s.stack, "MAIN", "quillmark");
-  s.stack.set_line(33);
-  Activation inner(s.stack, "LESENHA", "quillmark");
-  s.stack.set_line(50);
+  Activation main(s.call_stack, "MAIN", "quillmark");
+  s.call_stack.set_line(33);
+  Activation inner(s.call_stack, "LESENHA", "quillmark");
+  s.call_stack.set_line(50);
   RuntimeError e = s.errors.make_error(2, "", 1, 1111, std::nullopt, "text_length", 0, 2);
   EXPECT_EQ(e.subsystem, "BASE");
   EXPECT_EQ(e.description, "Argument error");
@@ -83,12 +77,12 @@ TEST(ErrorLauncher, SubstituteValueIsGivenBack) {
 TEST(ErrorLauncher, QuitInsideTheHandlerUnwindsTheRaiser) {
   Services s;
   s.errors.set_error_handler([&](RuntimeError&) {
-    s.stack.request_quit();  // inside the handler: only sets the request
+    s.call_stack.request_quit();  // inside the handler: only sets the request
     return Value();
   });
   EXPECT_THROW(s.errors.raise_base(14, 1003, "NUMEMP"), QuitUnwind);
-  EXPECT_TRUE(s.stack.quit_requested());
-  EXPECT_FALSE(s.stack.handler_running());
+  EXPECT_TRUE(s.call_stack.quit_requested());
+  EXPECT_FALSE(s.call_stack.handler_running());
 }
 
 // Answers the record does not allow, and failures of the handling itself,

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/services.h"
 #include "platform/file_names.h"
 
 #include "support/test_support.h"
@@ -9,18 +10,14 @@
 namespace core {
 namespace {
 
-struct Services {
-  Settings settings;
-  CallStack stack;
-  Unrecoverable stop{stack};
-  ErrorLauncher errors{stack, settings, stop};
+struct RecordingServices : Services {
   std::vector<RuntimeError> raised;
-  Services() {
+  RecordingServices() {
     // Records the error and ends the program, as the default handler does
     // for an error that allows no answer.
     errors.set_error_handler([this](RuntimeError& e) {
       raised.push_back(e);
-      stack.request_quit();
+      call_stack.request_quit();
       return Value();
     });
   }
@@ -57,7 +54,7 @@ TEST(ChangeSetting, TextRuleForLogicalSettings) {
 }
 
 TEST(ChangeSetting, DeletedSequenceReturnsThePreviousValue) {
-  Services s;
+  RecordingServices s;
   EXPECT_FALSE(change_setting(s.settings, s.errors, 11, Value::text("off")).as_logical());
   EXPECT_FALSE(s.settings.logical(11));
   EXPECT_FALSE(change_setting(s.settings, s.errors, 11, Value::text("ON")).as_logical());
@@ -72,7 +69,7 @@ TEST(ChangeSetting, DeletedSequenceReturnsThePreviousValue) {
 }
 
 TEST(ChangeSetting, NumberSettings) {
-  Services s;
+  RecordingServices s;
   change_setting(s.settings, s.errors, setting::decimals, Value::decimal(4.9, 10, 1));
   EXPECT_EQ(s.settings.number(setting::decimals), 4);
   change_setting(s.settings, s.errors, setting::margin, Value::text("A"));
@@ -95,7 +92,7 @@ TEST(ChangeSetting, NumberSettings) {
 TEST(ChangeSetting, NegativeValuesRaiseTheArgumentError) {
   for (int number : {3, 5, 25, 36, 40, 41, 46, 47, 201}) {
     SCOPED_TRACE(number);
-    Services s;
+    RecordingServices s;
     Value before = s.settings.get(number);
     EXPECT_THROW(change_setting(s.settings, s.errors, number, Value::whole(-1)), QuitUnwind);
     ASSERT_EQ(s.raised.size(), 1u);
@@ -111,7 +108,7 @@ TEST(ChangeSetting, NegativeValuesRaiseTheArgumentError) {
 }
 
 TEST(ChangeSetting, DateFormatSetsTheCenturyFlag) {
-  Services s;
+  RecordingServices s;
   change_setting(s.settings, s.errors, setting::date_format, Value::text("dd/mm/yyyy"));
   EXPECT_TRUE(s.settings.century());
   change_setting(s.settings, s.errors, setting::date_format, Value::text("dd/mm/yy"));
@@ -121,7 +118,7 @@ TEST(ChangeSetting, DateFormatSetsTheCenturyFlag) {
 }
 
 TEST(ChangeSetting, UnknownNumbersGiveNil) {
-  Services s;
+  RecordingServices s;
   EXPECT_TRUE(change_setting(s.settings, s.errors, 204, Value::whole(1)).is_nil());
   EXPECT_TRUE(change_setting(s.settings, s.errors, 999).is_nil());
 }
@@ -129,7 +126,7 @@ TEST(ChangeSetting, UnknownNumbersGiveNil) {
 TEST(ChangeSetting, FileSettingsOpenAndCloseTheirFiles) {
   testing_support::TempDir dir;
   testing_support::ScopedCwd cwd(dir.path());
-  Services s;
+  RecordingServices s;
   change_setting(s.settings, s.errors, setting::altfile, Value::text("out"));
   ASSERT_TRUE(s.settings.alternate_file().is_open());
   s.settings.alternate_file().write("ab", 2);

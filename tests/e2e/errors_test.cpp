@@ -9,11 +9,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -43,6 +43,40 @@ struct RunOptions {
   std::vector<std::string> arguments;
   std::vector<std::string> environment;  // NAME=VALUE, beside the inherited ones
   bool as_nobody = false;
+  std::string program = QM_BINARY_DIR "/quillmark";
+};
+
+// Takes the identity of the user nobody; false when that fails.
+bool become_nobody() {
+  return ::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0;
+}
+
+// Whether the user nobody can enter `dir` and run `program` there: a child
+// process takes that identity and tries.
+bool nobody_can_run(const std::string& dir, const std::string& program) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const bool can = become_nobody() && ::chdir(dir.c_str()) == 0 &&
+                     ::access(program.c_str(), X_OK) == 0;
+    ::_exit(can ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A copy of the program that another user can run: the build tree may lie
+// under a directory only its owner can enter.
+class ProgramCopy {
+ public:
+  ProgramCopy() {
+    std::filesystem::copy_file(QM_BINARY_DIR "/quillmark", path());
+    std::filesystem::permissions(place_.path(), std::filesystem::perms(0755));
+  }
+  std::string path() const { return place_.file("quillmark"); }
+
+ private:
+  TempDir place_;
 };
 
 std::string read_all(int fd) {
@@ -56,7 +90,7 @@ std::string read_all(int fd) {
 // The program in `dir`; the runtime-switch variables and the locale's are
 // not inherited, so it runs in the C locale unless the options name one.
 Outcome run_quillmark(const TempDir& dir, const RunOptions& options = {}) {
-  const std::string program = QM_BINARY_DIR "/quillmark";
+  const std::string& program = options.program;
   std::vector<std::string> env_text;
   for (char** e = environ; *e != nullptr; ++e) {
     std::string entry = *e;
@@ -87,10 +121,7 @@ Outcome run_quillmark(const TempDir& dir, const RunOptions& options = {}) {
     ::close(out[0]);
     ::close(err[0]);
     if (::chdir(dir.path().c_str()) != 0) ::_exit(126);
-    if (options.as_nobody &&
-        (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) {
-      ::_exit(125);
-    }
+    if (options.as_nobody && !become_nobody()) ::_exit(125);
     ::execve(program.c_str(), argv.data(), envp.data());
     ::_exit(127);
   }
@@ -287,7 +318,16 @@ TEST(ErrorsEndToEnd, AControlFileThatCannotBeOpenedIsPassedOverSilently) {
     ASSERT_EQ(::chmod(dir.file("CONTROLE.OVL").c_str(), 0), 0);
     ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
     RunOptions options;
-    options.as_nobody = ::geteuid() == 0;  // root could read it anyway
+    std::optional<ProgramCopy> copy;
+    if (::geteuid() == 0) {  // root could read it anyway
+      copy.emplace();
+      options.as_nobody = true;
+      options.program = copy->path();
+      if (!nobody_can_run(dir.path().string(), options.program)) {
+        GTEST_SKIP() << "the user nobody cannot enter " << std::filesystem::temp_directory_path()
+                     << "; set TMPDIR to a directory every user can enter";
+      }
+    }
     Outcome run = run_quillmark(dir, options);
     EXPECT_EQ(run.out, kNumempLines);
     EXPECT_EQ(run.code, 1);
@@ -383,16 +423,26 @@ TEST(ErrorsEndToEnd, ATableThatCannotBeOpenedShowsTheOsCode) {
   const std::string table = dir.file("FIRMAS.DAT");
   std::filesystem::copy_file("/bin/sleep", table);
   ASSERT_EQ(::chmod(table.c_str(), 0755), 0);
+  // The pipe closes when the copy starts running (close on exec); a child
+  // that cannot run it writes a byte first.
+  int started[2];
+  ASSERT_EQ(::pipe2(started, O_CLOEXEC), 0);
   pid_t sleeper = ::fork();
   if (sleeper == 0) {
     ::execl(table.c_str(), "FIRMAS.DAT", "60", static_cast<char*>(nullptr));
+    const char failed = 'x';
+    (void)!::write(started[1], &failed, 1);
     ::_exit(127);
   }
-  const std::string exe = "/proc/" + std::to_string(sleeper) + "/exe";
-  for (int i = 0; i < 200; ++i) {
-    std::error_code ignored;
-    if (std::filesystem::read_symlink(exe, ignored) == table) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ::close(started[1]);
+  char byte = 0;
+  ssize_t got;
+  while ((got = ::read(started[0], &byte, 1)) < 0 && errno == EINTR) {
+  }
+  ::close(started[0]);
+  if (got != 0) {
+    ::waitpid(sleeper, nullptr, 0);
+    FAIL() << "the copy of sleep did not start";
   }
   Outcome run = run_quillmark(dir);
   ::kill(sleeper, SIGKILL);

@@ -52,8 +52,10 @@ void write_table(const std::string& path, const std::vector<tools::FieldSpec>& f
                  std::uint32_t count, const std::vector<std::string>& values) {
   std::FILE* out = std::fopen(path.c_str(), "wb");
   if (out == nullptr) throw std::runtime_error("cannot create " + path);
+  tools::TableShape shape;
+  shape.last_update = {2024, 3, 15};
   int failure = tools::write_table(
-      out, fields, count, {2024, 3, 15},
+      out, fields, count, shape,
       [&](std::uint32_t, tools::TableRecord& record) { record.values = values; });
   if (std::fclose(out) != 0 || failure != 0) throw std::runtime_error("cannot write " + path);
 }

@@ -80,5 +80,51 @@ TEST(AlertLayout, ALeadingSpaceIsNoBreakPoint) {
   EXPECT_EQ(lines[0].size(), 71u);
 }
 
+// Quit, Retry, Default under the missing-variable message: the buttons'
+// texts start at columns 28, 36 and 45 of row 13.
+TEST(AlertStep, OneKeyMovesTheHighlightOrMakesTheChoice) {
+  using platform::Key;
+  using platform::KeyCode;
+  const std::vector<std::string> choices{"Quit", "Retry", "Default"};
+  const AlertLayout box = layout_alert(kNumempMessage, choices, 25, 80);
+  auto key = [](KeyCode code) { return Key{code}; };
+  auto letter = [](char c) { return Key{KeyCode::character, static_cast<std::uint8_t>(c)}; };
+  auto click = [](int row, int column) { return Key{KeyCode::mouse_left, 0, row, column}; };
+  struct Case {
+    int current;
+    Key key;
+    int next;
+    std::optional<int> chosen;
+    bool ends_wait;
+  };
+  const Case cases[] = {
+      {2, key(KeyCode::none), 2, 2, false},  // the time is up: the highlighted choice
+      {2, key(KeyCode::enter), 2, 2, false},
+      {3, key(KeyCode::space), 3, 3, false},
+      {2, key(KeyCode::escape), 2, 0, false},
+      {1, key(KeyCode::right), 2, std::nullopt, true},
+      {3, key(KeyCode::tab), 1, std::nullopt, true},
+      {1, key(KeyCode::left), 3, std::nullopt, true},
+      {2, key(KeyCode::shift_tab), 1, std::nullopt, true},
+      {1, letter('d'), 1, 3, false},
+      {1, letter('R'), 1, 2, false},
+      {1, letter('x'), 1, std::nullopt, false},
+      {1, key(KeyCode::up), 1, std::nullopt, false},
+      {1, click(13, 36), 1, 2, false},
+      {1, click(13, 51), 1, 3, false},
+      {1, click(13, 35), 1, std::nullopt, false},  // the blank before "Retry"
+      {1, click(13, 52), 1, std::nullopt, false},  // the blank after "Default"
+      {1, click(12, 36), 1, std::nullopt, false},  // the row above the buttons
+  };
+  for (const Case& c : cases) {
+    AlertStep step = alert_step(c.current, c.key, box, choices);
+    SCOPED_TRACE(::testing::Message() << "key " << static_cast<int>(c.key.code) << " at "
+                                      << c.key.row << "," << c.key.column);
+    EXPECT_EQ(step.current, c.next);
+    EXPECT_EQ(step.chosen, c.chosen);
+    EXPECT_EQ(step.ends_wait, c.ends_wait);
+  }
+}
+
 }  // namespace
 }  // namespace errors

@@ -32,7 +32,7 @@ class Sources : public RuntimeLogSources {
 
 // The services of a process with the default handler installed, a console
 // in memory and a fresh working directory for error.log and trace.log.
-struct HandlerRig {
+struct HandlerRig : core::Services {
   explicit HandlerRig(console::ScreenSize size = {25, 80}, bool full_screen = true,
                       bool start_console = true) {
     auto made = std::make_unique<console::MemoryDriver>(size, full_screen);
@@ -50,8 +50,8 @@ struct HandlerRig {
   core::ErrorAnswer launch(std::uint16_t gencode, std::uint16_t subcode,
                            const std::string& operation, std::uint16_t oscode, unsigned flags,
                            core::ValueList args = {}, int line = 16) {
-    core::Activation main(stack, "MAIN", "quillmark");
-    stack.set_line(line);
+    core::Activation main(call_stack, "MAIN", "quillmark");
+    call_stack.set_line(line);
     core::RuntimeError error =
         errors.make_error(2, "BASE", gencode, subcode, std::nullopt, operation, oscode, flags);
     error.args = std::move(args);
@@ -70,20 +70,15 @@ struct HandlerRig {
 
   testing_support::TempDir dir;
   testing_support::ScopedCwd cwd{dir.path()};
-  core::Settings settings;
-  core::CallStack stack;
-  core::Unrecoverable stop{stack};
-  core::ErrorLauncher errors{stack, settings, stop};
-  core::ErrorLevel level;
   console::Console console{settings};
   console::MemoryDriver* driver = nullptr;
   std::unique_ptr<console::MemoryDriver> kept;
   variables::VariableStore variables{errors};
-  tables::WorkAreas areas{settings, errors, stack, variables.names()};
+  tables::WorkAreas areas{*this, variables.names()};
   bool noalert = false;
   Alert alert{console, settings, [this] { return noalert; }};
   Sources sources{console, areas, "quillmark"};
-  HandlerServices services{settings, stack, errors, level, console, areas, alert, sources};
+  HandlerServices services{*this, console, areas, alert, sources};
   std::uint16_t last_tries = 0;
 };
 
@@ -99,8 +94,8 @@ TEST(DefaultErrorHandler, QuitPrintsTheErrorLinesWritesTheLogAndEnds) {
   rig.console.screen().begin_display();
   EXPECT_THROW(rig.launch(14, 1003, "NUMEMP", 0, kRetry), core::QuitUnwind);
 
-  EXPECT_EQ(rig.level.get(), 1);
-  EXPECT_TRUE(rig.stack.quit_requested());
+  EXPECT_EQ(rig.error_level.get(), 1);
+  EXPECT_TRUE(rig.call_stack.quit_requested());
   EXPECT_EQ(rig.errors.launch_depth(), 0);
   EXPECT_EQ(rig.row(0), "");
   EXPECT_EQ(rig.row(1), "Report line");
@@ -154,8 +149,8 @@ TEST(DefaultErrorHandler, RetryAndDefaultReachTheRaiser) {
     EXPECT_EQ(rig.driver->streamed(),
               "Error BASE/2005  Open error: CONTROLE.OVL Arguments: ( [ 1] = Type: C Val: "
               "CONTROLE.OVL [ 2] = Type: L Val: .T.)\r\n(DOS Error 4) (Quit, Retry, Default) r");
-    EXPECT_EQ(rig.level.get(), 0);
-    EXPECT_FALSE(rig.stack.quit_requested());
+    EXPECT_EQ(rig.error_level.get(), 0);
+    EXPECT_FALSE(rig.call_stack.quit_requested());
     EXPECT_FALSE(rig.areas.network_error());
   }
   {
@@ -205,11 +200,11 @@ TEST(DefaultErrorHandler, SilentCases) {
     EXPECT_EQ(rig.areas.network_error(), c.network_error) << c.gencode;
     EXPECT_TRUE(rig.driver->read_timeouts().empty()) << c.gencode;
     EXPECT_EQ(rig.row(1), "") << c.gencode;
-    EXPECT_EQ(rig.level.get(), 0);
+    EXPECT_EQ(rig.error_level.get(), 0);
   }
 
   HandlerRig zero;
-  core::Activation main(zero.stack, "MAIN", "quillmark");
+  core::Activation main(zero.call_stack, "MAIN", "quillmark");
   auto result = zero.errors.raise_base_substitute(5, 1340, "/", {Value::whole(1), Value::whole(0)});
   ASSERT_TRUE(result.has_value());
   EXPECT_EQ(*result, Value::whole(0));
@@ -238,16 +233,16 @@ TEST(DefaultErrorHandler, NoalertGoesStraightToTheFinalReport) {
   EXPECT_THROW(rig.launch(14, 1003, "NUMEMP", 0, kRetry), core::QuitUnwind);
   EXPECT_TRUE(rig.driver->read_timeouts().empty());
   EXPECT_EQ(rig.row(1), "Error BASE/1003  Variable does not exist: NUMEMP Arguments: ()");
-  EXPECT_EQ(rig.level.get(), 1);
+  EXPECT_EQ(rig.error_level.get(), 1);
 }
 
 TEST(DefaultErrorHandler, CalledFromLinesSkipTheHandlersLevels) {
   HandlerRig rig({25, 80}, false);
-  core::Activation main(rig.stack, "MAIN", "quillmark");
-  rig.stack.set_line(33);
-  core::Activation lesenha(rig.stack, "LESENHA", "quillmark");
-  rig.stack.set_line(50);
-  core::Activation len(rig.stack, "text_length", "runtime");
+  core::Activation main(rig.call_stack, "MAIN", "quillmark");
+  rig.call_stack.set_line(33);
+  core::Activation lesenha(rig.call_stack, "LESENHA", "quillmark");
+  rig.call_stack.set_line(50);
+  core::Activation len(rig.call_stack, "text_length", "runtime");
   EXPECT_THROW(rig.errors.raise_base_substitute(1, 1111, "text_length", {Value::whole(1234)}),
                core::QuitUnwind);
   EXPECT_EQ(rig.driver->streamed(),
@@ -258,13 +253,13 @@ TEST(DefaultErrorHandler, CalledFromLinesSkipTheHandlersLevels) {
             "Error at ...: text_length(0) in Module: runtime\r\n"
             "Called from : LESENHA(50) in Module: quillmark\r\n"
             "Called from : MAIN(33) in Module: quillmark\r\n");
-  EXPECT_EQ(rig.level.get(), 1);
+  EXPECT_EQ(rig.error_level.get(), 1);
 }
 
 TEST(DefaultErrorHandler, WithoutAScreenTheAlertNamesTheRoutineAndTheProcessEnds) {
   HandlerRig rig({25, 80}, true, false);
   EXPECT_THROW(rig.launch(21, 2005, "CONTROLE.OVL", 4, kRetry | kDefault), core::QuitUnwind);
-  EXPECT_EQ(rig.level.get(), 1);
+  EXPECT_EQ(rig.error_level.get(), 1);
   EXPECT_NE(rig.log().find(" Video Screen Dump not available\r\n"), std::string::npos);
 }
 
@@ -272,9 +267,9 @@ TEST(DefaultErrorHandler, AFailureWhileWritingTheLogIsAnErrorSystemFailure) {
   HandlerRig rig({25, 80}, false);
   rig.sources.fail_free_space = true;
   EXPECT_THROW(rig.launch(14, 1003, "NUMEMP", 0, kRetry), core::QuitUnwind);
-  EXPECT_EQ(rig.level.get(), 1);
+  EXPECT_EQ(rig.error_level.get(), 1);
   EXPECT_EQ(rig.errors.launch_depth(), 0);
-  EXPECT_EQ(rig.stack.depth(), 0u);
+  EXPECT_EQ(rig.call_stack.depth(), 0u);
 
   const std::string& shown = rig.driver->streamed();
   const std::string failure =

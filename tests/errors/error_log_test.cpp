@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/services.h"
 #include "core/version.h"
 #include "errors/build_info.h"
 #include "platform/file_names.h"
@@ -62,15 +63,11 @@ class FakeSources : public ErrorLogSources {
   }
 };
 
-struct Services {
-  core::Settings settings;
-  core::CallStack stack;
-  core::Unrecoverable stop{stack};
-  core::ErrorLauncher errors{stack, settings, stop};
+struct LogServices : core::Services {
   FakeSources sources;
 
-  bool write(const core::RuntimeError& error) {
-    return write_error_log(error, sources, settings, errors, stack);
+  void write(const core::RuntimeError& error) {
+    write_error_log(error, sources, *this);
   }
 };
 
@@ -247,7 +244,7 @@ class ErrorLog : public ::testing::Test {
  protected:
   testing_support::TempDir dir;
   testing_support::ScopedCwd cwd{dir.path()};
-  Services s;
+  LogServices s;
 };
 
 TEST_F(ErrorLog, WholeEntryWithFixedSources) {
@@ -258,7 +255,7 @@ TEST_F(ErrorLog, WholeEntryWithFixedSources) {
   s.sources.current = 1;
   s.settings.put(core::setting::default_dir, core::Value::text("data/in"));
   s.settings.put(core::setting::deleted, core::Value::logical(true));
-  EXPECT_FALSE(s.write(plus_error()));
+  s.write(plus_error());
   EXPECT_EQ(read_file("error.log"), expected_entry(s.sources.screen));
   EXPECT_EQ(s.sources.current, 1);
   EXPECT_FALSE(std::filesystem::exists(kErrorLogSideFile));
@@ -364,7 +361,7 @@ TEST_F(ErrorLog, ALogThatCannotBeCreatedFallsBackToErrorLog) {
     s.settings.put(core::setting::errorlog, core::Value::text(c.name));
     s.settings.put(core::setting::exact, core::Value::logical(c.exact));
     s.settings.set_errorlog_append(c.append);
-    EXPECT_FALSE(s.write(plus_error()));
+    s.write(plus_error());
     EXPECT_EQ(std::filesystem::exists("error.log"), c.falls_back) << c.name << c.exact;
     EXPECT_FALSE(std::filesystem::exists(kErrorLogSideFile)) << c.name;
   }
@@ -395,13 +392,13 @@ TEST_F(ErrorLog, FailingFreeSpaceQueryIsRaisedAndCutsTheEntryShort) {
   s.errors.set_error_handler([&](core::RuntimeError& e) {
     seen.push_back(e);
     if (seen.size() == 1) {
-      core::Activation handler(s.stack, "default_error_handler", core::kRuntimeModule);
-      EXPECT_FALSE(s.write(e));
+      core::Activation handler(s.call_stack, "default_error_handler", core::kRuntimeModule);
+      s.write(e);
     }
-    s.stack.request_quit();
+    s.call_stack.request_quit();
     return core::Value();
   });
-  core::Activation main(s.stack, "MAIN", "quillmark");
+  core::Activation main(s.call_stack, "MAIN", "quillmark");
   EXPECT_THROW(s.errors.raise_base(14, 1003, "NUMEMP"), core::QuitUnwind);
   ASSERT_EQ(seen.size(), 2u);
   const core::RuntimeError& inner = seen[1];

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "support/test_support.h"
-#include "values/dates.h"
 
 namespace errors {
 namespace {
@@ -17,33 +16,6 @@ TEST(CenterText, PutsTheTextAtHalfTheRestRoundedDown) {
   EXPECT_EQ(center_text("abcdef", 4, '-'), "abcd");
   EXPECT_EQ(center_text("abc", 0, '-'), "");
   EXPECT_EQ(center_text("abc", -3, '-'), "");
-}
-
-TEST(ValueText, UpperCaseTextsOfEveryKind) {
-  core::Settings settings;
-  auto date = core::Value::date(
-      static_cast<std::int32_t>(values::day_number_from_date(2000, 12, 14)));
-  struct Case {
-    core::Value value;
-    bool on_off;
-    const char* expected;
-  } cases[] = {
-      {core::Value::text("c:\\data\\x"), false, "C:\\DATA\\X"},
-      {core::Value::memo("abc"), true, "ABC"},
-      {core::Value::whole(50), false, "50"},
-      {core::Value::whole(-7), true, "-7"},
-      {core::Value::decimal(3.5, 10, 2), false, "3.50"},
-      {date, false, "12/14/00"},
-      {core::Value::logical(true), false, ".T."},
-      {core::Value::logical(false), false, ".F."},
-      {core::Value::logical(true), true, "ON"},
-      {core::Value::logical(false), true, "OFF"},
-      {core::Value(), false, ""},
-      {core::Value::array(), true, ""},
-  };
-  for (const Case& c : cases) EXPECT_EQ(value_text(c.value, settings, c.on_off), c.expected);
-  settings.put(core::setting::date_format, core::Value::text("dd.mm.yyyy"));
-  EXPECT_EQ(value_text(date, settings), "14.12.2000");
 }
 
 TEST(LineNumberPicture, SevenWideWithAThousandsComma) {

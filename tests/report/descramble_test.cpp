@@ -18,7 +18,7 @@ using testing_support::RaisingServices;
 Value text(std::string s) { return Value::text(std::move(s)); }
 
 Value lesenha(RaisingServices& s, const Value& input, const Value& even, const Value& odd) {
-  return LESENHA({s.stack, s.errors, s.settings}, input, even, odd);
+  return LESENHA(s, input, even, odd);
 }
 
 Value lesenha(RaisingServices& s, const Value& input, OffsetPair offsets) {
@@ -48,7 +48,7 @@ TEST(Lesenha, ShiftsOddAndEvenPositionsDown) {
     EXPECT_EQ(result, text(c.expected));
     EXPECT_EQ(unscramble(c.input, c.offsets), c.expected);
     EXPECT_TRUE(s.raised.empty());
-    EXPECT_EQ(s.stack.depth(), 0u);
+    EXPECT_EQ(s.call_stack.depth(), 0u);
   }
   RaisingServices s;
   EXPECT_EQ(lesenha(s, Value::memo("\x0A"), {0, 3}), text("\x07"));
@@ -84,8 +84,8 @@ TEST(Lesenha, ANonTextFailsInTheLengthServiceCalledFromLine50) {
     SCOPED_TRACE(core::type_letter(bad));
     RaisingServices s;
     s.answer = Value::whole(0);  // a length of 0: nothing to unscramble
-    Value result = core::call_routine(s.stack, "MAIN", kModuleName, [&] {
-      s.stack.set_line(33);
+    Value result = core::call_routine(s.call_stack, "MAIN", kModuleName, [&] {
+      s.call_stack.set_line(33);
       return lesenha(s, bad, kNameOffsets);
     });
     EXPECT_EQ(result, text(""));
@@ -111,7 +111,7 @@ TEST(Lesenha, CollectionsFailInTheSubstringServiceUnlessEmpty) {
   expect_one_error(s.raised, {1, 1110, "substring", {array, Value::whole(1), Value::whole(1)}});
   EXPECT_EQ(s.raised[0].procname, "substring");
   EXPECT_EQ(s.raised[0].aastack.at(1).line, 52);
-  EXPECT_EQ(s.stack.depth(), 0u);
+  EXPECT_EQ(s.call_stack.depth(), 0u);
 
   RaisingServices r;
   EXPECT_EQ(lesenha(r, Value::array(), kNumberOffsets), text(""));

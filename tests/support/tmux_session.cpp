@@ -45,11 +45,12 @@ std::string TmuxSession::show(const std::string& format) {
 void TmuxSession::send_keys(const std::string& keys) { command_output(prefix_ + "send-keys -t 0 " + keys); }
 
 bool eventually(const std::function<bool()>& done) {
-  for (int i = 0; i < 200; ++i) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  for (;;) {
     if (done()) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
-  return false;
 }
 
 std::vector<std::string> lines_of(const std::string& text) {

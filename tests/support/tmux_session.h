@@ -40,7 +40,9 @@ class TmuxSession {
   std::string prefix_;
 };
 
-// Polls `done` for up to ten seconds.
+// Polls `done` until it holds, for up to a minute of wall time: what a
+// terminal shows has no event to wait on, and on a busy machine a program
+// may take many seconds to get there. Only a failure waits that long.
 bool eventually(const std::function<bool()>& done);
 
 std::vector<std::string> lines_of(const std::string& text);

@@ -180,7 +180,7 @@ TEST_F(Navigation, HiddenFieldIsADataTypeError) {
   EXPECT_EQ(areas.current_area()->fields[1].layout.flags, 0x05);
   Value v;
   EXPECT_THROW(areas.field_value(2, v), core::QuitUnwind);
-  stack.clear_quit();
+  call_stack.clear_quit();
   EXPECT_EQ(raised.back().subsystem, "DBFNTX");
   EXPECT_EQ(raised.back().gencode, 33);
   EXPECT_EQ(raised.back().description, "Data type error");
@@ -189,7 +189,7 @@ TEST_F(Navigation, HiddenFieldIsADataTypeError) {
   // As a name lookup, a failed read is no field: the variable is next.
   store.declare_public("_NULLFLAGS");
   EXPECT_THROW(store.read_name("_NULLFLAGS"), core::QuitUnwind);
-  stack.clear_quit();
+  call_stack.clear_quit();
 }
 
 TEST_F(Navigation, SharedModeFollowsAppendsOfOthers) {
@@ -254,7 +254,7 @@ TEST_F(Navigation, ExclusiveFileShrinkingUnderTheCursor) {
   // The stored count stands and the record cannot be read.
   Value v;
   EXPECT_THROW(areas.field_value(1, v), core::QuitUnwind);
-  stack.clear_quit();
+  call_stack.clear_quit();
   EXPECT_EQ(raised.back().gencode, 23);
   EXPECT_EQ(raised.back().subcode, 1010);
   EXPECT_EQ(raised.back().filename, "tab.dbf");
@@ -290,7 +290,7 @@ TEST_F(Navigation, MemoValues) {
   areas.skip_records();
   Value v;
   EXPECT_THROW(areas.field_value(1, v), core::QuitUnwind);  // block 99 is not there
-  stack.clear_quit();
+  call_stack.clear_quit();
   EXPECT_EQ(raised.back().gencode, 23);
   EXPECT_EQ(raised.back().filename, "memos.fpt");
 }

@@ -70,12 +70,9 @@ TEST_F(OpenTable, DriversRegisterInOrderOnce) {
 TEST(DefaultDriver, FirstRegisteredOfThePreferredList) {
   tables_test::TableFixture f;  // registers all; the preferred one wins
   EXPECT_EQ(f.areas.default_driver(), "DBFNTX");
-  core::Settings settings;
-  core::CallStack stack;
-  core::Unrecoverable stop{stack};
-  core::ErrorLauncher errors{stack, settings, stop};
+  core::Services core;
   variables::NameTable names;
-  TableServices services{settings, errors, stack, names};
+  TableServices services{core, names};
   DriverRegistry registry(services);
   EXPECT_EQ(registry.default_driver(), "");
   registry.register_driver("DBF");
@@ -181,7 +178,7 @@ TEST_F(OpenTable, DamagedHeadersAreCorruption) {
   TableSpec overflowing;
   overflowing.fields = {{"A", 'C', 0x40, 0x9C}, {"B", 'C', 0x40, 0x9C}};  // 40000 each
   TableSpec refused = shape;
-  refused.fields[1].letter = 'X';
+  refused.fields[1].type = 'X';
   const unsigned both = core::flag_can_retry | core::flag_can_default;
   const Case cases[] = {
       {"version 0x05", with(0, 0x05), both},
@@ -245,7 +242,7 @@ TEST_F(OpenTable, MemoFileMissingOrWithoutType) {
   write_table("n.dbf", shape);
   testing_support::write_file(dir.file("n.dbt"), std::string(1024, '\0'));
   EXPECT_THROW(open("n"), core::QuitUnwind);
-  stack.clear_quit();
+  call_stack.clear_quit();
   EXPECT_EQ(last().gencode, 21);
   EXPECT_EQ(last().subcode, 1056);
   EXPECT_EQ(last().filename, "n");
@@ -260,7 +257,7 @@ TEST_F(OpenTable, MemoBlockSizeZeroIsCorruption) {
   write_table("z.dbf", shape);
   testing_support::write_file(dir.file("z.fpt"), tables_test::memo_header(0, true, 1024));
   EXPECT_THROW(open("z"), core::QuitUnwind);
-  stack.clear_quit();
+  call_stack.clear_quit();
   EXPECT_EQ(last().gencode, 32);
   EXPECT_EQ(last().filename, "z.fpt");
   EXPECT_EQ(last().flags(), 0u);
@@ -288,15 +285,17 @@ TEST_F(OpenTable, AliasRules) {
   write_table("loja.dbf", companies(1));
   ASSERT_TRUE(open("loja"));
   EXPECT_EQ(store.names().find("LOJA")->area, 1);
-  EXPECT_TRUE(areas.open_table(Value::logical(true), Value(), Value::text("loja"),
-                               Value::text("outra"), Value::logical(true), Value(), Value(),
-                               Value()));
+  TableToOpen loja("loja");
+  loja.new_area = true;
+  loja.shared = true;
+  TableToOpen outra = loja;
+  outra.alias = "outra";
+  EXPECT_TRUE(areas.open_table(outra));
   // The second open of the same file in shared mode gets a new area and
   // its own alias.
   EXPECT_EQ(areas.current_area_number(), 2);
   EXPECT_EQ(areas.area_alias(), "OUTRA");
-  EXPECT_FALSE(areas.open_table(Value::logical(true), Value(), Value::text("loja"), Value(),
-                                Value::logical(true), Value(), Value(), Value()));
+  EXPECT_FALSE(areas.open_table(loja));
   EXPECT_EQ(last().gencode, 18);
   EXPECT_EQ(last().operation, "LOJA");
   areas.select_area(1);
@@ -309,8 +308,10 @@ TEST_F(OpenTable, AreasAndSelection) {
   write_table("t2.dbf", companies(2));
   write_table("t3.dbf", companies(3));
   ASSERT_TRUE(open("t1"));
-  ASSERT_TRUE(areas.open_table(Value::logical(true), Value::text("dbf"), Value::text("t2"),
-                               Value(), Value(), Value(), Value(), Value()));
+  TableToOpen t2("t2");
+  t2.new_area = true;
+  t2.driver = "dbf";
+  ASSERT_TRUE(areas.open_table(t2));
   EXPECT_EQ(areas.current_area_number(), 2);
   EXPECT_EQ(areas.current_area()->driver.name(), "DBF");
   EXPECT_EQ(areas.current_area()->shared, false);  // EXCLUSIVE is on
@@ -353,8 +354,10 @@ TEST_F(OpenTable, FieldsAreCountedOnTheirNamesWhileTheirTableIsOpen) {
     return v.is_text() ? v.as_text() : std::to_string(v.as_truncated());
   };
   ASSERT_TRUE(open("t1"));
-  ASSERT_TRUE(areas.open_table(Value::logical(true), Value(), Value::text("t2"), Value(),
-                               Value::logical(true), Value(), Value(), Value()));
+  TableToOpen t2("t2");
+  t2.new_area = true;
+  t2.shared = true;
+  ASSERT_TRUE(areas.open_table(t2));
   EXPECT_EQ(codigo.field_ties, 2u);
   areas.go_to_record(2);
   EXPECT_EQ(read_codigo(), "2");
@@ -382,7 +385,7 @@ TEST_F(OpenTable, ArgumentErrorsOfTheOpen) {
   EXPECT_THROW(areas.open_table(Value::logical(false), Value::text("NODRIVER"),
                                 Value::text("t"), Value(), Value(), Value(), Value(), Value()),
                core::QuitUnwind);
-  stack.clear_quit();
+  call_stack.clear_quit();
   EXPECT_EQ(last().subsystem, "DBCMD");
   EXPECT_EQ(last().gencode, 1);
   EXPECT_EQ(last().subcode, 1015);
@@ -390,7 +393,7 @@ TEST_F(OpenTable, ArgumentErrorsOfTheOpen) {
   EXPECT_THROW(areas.open_table(Value::logical(false), Value(), Value(), Value(), Value(),
                                 Value(), Value(), Value()),
                core::QuitUnwind);
-  stack.clear_quit();
+  call_stack.clear_quit();
   EXPECT_EQ(last().subcode, 1005);
   EXPECT_EQ(areas.current_area(), nullptr);
 }

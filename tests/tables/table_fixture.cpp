@@ -7,7 +7,7 @@ namespace tables_test {
 // set; otherwise retry while retries are wanted and allowed, then default;
 // an error that allows neither ends the process (a quit request).
 TableFixture::TableFixture() {
-  tables::register_standard_drivers(areas.drivers(), stop);
+  tables::register_standard_drivers(areas.drivers(), unrecoverable);
   areas.install_field_lookup(store);
   errors.set_error_handler([this](core::RuntimeError& e) {
     raised.push_back(e);
@@ -21,15 +21,15 @@ TableFixture::TableFixture() {
       return core::Value::logical(true);
     }
     if (e.can_default()) return core::Value::logical(false);
-    stack.request_quit();
+    call_stack.request_quit();
     return core::Value();
   });
 }
 
 bool TableFixture::open(const std::string& name, bool shared) {
-  return areas.open_table(core::Value::logical(false), core::Value(), core::Value::text(name),
-                          core::Value(), core::Value::logical(shared),
-                          core::Value::logical(false), core::Value(), core::Value());
+  tables::TableToOpen table(name);
+  table.shared = shared;
+  return areas.open_table(table);
 }
 
 std::string TableFixture::write_table(const std::string& name, const TableSpec& shape) {

@@ -7,10 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/call_stack.h"
-#include "core/error_launcher.h"
-#include "core/settings.h"
-#include "core/unrecoverable.h"
+#include "core/services.h"
 #include "support/test_support.h"
 #include "tables/table_writer.h"
 #include "tables/work_areas.h"
@@ -18,7 +15,7 @@
 
 namespace tables_test {
 
-struct TableFixture {
+struct TableFixture : core::Services {
   TableFixture();
 
   // Opens the file into the current area as the report does (shared, not
@@ -29,12 +26,8 @@ struct TableFixture {
   // go_top, then at_end / skip_records until the end; the steps taken.
   int walk();
 
-  core::Settings settings;
-  core::CallStack stack;
-  core::Unrecoverable stop{stack};
-  core::ErrorLauncher errors{stack, settings, stop};
   variables::VariableStore store{errors};
-  tables::WorkAreas areas{settings, errors, stack, store.names()};
+  tables::WorkAreas areas{*this, store.names()};
 
   std::vector<core::RuntimeError> raised;
   // How many retries the handler answers before it gives up.

@@ -153,7 +153,7 @@ TEST(FieldDescriptor, RefusedDescriptors) {
       {"H", '0', 1}, {"Z", 'Z', 1}, {"c", 'c', 10}, {"S", ' ', 10},
   };
   for (const FieldSpec& shape : refused) {
-    SCOPED_TRACE(std::string(1, shape.letter) + std::to_string(shape.length));
+    SCOPED_TRACE(std::string(1, shape.type) + std::to_string(shape.length));
     std::string d = tables_test::descriptor(shape);
     EXPECT_FALSE(parse_descriptor(bytes_of(d), VersionInfo{}));
   }

@@ -1,9 +1,7 @@
 // The alert box of the report's run-time errors in a real terminal: tmux,
 // 80 x 25, UTF-8; the program as built, with keys typed into the pane.
-#include <chrono>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -74,7 +72,9 @@ void write_control(const TempDir& dir, const std::vector<std::string>& assignmen
 
 // Runs the report in the pane; its exit code lands in the file "rc".
 void start_report(Pane& pane, const TempDir& dir) {
-  pane.start("cd " + shell_quoted(dir.path().string()) + " && " + QM_BINARY_DIR "/quillmark; echo $? > rc.tmp; mv rc.tmp rc; sleep 60");
+  pane.start("cd " + shell_quoted(dir.path().string()) + " && " +
+             shell_quoted(QM_BINARY_DIR "/quillmark") +
+             "; echo $? > rc.tmp; mv rc.tmp rc; sleep 60");
 }
 
 bool shows_box(Pane& pane, const std::vector<std::string>& box, int top) {
@@ -135,14 +135,19 @@ TEST(AlertBoxInTmux, MissingNumempBoxKeysAndQuit) {
   pane.send_keys("r");
   EXPECT_TRUE(eventually([&] { return highlighted(pane) == "Quit"; }));
 
-  // A click between the buttons does nothing (a report taken for Esc
-  // would bring the alert back on "Quit"); one on the text of "Retry"
-  // (row 13, columns 41 to 45) retries.
+  // A click between the buttons does nothing, so the Enter after it takes
+  // "Retry" and the alert comes back on "Quit". Had the click been taken
+  // for a key (Esc brings the alert back on "Quit"), that Enter would have
+  // quit, and the highlight could move no more.
   pane.send_keys("Right");
   ASSERT_TRUE(eventually([&] { return highlighted(pane) == "Retry"; }));
   pane.send_keys("-l \"$(printf '\\033[<0;39;14M')\"");
-  std::this_thread::sleep_for(std::chrono::milliseconds(400));
-  EXPECT_EQ(highlighted(pane), "Retry");
+  pane.send_keys("Enter");
+  ASSERT_TRUE(eventually([&] { return highlighted(pane) == "Quit"; }));
+  pane.send_keys("Right");
+  ASSERT_TRUE(eventually([&] { return highlighted(pane) == "Retry"; }));
+  EXPECT_FALSE(std::filesystem::exists(dir.file("rc")));
+  // A click on the text of "Retry" (row 13, columns 41 to 45) retries.
   pane.send_keys("-l \"$(printf '\\033[<0;43;14M')\"");
   EXPECT_TRUE(eventually([&] { return highlighted(pane) == "Quit"; }));
   EXPECT_FALSE(std::filesystem::exists(dir.file("rc")));

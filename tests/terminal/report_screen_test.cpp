@@ -44,8 +44,9 @@ TEST(ReportInTmux, LeavesTheReportOnScreenWithTheCursorAfterTheLastBlank) {
   const std::string exit_code = dir.file("exit_code");
   testing_support::TmuxSession tmux(dir);
   // The shell stays after the program so that the pane is kept as it left it.
-  tmux.start("cd " + shell_quoted(installation) + " && " + QM_BINARY_DIR "/quillmark; echo $? > " +
-             shell_quoted(exit_code) + "; sleep 60");
+  tmux.start("cd " + shell_quoted(installation) + " && " +
+             shell_quoted(QM_BINARY_DIR "/quillmark") + "; echo $? > " + shell_quoted(exit_code) +
+             "; sleep 60");
   ASSERT_TRUE(testing_support::eventually([&] {
     return std::filesystem::exists(exit_code) &&
            testing_support::read_file(exit_code).find('\n') != std::string::npos;

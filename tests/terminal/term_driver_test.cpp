@@ -1,9 +1,7 @@
 // The term console driver in a real terminal: tmux, 80 x 25, UTF-8.
-#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <signal.h>
@@ -28,7 +26,7 @@ TEST(TermDriverInTmux, PrintsScrollsShowsCodePage850AndGivesTheTerminalBack) {
   const std::string after = dir.file("stty.after");
   const std::string done = dir.file("done");
   TmuxSession tmux(dir);
-  tmux.start("stty -g > " + quoted(before) + "; " + QM_TERM_DRIVER_PROBE + "; stty -g > " +
+  tmux.start("stty -g > " + quoted(before) + "; " + quoted(QM_TERM_DRIVER_PROBE) + "; stty -g > " +
              quoted(after) + "; touch " + quoted(done) + "; sleep 60");
 
   ASSERT_TRUE(eventually([&] { return tmux.capture().find("Press a key:") != std::string::npos; }))
@@ -58,16 +56,16 @@ TEST(TermDriverInTmux, ASignalWhileAKeyIsAwaitedGivesTheTerminalBack) {
   const std::string pid_file = dir.file("pid");
   const std::string done = dir.file("done");
   TmuxSession tmux(dir);
-  tmux.start("stty -g > " + quoted(before) + "; " + QM_TERM_DRIVER_PROBE + " " +
+  tmux.start("stty -g > " + quoted(before) + "; " + quoted(QM_TERM_DRIVER_PROBE) + " " +
              quoted(pid_file) + "; stty -g > " + quoted(after) + "; touch " + quoted(done) +
              "; sleep 60");
   ASSERT_TRUE(eventually([&] {
     return std::filesystem::exists(pid_file) &&
            testing_support::read_file(pid_file).find('\n') != std::string::npos;
   })) << tmux.capture();
-  // The probe is in raw mode with its cursor hidden by now.
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  EXPECT_EQ(tmux.show("#{cursor_flag}"), "0\n");
+  // The probe hides its cursor once it is in raw mode.
+  ASSERT_TRUE(eventually([&] { return tmux.show("#{cursor_flag}") == "0\n"; }))
+      << tmux.capture();
   pid_t probe = static_cast<pid_t>(std::stol(testing_support::read_file(pid_file)));
   ASSERT_EQ(::kill(probe, SIGTERM), 0);
   ASSERT_TRUE(eventually([&] { return std::filesystem::exists(done); })) << tmux.capture();

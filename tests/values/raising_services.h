@@ -10,14 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "core/call_stack.h"
-#include "core/error_launcher.h"
 #include "core/error_messages.h"
 #include "core/runtime_error.h"
-#include "core/settings.h"
-#include "core/unrecoverable.h"
+#include "core/services.h"
 #include "core/value.h"
-#include "values/value_to_text.h"
+#include "values/value_text.h"
 
 namespace core {
 // Failure messages show a value's kind, text and layout.
@@ -32,11 +29,7 @@ inline void PrintTo(const Value& v, std::ostream* os) {
 
 namespace testing_support {
 
-struct RaisingServices {
-  core::Settings settings;
-  core::CallStack stack;
-  core::Unrecoverable stop{stack};
-  core::ErrorLauncher errors{stack, settings, stop};
+struct RaisingServices : core::Services {
   std::vector<core::RuntimeError> raised;
   core::Value answer = core::Value::text("substitute");
   bool quit = false;  // answer like "Quit": request the quit, end the run
@@ -44,7 +37,7 @@ struct RaisingServices {
   RaisingServices() {
     errors.set_error_handler([this](core::RuntimeError& e) {
       raised.push_back(e);
-      if (quit) stack.request_quit();
+      if (quit) call_stack.request_quit();
       return answer;
     });
   }

@@ -31,23 +31,22 @@ struct MemoryFileTest : ::testing::Test {
   TempDir dir;
   testing_support::ScopedCwd cwd{dir.path()};
   StoreServices s;
-  MemoryFileServices files{s.store, s.errors, s.settings, s.stop};
 
   Value restore(const Value& name, const Value& additive, const Value& long_names = {},
                 const Value& mask = {}, const Value& include = {}) {
-    return core::call_routine(s.stack, "restore_memory_file", core::kRuntimeModule, [&] {
-      return restore_memory_file(files, name, additive, long_names, mask, include);
+    return core::call_routine(s.call_stack, "restore_memory_file", core::kRuntimeModule, [&] {
+      return restore_memory_file(s, s.store, name, additive, long_names, mask, include);
     });
   }
   void save(const Value& name, const Value& mask, const Value& include,
             const Value& long_names = {}) {
-    core::call_routine(s.stack, "save_memory_file", core::kRuntimeModule,
-                       [&] { save_memory_file(files, name, mask, include, long_names); });
+    core::call_routine(s.call_stack, "save_memory_file", core::kRuntimeModule,
+                       [&] { save_memory_file(s, s.store, name, mask, include, long_names); });
   }
   // Runs `body` as MAIN, the activation the restored privates belong to.
   template <class Body>
   void in_main(Body body) {
-    core::call_routine(s.stack, "MAIN", "quillmark", body);
+    core::call_routine(s.call_stack, "MAIN", "quillmark", body);
   }
   bool exists(const char* name) {
     NameEntry* e = s.store.names().find(name);
@@ -146,6 +145,32 @@ TEST_F(MemoryFileTest, NotAdditiveReleasesFirstEvenWhenTheOpenFails) {
   EXPECT_EQ(e.procname, "restore_memory_file");
 }
 
+// A C++ caller's typed request takes the same road: its fields pick the
+// layout and the records, and an error's arguments are made from them.
+TEST_F(MemoryFileTest, TypedRequestsReadAndFailAsTheLibraryCallDoes) {
+  std::string name(63, 'L');
+  write_file("LONG.MEM", text_record(name, "v", kLongLayout) +
+                             text_record("NO_HD", "2", kLongLayout) + kEnd);
+  RestoreRequest request("LONG");
+  request.additive = true;
+  request.long_names = true;
+  request.mask = "NO*";
+  request.include = false;
+  RestoreRequest missing("MISSING");
+  missing.additive = true;
+  in_main([&] {
+    Value last = core::call_routine(s.call_stack, "restore_memory_file", core::kRuntimeModule,
+                                    [&] { return restore_memory_file(s, s.store, request); });
+    EXPECT_EQ(last, Value::text("2"));
+    EXPECT_EQ(read(name.c_str()), Value::text("v"));
+    EXPECT_FALSE(exists("NO_HD"));
+    EXPECT_EQ(restore_memory_file(s, s.store, missing), Value::logical(false));
+  });
+  ASSERT_EQ(s.raised.size(), 1u);
+  EXPECT_EQ(s.raised[0].operation, "MISSING.mem");
+  EXPECT_EQ(s.raised[0].args, (core::ValueList{Value::text("MISSING"), Value::logical(true)}));
+}
+
 TEST_F(MemoryFileTest, RetryOpensAgain) {
   s.answer = [&](core::RuntimeError&) {
     write_file("LATE.MEM", text_record("NUMEMP", "12"));
@@ -199,12 +224,12 @@ TEST_F(MemoryFileTest, AFileHeldByAnotherProcessIsASharingViolation) {
 
 TEST_F(MemoryFileTest, ArgumentsOfAnotherKindAreRefused) {
   s.answer = [&](core::RuntimeError&) {
-    s.stack.request_quit();
+    s.call_stack.request_quit();
     return Value();
   };
   s.store.declare_public("OLD");
   EXPECT_THROW(restore(Value::whole(1), Value::logical(false)), core::QuitUnwind);
-  s.stack.clear_quit();
+  s.call_stack.clear_quit();
   EXPECT_THROW(save(Value::text("OUT"), Value(), Value::logical(true)), core::QuitUnwind);
   ASSERT_EQ(s.raised.size(), 2u);
   EXPECT_EQ(s.raised[0].gencode, 1);
@@ -253,9 +278,8 @@ TEST_F(MemoryFileTest, SaveThenRestoreKeepsKindsWidthsAndDecimals) {
   save(Value::text("ALL"), Value::text("*"), Value::logical(true));
 
   StoreServices fresh;
-  MemoryFileServices fresh_files{fresh.store, fresh.errors, fresh.settings, fresh.stop};
-  core::call_routine(fresh.stack, "restore_memory_file", core::kRuntimeModule, [&] {
-    return restore_memory_file(fresh_files, Value::text("ALL"), Value::logical(true));
+  core::call_routine(fresh.call_stack, "restore_memory_file", core::kRuntimeModule, [&] {
+    return restore_memory_file(fresh, fresh.store, Value::text("ALL"), Value::logical(true));
   });
   for (const auto& [name, value] : variables) {
     SCOPED_TRACE(name);

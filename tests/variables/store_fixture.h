@@ -5,19 +5,12 @@
 #include <functional>
 #include <vector>
 
-#include "core/call_stack.h"
-#include "core/error_launcher.h"
-#include "core/settings.h"
-#include "core/unrecoverable.h"
+#include "core/services.h"
 #include "variables/variable_store.h"
 
 namespace variables {
 
-struct StoreServices {
-  core::Settings settings;
-  core::CallStack stack;
-  core::Unrecoverable stop{stack};
-  core::ErrorLauncher errors{stack, settings, stop};
+struct StoreServices : core::Services {
   VariableStore store{errors};
   std::vector<core::RuntimeError> raised;
   // Answer given to each error; default: false (default/nil).
@@ -26,7 +19,7 @@ struct StoreServices {
   };
 
   StoreServices() {
-    stack.set_private_keeper(&store);
+    call_stack.set_private_keeper(&store);
     errors.set_error_handler([this](core::RuntimeError& e) {
       raised.push_back(e);
       return answer(e);

@@ -73,12 +73,12 @@ TEST(VariableStore, PrivatesHideAndGiveBackWhatWasVisible) {
   StoreServices s;
   s.store.declare_public("X");
   s.store.assign_variable("X", Value::text("public"));
-  core::call_routine(s.stack, "MAIN", "quillmark", [&] {
+  core::call_routine(s.call_stack, "MAIN", "quillmark", [&] {
     s.store.declare_private("X");
     s.store.assign_variable("X", Value::text("first"));
     s.store.declare_private("X");  // a second private of one name hides the first
     EXPECT_TRUE(s.store.read_variable("X").is_nil());
-    core::call_routine(s.stack, "LESENHA", "quillmark", [&] {
+    core::call_routine(s.call_stack, "LESENHA", "quillmark", [&] {
       s.store.assign_variable("X", Value::text("inner"));  // assigns the visible one
     });
     EXPECT_EQ(text_of(s.store.read_variable("X")), "inner");
@@ -91,7 +91,7 @@ TEST(VariableStore, PrivatesHideAndGiveBackWhatWasVisible) {
 
 TEST(VariableStore, AssigningAnUnknownNameCreatesAPrivateOfTheActivation) {
   StoreServices s;
-  core::call_routine(s.stack, "MAIN", "quillmark", [&] {
+  core::call_routine(s.call_stack, "MAIN", "quillmark", [&] {
     s.store.assign_variable("XCOD", Value::whole(0));
     s.store.assign_variable("XCOD", Value::whole(1));
     EXPECT_EQ(s.store.read_variable("XCOD").as_whole(), 1);
@@ -102,7 +102,7 @@ TEST(VariableStore, AssigningAnUnknownNameCreatesAPrivateOfTheActivation) {
 
 TEST(VariableStore, DeclarePublicUnderAPrivateChangesNothing) {
   StoreServices s;
-  core::call_routine(s.stack, "MAIN", "quillmark", [&] {
+  core::call_routine(s.call_stack, "MAIN", "quillmark", [&] {
     s.store.assign_variable("X", Value::text("private"));
     s.store.declare_public("X");
     EXPECT_EQ(text_of(s.store.read_variable("X")), "private");
@@ -114,8 +114,8 @@ TEST(VariableStore, DeclarePublicUnderAPrivateChangesNothing) {
 
 TEST(VariableStore, HandedPrivatesLiveUntilTheCallerEnds) {
   StoreServices s;
-  core::call_routine(s.stack, "MAIN", "quillmark", [&] {
-    core::call_routine(s.stack, "restore_memory_file", core::kRuntimeModule, [&] {
+  core::call_routine(s.call_stack, "MAIN", "quillmark", [&] {
+    core::call_routine(s.call_stack, "restore_memory_file", core::kRuntimeModule, [&] {
       s.store.assign_variable("NUMEMP", Value::text("12"));
       s.store.hand_privates_to_caller();
     });
@@ -128,7 +128,7 @@ TEST(VariableStore, GrowsPastItsFirstSlotsAndPrivates) {
   StoreServices s;
   EXPECT_EQ(s.store.slot_capacity(), 100u);
   EXPECT_EQ(s.store.private_capacity(), 100u);
-  core::call_routine(s.stack, "MAIN", "quillmark", [&] {
+  core::call_routine(s.call_stack, "MAIN", "quillmark", [&] {
     for (int i = 0; i < 160; ++i) s.store.assign_variable("V" + std::to_string(i), Value::whole(i));
     EXPECT_EQ(s.store.slot_capacity(), 200u);  // 99 usable, then +50, then +50
     EXPECT_EQ(s.store.private_capacity(), 200u);
@@ -138,7 +138,7 @@ TEST(VariableStore, GrowsPastItsFirstSlotsAndPrivates) {
   });
   EXPECT_EQ(s.store.private_count(), 0u);
   // Freed slots are reused, last freed first: the table does not grow again.
-  core::call_routine(s.stack, "MAIN", "quillmark", [&] {
+  core::call_routine(s.call_stack, "MAIN", "quillmark", [&] {
     for (int i = 0; i < 160; ++i) s.store.assign_variable("W" + std::to_string(i), Value::whole(i));
     EXPECT_EQ(s.store.names().find("W0")->variable, 1);  // V0's slot was freed last
   });
@@ -150,11 +150,11 @@ TEST(VariableStore, ReleaseAllKeepsGetlistOnly) {
   s.store.declare_public("GETLIST");
   s.store.assign_variable("GETLIST", Value::array());
   s.store.declare_public("PUB");
-  core::call_routine(s.stack, "START", "quillmark", [&] {
+  core::call_routine(s.call_stack, "START", "quillmark", [&] {
     s.store.assign_variable("OUTER", Value::text("o"));
-    core::call_routine(s.stack, "MAIN", "quillmark", [&] {
+    core::call_routine(s.call_stack, "MAIN", "quillmark", [&] {
       s.store.assign_variable("A", Value::text("a"));
-      core::call_routine(s.stack, "restore_memory_file", core::kRuntimeModule, [&] {
+      core::call_routine(s.call_stack, "restore_memory_file", core::kRuntimeModule, [&] {
         s.store.release_all_variables();
         s.store.assign_variable("B", Value::text("b"));
         s.store.hand_privates_to_caller();
@@ -173,7 +173,7 @@ TEST(VariableStore, ReleaseAllKeepsGetlistOnly) {
 TEST(VariableStore, ReleasedWhileReferencedIsDetached) {
   StoreServices s;
   Handle held = kNoHandle;
-  core::call_routine(s.stack, "MAIN", "quillmark", [&] {
+  core::call_routine(s.call_stack, "MAIN", "quillmark", [&] {
     s.store.assign_variable("X", Value::text("kept"));
     held = s.store.names().find("X")->variable;
     s.store.add_reference(held);
@@ -213,7 +213,7 @@ TEST(VariableStore, ReadNameTakesAFieldFirstAndAssignNever) {
   } field(xcod);
   s.store.set_field_source(&field);
   xcod.field_ties = 1;  // as the table layer counts an open table's field
-  core::call_routine(s.stack, "MAIN", "quillmark", [&] {
+  core::call_routine(s.call_stack, "MAIN", "quillmark", [&] {
     s.store.assign_variable("XCOD", Value::whole(0));
     EXPECT_EQ(text_of(s.store.read_name("xcod")), "field");
     Value elsewhere;
@@ -261,14 +261,14 @@ TEST(VariableStore, MissingVariableIsRaisedAndRetried) {
   // gives nil.
   StoreServices q;
   q.answer = [&](core::RuntimeError&) {
-    q.stack.request_quit();
+    q.call_stack.request_quit();
     return Value();
   };
   EXPECT_THROW(q.store.read_name("NO_US1"), core::QuitUnwind);
-  q.stack.enter_handler();
+  q.call_stack.enter_handler();
   EXPECT_TRUE(q.store.read_name("NO_US1").is_nil());
   EXPECT_TRUE(q.store.read_variable("NO_US1").is_nil());
-  q.stack.leave_handler();
+  q.call_stack.leave_handler();
 }
 
 TEST(NameTest, TypeLettersOfNamesAndOtherTexts) {

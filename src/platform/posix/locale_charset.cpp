@@ -7,6 +7,8 @@
 #include <locale.h>
 #include <string>
 
+#include "platform/ascii_case.h"
+
 namespace platform {
 namespace {
 
@@ -14,9 +16,7 @@ bool names_utf8(const char* text) {
   if (text == nullptr) return false;
   std::string upper;
   for (const char* p = text; *p != '\0'; ++p) {
-    char c = *p;
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-    if (c != '-') upper += c;
+    if (*p != '-') upper += ascii_upper(*p);
   }
   return upper.find("UTF8") != std::string::npos;
 }

@@ -7,20 +7,11 @@
 #include <optional>
 #include <vector>
 
+#include "platform/ascii_case.h"
 #include "platform/posix/system_calls.h"
 
 namespace platform {
 namespace {
-
-char fold(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool equal_ignoring_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (fold(a[i]) != fold(b[i])) return false;
-  }
-  return true;
-}
 
 // Closes a directory stream on every way out.
 class DirectoryStream {
@@ -59,7 +50,7 @@ Match find_ignoring_case(const std::string& directory, std::string_view name) {
   DirectoryStream stream(directory);
   while (const char* entry = stream.next_name()) {
     const std::string_view entry_name(entry);
-    if (!equal_ignoring_case(entry_name, name)) continue;
+    if (!equal_ignoring_ascii_case(entry_name, name)) continue;
     if (!match.name || entry_name < *match.name) match.name = std::string(entry_name);
   }
   match.listed = stream.complete();

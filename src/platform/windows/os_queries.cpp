@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "platform/ascii_case.h"
 #include "platform/windows_version.h"
 
 namespace platform {
@@ -62,9 +63,7 @@ std::string current_directory() {
 std::string current_drive() {
   const std::string directory = current_directory();
   if (directory.size() < 2 || directory[1] != ':') return {};
-  char letter = directory[0];
-  if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
-  return std::string(1, letter);
+  return std::string(1, ascii_upper(directory[0]));
 }
 
 FreeSpace free_disk_space(const std::string& directory) {

@@ -19,6 +19,10 @@
 
 namespace {
 
+// Long enough for the test on a machine under any load; the test's tmux
+// server ends the probe with the test.
+constexpr std::chrono::minutes kLongestWait{5};
+
 std::string key_name(const console::Key& key) {
   switch (key.code) {
     case console::KeyCode::none: return "none";
@@ -35,7 +39,7 @@ void wait_for_a_signal(console::Console& console, const char* pid_file) {
   console.screen().set_cursor_shape(0);
   console.output().print_line({core::Value::text("Waiting:")});
   std::ofstream(pid_file) << ::getpid() << "\n";
-  console.read_key(std::chrono::seconds(30));
+  console.read_key(kLongestWait);
 }
 
 }  // namespace
@@ -55,7 +59,7 @@ int main(int argc, char** argv) {
   for (int i = 1; i <= 28; ++i) output.print_line({core::Value::text("Line " + std::to_string(i))});
   output.print_line({core::Value::text("cp850: \xC6 \xDA\xC4\xBF")});
   output.print_line({core::Value::text("Press a key:")});
-  console::Key key = console.read_key(std::chrono::seconds(20));
+  console::Key key = console.read_key(kLongestWait);
   output.print_text({core::Value::text(" " + key_name(key))});
   console.stop();
   return 0;

@@ -1,0 +1,48 @@
+// Services: the lower half of every runtime, built in one place.
+//
+// It owns what every higher service shares: the settings, the call stack
+// with the quit request, the unrecoverable stop, the error launcher and
+// the error level. Each member is wired to the ones it needs as it is
+// built, so a fresh Services is a working runtime core: a test, a tool, a
+// benchmark or a fuzz target declares one and installs its own handler.
+// process::Runtime owns one and adds the console, the variables, the work
+// areas and the error path above it.
+#pragma once
+
+#include "core/call_stack.h"
+#include "core/error_launcher.h"
+#include "core/settings.h"
+#include "core/unrecoverable.h"
+
+namespace core {
+
+// The error level: 0 at start, the process's exit code at the end.
+class ErrorLevel {
+ public:
+  int get() const { return level_; }
+  // Returns the level before the call.
+  int set(int level) {
+    int previous = level_;
+    level_ = level;
+    return previous;
+  }
+
+ private:
+  int level_ = 0;
+};
+
+class Services {
+ public:
+  Services() = default;
+  Services(const Services&) = delete;
+  Services& operator=(const Services&) = delete;
+
+  // Built in this order, each from the ones above it.
+  Settings settings;
+  CallStack call_stack;
+  Unrecoverable unrecoverable{call_stack};
+  ErrorLauncher errors{call_stack, settings, unrecoverable};
+  ErrorLevel error_level;
+};
+
+}  // namespace core
