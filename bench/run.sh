@@ -1,14 +1,23 @@
 #!/usr/bin/env bash
-# Times the report on companies tables of 1,000, 100,000 and 1,000,000
-# records and prints, per size, the median wall time and the peak resident
-# memory of several runs, then what walking one record costs (from the
-# difference between the largest and the smallest table).
+# Times the report against two yardsticks, each pair in turn, so that a slow
+# spell of the machine falls on both sides of a ratio:
 #
-#   bench/run.sh BUILD_DIR          (RUNS=n sets the runs per size, 7 by default)
+#   - the walk: the report and walk_baseline (a compiled loop stepping the
+#     same cursor, no runtime) on companies tables of 1,000, 100,000 and
+#     1,000,000 records. Per size: the median wall time of both, the median
+#     of the paired ratios, the peak resident memory of both; then what one
+#     record costs each of them (from the difference between the largest and
+#     the smallest table).
+#   - the start: the report on the sample installation and /bin/true, many
+#     pairs; the median of each and of the paired ratios.
 #
-# The tables and a control file are made with quillmark-control in a
-# temporary directory, removed at the end. Peak memory needs /usr/bin/time
-# (Debian package "time"); without it the column reads "n/a".
+#   bench/run.sh BUILD_DIR    (RUNS=n rounds of the walk, 7 by default;
+#                              STARTS=n pairs of the start, 51 by default)
+#
+# Ratios hold on a busy machine; absolute times do not. Every run is timed
+# by spawn_timer (fork to wait, peak memory from the kernel). The tables and
+# control files are made with quillmark-control in a temporary directory,
+# removed at the end.
 set -euo pipefail
 
 if [ $# -ne 1 ]; then
@@ -18,100 +27,134 @@ fi
 build=$(cd "$1" 2>/dev/null && pwd) || { echo "run.sh: no directory $1" >&2; exit 2; }
 report=$build/quillmark
 tool=$build/quillmark-control
-for program in "$report" "$tool"; do
+baseline=$build/bench/walk_baseline
+timer=$build/bench/spawn_timer
+bare=/bin/true
+for program in "$report" "$tool" "$baseline" "$timer" "$bare"; do
   [ -x "$program" ] || { echo "run.sh: $program is missing; build first" >&2; exit 1; }
 done
+sample=$(cd "$(dirname "$0")/../sample" && pwd)
 
+whole_number_above_0() {
+  case $2 in
+    '' | *[!0-9]* | 0) echo "run.sh: $1 must be a whole number above 0" >&2; exit 2 ;;
+  esac
+}
 runs=${RUNS:-7}
-case $runs in
-  '' | *[!0-9]* | 0) echo "run.sh: RUNS must be a whole number above 0" >&2; exit 2 ;;
-esac
+starts=${STARTS:-51}
+whole_number_above_0 RUNS "$runs"
+whole_number_above_0 STARTS "$starts"
 sizes=(1000 100000 1000000)
 
-start_dir=$PWD
 work=$(mktemp -d "${TMPDIR:-/tmp}/quillmark-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
-time_program=
-if [ -x /usr/bin/time ] && /usr/bin/time -f %M -o /dev/null true 2>/dev/null; then
-  time_program=/usr/bin/time
-fi
-
-# Microseconds since the epoch (taken without starting a process where the
-# shell can tell the time itself).
-now_us() {
-  if [ -n "${EPOCHREALTIME:-}" ]; then
-    local t=${EPOCHREALTIME/[.,]/}
-    now=$((10#$t))
-  else
-    now=$(($(date +%s%N) / 1000))
-  fi
-}
-
 # The middle value of the numbers given (the lower middle for an even count).
 median() {
-  printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'
+  printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'
 }
 
-# One run in the installation directory $1: sets run_us, run_kib, run_status.
-# The time is taken around the report alone; the peak memory comes from a
-# second run under time, whose own start would blur the time.
-run_once() {
-  local start
-  cd "$1"
-  set +e
-  now_us
-  start=$now
-  "$report" //GT:std </dev/null >/dev/null 2>"$work/stderr"
-  run_status=$?
-  now_us
-  set -e
-  run_us=$((now - start))
-  run_kib=n/a
-  if [ -n "$time_program" ]; then
-    # time writes a note before the figure when the program failed.
-    "$time_program" -f %M -o "$work/rss" "$report" //GT:std </dev/null >/dev/null 2>/dev/null || true
-    run_kib=$(tail -n 1 "$work/rss")
+# One timed run of a program in directory $1: sets run_wall, run_cpu,
+# run_kib, and notes the first failure of a run.
+failure_note=
+time_once() {
+  local dir=$1 status
+  shift
+  read -r run_wall run_cpu run_kib status < <("$timer" "$dir" "$@")
+  if [ "$status" -ne 0 ] && [ -z "$failure_note" ]; then
+    failure_note="note: $1 exited with $status in $dir; the figures do not time a whole run"
   fi
-  cd "$start_dir"
 }
+
+# The commands timed, by name (time_pair reaches them by reference).
+# shellcheck disable=SC2034
+{
+  command_report=("$report" //GT:std)
+  command_baseline=("$baseline")
+  command_bare=("$bare")
+}
+
+# Figures gathered per key (a program and a table size): lists of wall and
+# CPU microseconds, peak KiB and paired ratios, blank-separated.
+declare -A wall cpu kib wall_ratio cpu_ratio
+
+# The two commands of a pair (named by the arrays above) in directory $2,
+# in turn: the first one first in odd rounds and second in even ones. The
+# figures go under the keys "$5 $3" and "$5 $4", the ratios under "$5".
+time_pair() {
+  local round=$1 dir=$2 first=$3 second=$4 key=$5
+  local -n a=command_$first b=command_$second
+  local a_wall a_cpu b_wall b_cpu b_kib
+  if [ $((round % 2)) -eq 0 ]; then
+    time_once "$dir" "${b[@]}"
+    b_wall=$run_wall b_cpu=$run_cpu b_kib=$run_kib
+  fi
+  time_once "$dir" "${a[@]}"
+  a_wall=$run_wall a_cpu=$run_cpu
+  wall["$key $first"]+="$run_wall " cpu["$key $first"]+="$run_cpu " kib["$key $first"]+="$run_kib "
+  if [ $((round % 2)) -eq 1 ]; then
+    time_once "$dir" "${b[@]}"
+    b_wall=$run_wall b_cpu=$run_cpu b_kib=$run_kib
+  fi
+  wall["$key $second"]+="$b_wall " cpu["$key $second"]+="$b_cpu " kib["$key $second"]+="$b_kib "
+  wall_ratio[$key]+="$(ratio "$a_wall" "$b_wall") " cpu_ratio[$key]+="$(ratio "$a_cpu" "$b_cpu") "
+}
+
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", (b > 0 ? a / b : 0) }'; }
+ms() { awk -v us="$1" 'BEGIN { printf "%.2f", us / 1000 }'; }
+# shellcheck disable=SC2086  # the lists split on blanks on purpose
+median_of() { local -n list=$1; median ${list[$2]}; }
+# "wall (cpu)" in milliseconds, the medians of a key.
+wall_and_cpu_ms() { echo "$(ms "$(median_of wall "$1")") ($(ms "$(median_of cpu "$1")"))"; }
 
 for n in "${sizes[@]}"; do
   dir=$work/$n
   mkdir -p "$dir"
   (cd "$dir" &&
     "$tool" write CONTROLE.OVL NUMEMP=12 "NOMEMP1001=Empresa de Teste Ltda" \
-      NVERSAO1=BENCH NO_HD=12345 NO_US1=5 &&
-    "$tool" companies FIRMAS.DAT --count "$n")
+      NVERSAO1=BENCH NO_HD=12345 NO_US1=5 >/dev/null &&
+    "$tool" companies FIRMAS.DAT --count "$n" >/dev/null)
+  counted=$(cd "$dir" && "$baseline")
+  [ "$counted" = "$n" ] || { echo "run.sh: walk_baseline counted $counted of $n" >&2; exit 1; }
 done
+cp "$sample/CONTROLE.OVL" "$sample/FIRMAS.DAT" "$work/"
 
-# The sizes take turns, one run each per round, so that a slow spell of the
-# machine falls on all of them rather than on one.
-declare -A times peaks
-status_note=
-for _ in $(seq "$runs"); do
+# The walk: the sizes take turns, one pair each per round.
+for round in $(seq "$runs"); do
   for n in "${sizes[@]}"; do
-    run_once "$work/$n"
-    times[$n]+="$run_us "
-    peaks[$n]+="$run_kib "
-    if [ "$run_status" -ne 0 ] && [ -z "$status_note" ]; then
-      status_note="note: quillmark exited with $run_status ($(head -c 200 "$work/stderr" | tr '\n' ' ')); the figures do not time a whole report"
-    fi
+    time_pair "$round" "$work/$n" report baseline "$n"
   done
 done
 
-declare -A median_us
-printf '%10s %14s %12s\n' records "median wall" "peak memory"
-for n in "${sizes[@]}"; do
-  # shellcheck disable=SC2086  # the lists split on blanks on purpose
-  median_us[$n]=$(median ${times[$n]})
-  # shellcheck disable=SC2086
-  if [ "${peaks[$n]%% *}" = n/a ]; then peak=n/a; else peak="$(median ${peaks[$n]}) KiB"; fi
-  printf '%10d %11.1f ms %12s\n' "$n" "$(awk -v us="${median_us[$n]}" 'BEGIN { print us / 1000 }')" "$peak"
+# The start: the sample installation against a bare process.
+for round in $(seq "$starts"); do
+  time_pair "$round" "$work" report bare start
 done
 
 small=${sizes[0]}
 large=${sizes[${#sizes[@]} - 1]}
-awk -v a="${median_us[$small]}" -v b="${median_us[$large]}" -v m="$small" -v n="$large" \
-  'BEGIN { printf "walk cost per record: %.1f ns (from %d to %d records)\n", (b - a) * 1000 / (n - m), m, n }'
-[ -z "$status_note" ] || echo "$status_note" >&2
+# Nanoseconds per record of a program, from the smallest to the largest
+# table, by the medians of the list named $1.
+per_record() {
+  awk -v a="$(median_of "$1" "$small $2")" -v b="$(median_of "$1" "$large $2")" \
+    -v m="$small" -v n="$large" 'BEGIN { printf "%.1f", (b - a) * 1000 / (n - m) }'
+}
+
+echo "Wall time, with CPU time in brackets: medians of $runs runs, ratios of pairs run in turn."
+echo "The walk: the report against walk_baseline"
+printf '%9s %17s %17s %13s %12s %14s\n' records "report ms" "baseline ms" ratio \
+  "report peak" "baseline peak"
+for n in "${sizes[@]}"; do
+  printf '%9d %17s %17s %13s %8s KiB %10s KiB\n' "$n" "$(wall_and_cpu_ms "$n report")" \
+    "$(wall_and_cpu_ms "$n baseline")" \
+    "$(median_of wall_ratio "$n") ($(median_of cpu_ratio "$n"))" \
+    "$(median_of kib "$n report")" "$(median_of kib "$n baseline")"
+done
+echo "walk cost per record, $small to $large records:" \
+  "report $(per_record wall report) ($(per_record cpu report)) ns," \
+  "baseline $(per_record wall baseline) ($(per_record cpu baseline)) ns"
+echo "The start: the report on the sample installation against $bare, $starts pairs"
+echo "report $(wall_and_cpu_ms "start report") ms, $bare $(wall_and_cpu_ms "start bare") ms," \
+  "ratio $(median_of wall_ratio start) ($(median_of cpu_ratio start))," \
+  "report peak $(median_of kib "start report") KiB"
+[ -z "$failure_note" ] || echo "$failure_note" >&2

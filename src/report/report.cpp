@@ -118,17 +118,7 @@ class Report {
     variables::NameEntry& xcod = rt_.variables.names().find_or_create("XCOD");
     line(22);
     rt_.variables.assign_variable(xcod, Value::whole(0));
-    const Value one_forward;
-    while (true) {
-      line(23);
-      if (service("at_end", [&] { return rt_.work_areas.at_end(); })) break;
-      line(24);
-      Value field_value;
-      const Value& counted = rt_.variables.read_name_in_place(xcod, field_value);
-      rt_.variables.assign_variable(xcod, values::increment(rt_.core.errors, counted));
-      line(25);
-      service("skip_records", [&] { rt_.work_areas.skip_records(one_forward); });
-    }
+    walk_counting(xcod);
     line(27);
     Value count = service("number_to_text", [&] {
       return values::number_to_text(rt_.core.settings, rt_.core.errors,
@@ -137,6 +127,28 @@ class Report {
     print(join(Value::text("Numero de Empresas cadastradas:"), count));
     line(28);
     print(Value::text(" "));
+  }
+
+  // The walk: while not at the end, XCOD := XCOD + 1 and
+  // one record forward. The services are taken out of the runtime once, as
+  // the loop runs once per record.
+  void walk_counting(variables::NameEntry& xcod) {
+    tables::WorkAreas& areas = rt_.work_areas;
+    variables::VariableStore& store = rt_.variables;
+    core::ErrorLauncher& errors = rt_.core.errors;
+    const Value one_forward;
+    Value field_value;
+    while (true) {
+      line(23);
+      // at_end only reads the cursor's flag: it raises nothing, makes no
+      // private and cannot ask to quit, so it needs no activation.
+      if (areas.at_end()) break;
+      line(24);
+      const Value& counted = store.read_name_in_place(xcod, field_value);
+      store.assign_variable(xcod, values::increment(errors, counted));
+      line(25);
+      service("skip_records", [&] { areas.skip_records(one_forward); });
+    }
   }
 
   // The users line, only when NO_US1 names something.
