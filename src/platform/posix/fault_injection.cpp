@@ -35,13 +35,13 @@ Decision decision_named(const std::string& error) {
 // "operation:n:error"; anything else plans nothing.
 void read_failure(Plan& plan, const char* text) {
   if (text == nullptr) return;
-  const std::string spec(text);
-  const auto first = spec.find(':');
-  const auto second = spec.find(':', first == std::string::npos ? first : first + 1);
+  const std::string wanted(text);
+  const auto first = wanted.find(':');
+  const auto second = wanted.find(':', first == std::string::npos ? first : first + 1);
   if (first == std::string::npos || second == std::string::npos) return;
-  plan.operation = spec.substr(0, first);
-  plan.call = std::strtoul(spec.substr(first + 1, second - first - 1).c_str(), nullptr, 10);
-  plan.decision = decision_named(spec.substr(second + 1));
+  plan.operation = wanted.substr(0, first);
+  plan.call = std::strtoul(wanted.substr(first + 1, second - first - 1).c_str(), nullptr, 10);
+  plan.decision = decision_named(wanted.substr(second + 1));
 }
 
 Plan& plan() {
