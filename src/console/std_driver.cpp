@@ -10,14 +10,9 @@ std::string stream_text(std::string_view bytes, bool utf8) {
   out.reserve(bytes.size());
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') continue;
-    auto byte = static_cast<std::uint8_t>(bytes[i]);
-    if (utf8) {
-      platform::append_utf8(out, platform::cp850_character(byte));
-    } else {
-      out += bytes[i];
-    }
+    out += bytes[i];
   }
-  return out;
+  return utf8 ? platform::cp850_to_utf8(out) : out;
 }
 
 StdDriver::StdDriver(int out_fd, int in_fd, std::optional<bool> utf8)

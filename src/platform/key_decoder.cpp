@@ -106,16 +106,10 @@ DecodedKey escape_sequence(std::string_view bytes, std::chrono::milliseconds ela
   return done(KeyCode::escape, 1);
 }
 
-std::size_t utf8_length(unsigned char lead) {
-  if (lead >= 0xC2 && lead <= 0xDF) return 2;
-  if (lead >= 0xE0 && lead <= 0xEF) return 3;
-  if (lead >= 0xF0 && lead <= 0xF4) return 4;
-  return 0;
-}
-
 DecodedKey utf8_character(std::string_view bytes, std::chrono::milliseconds elapsed) {
   auto lead = static_cast<unsigned char>(bytes[0]);
-  std::size_t length = utf8_length(lead);
+  // Called for bytes 0x80 and above only, so the length is 0 or 2 to 4.
+  std::size_t length = utf8_sequence_length(lead);
   if (length == 0) return done(KeyCode::other, 1);
   char32_t code_point = lead & (0x3F >> (length - 1));
   for (std::size_t i = 1; i < length; ++i) {

@@ -55,16 +55,6 @@ constexpr char kAsciiControlStandIn = '?';
 constexpr std::uint8_t kSoftHyphen = 0xF0;
 constexpr char32_t kHyphen = 0x002D;
 
-// The length of a UTF-8 sequence from its first byte; 0 for a byte that
-// cannot begin one.
-std::size_t sequence_length(unsigned char lead) {
-  if (lead < 0x80) return 1;
-  if (lead >= 0xC2 && lead <= 0xDF) return 2;
-  if (lead >= 0xE0 && lead <= 0xEF) return 3;
-  if (lead >= 0xF0 && lead <= 0xF4) return 4;
-  return 0;
-}
-
 // The code point of the sequence at `at`, or nothing when it is not
 // well-formed (cut short, a bad continuation byte, an overlong form, a
 // surrogate or a value beyond U+10FFFF).
@@ -86,6 +76,14 @@ std::optional<char32_t> code_point_at(std::string_view text, std::size_t at, std
 }
 
 }  // namespace
+
+std::size_t utf8_sequence_length(unsigned char lead) {
+  if (lead < 0x80) return 1;
+  if (lead >= 0xC2 && lead <= 0xDF) return 2;
+  if (lead >= 0xE0 && lead <= 0xEF) return 3;
+  if (lead >= 0xF0 && lead <= 0xF4) return 4;
+  return 0;
+}
 
 char32_t cp850_character(std::uint8_t byte) {
   return byte < 0x80 ? char32_t{byte} : kUpperHalf[byte - 0x80];
@@ -119,7 +117,7 @@ Cp850Text cp850_from_utf8(std::string_view text) {
   Cp850Text result;
   result.bytes.reserve(text.size());
   for (std::size_t at = 0; at < text.size();) {
-    std::size_t length = sequence_length(static_cast<unsigned char>(text[at]));
+    std::size_t length = utf8_sequence_length(static_cast<unsigned char>(text[at]));
     std::optional<char32_t> cp = code_point_at(text, at, length);
     if (!cp) {
       result.malformed = true;

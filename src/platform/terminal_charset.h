@@ -10,6 +10,7 @@
 // of their characters and every other byte as it is.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -44,6 +45,10 @@ Cp850Text cp850_from_utf8(std::string_view text);
 
 // Appends the UTF-8 form of a code point.
 void append_utf8(std::string& out, char32_t code_point);
+
+// The length of a UTF-8 sequence from its first byte; 0 for a byte that
+// cannot begin one.
+std::size_t utf8_sequence_length(unsigned char lead);
 
 // Appends what the terminal shows for a byte: its glyph in UTF-8 when
 // `utf8`, else an ASCII stand-in.
