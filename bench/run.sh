@@ -49,6 +49,16 @@ sizes=(1000 100000 1000000)
 work=$(mktemp -d "${TMPDIR:-/tmp}/quillmark-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
+# The programs timed are copies without debugging information, as make
+# install and the package ship them: a build tree's program carries some
+# 10 MB of it, which none of the runs reads but which still made the start
+# about 5% slower.
+mkdir "$work/programs"
+strip -o "$work/programs/quillmark" "$report"
+strip -o "$work/programs/walk_baseline" "$baseline"
+report=$work/programs/quillmark
+baseline=$work/programs/walk_baseline
+
 # The middle value of the numbers given (the lower middle for an even count).
 median() {
   printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'

@@ -16,7 +16,7 @@ std::string stream_text(std::string_view bytes, bool utf8) {
 }
 
 StdDriver::StdDriver(int out_fd, int in_fd, std::optional<bool> utf8)
-    : out_fd_(out_fd), utf8_(utf8.value_or(platform::locale_is_utf8())), keyboard_(in_fd, out_fd) {}
+    : out_fd_(out_fd), utf8_(utf8 ? *utf8 : platform::locale_is_utf8()), keyboard_(in_fd, out_fd) {}
 
 std::string StdDriver::description() const {
   return std::string("std: stream console on standard output, 80x25 screen model, ") +

@@ -75,7 +75,7 @@ std::string colour_sequence(std::uint8_t colour) {
 
 TermDriver::TermDriver(Options options)
     : options_(options),
-      utf8_(options.utf8.value_or(platform::locale_is_utf8())),
+      utf8_(options.utf8 ? *options.utf8 : platform::locale_is_utf8()),
       frame_colour_(kClearColour),
       keyboard_(options.in_fd, options.out_fd) {}
 

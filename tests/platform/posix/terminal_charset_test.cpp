@@ -91,8 +91,16 @@ TEST(TerminalCharset, LocaleCharsetFromTheEnvironment) {
   EXPECT_TRUE(locale_is_utf8());
   setenv("LC_ALL", "C", 1);
   EXPECT_FALSE(locale_is_utf8());
+  setenv("LC_ALL", "POSIX", 1);
+  EXPECT_FALSE(locale_is_utf8());
   setenv("LC_ALL", "xx_NOWHERE.utf8", 1);  // not installed: judged by name
   EXPECT_TRUE(locale_is_utf8());
+  setenv("LC_ALL", "xx_NOWHERE.ISO-8859-1@euro", 1);
+  EXPECT_FALSE(locale_is_utf8());
+  setenv("LC_ALL", "xx_NOWHERE.UTF-8@euro", 1);
+  EXPECT_TRUE(locale_is_utf8());
+  setenv("LC_ALL", "xx_NOWHERE", 1);  // no character set named, none installed
+  EXPECT_FALSE(locale_is_utf8());
   if (saved) setenv("LC_ALL", kept.c_str(), 1); else unsetenv("LC_ALL");
 }
 
