@@ -9,6 +9,11 @@ void CallStack::request_quit() {
 
 void CallStack::throw_quit() { throw QuitUnwind{}; }
 
-void CallStack::grow() { frames_.resize(frames_.size() * 2); }
+void CallStack::grow() {
+  std::size_t depth = this->depth();
+  frames_.resize(frames_.size() * 2);
+  top_ = frames_.data() + depth;
+  last_ = frames_.data() + frames_.size() - 1;
+}
 
 }  // namespace core

@@ -4,7 +4,8 @@
 // Every call of a report procedure or of a runtime service runs inside an
 // Activation: it names the routine on the stack (name, module, current
 // line) and brackets the call with the private keeper's enter_activation
-// and leave_activation (private_keeper.h). After every call the quit
+// and leave_activation (private_keeper.h); a LeafActivation, for services
+// that make no variables, only names the routine. After every call the quit
 // request is checked; once it is set, QuitUnwind carries the running
 // routines back to start-up, which runs the exit procedure.
 //
@@ -39,7 +40,7 @@ class CallStack {
   // Frames made up front: deeper nesting still works, the storage grows.
   static constexpr std::size_t kReservedFrames = 64;
 
-  CallStack() : frames_(kReservedFrames + 1) {}
+  CallStack() : frames_(kReservedFrames + 1), top_(frames_.data()), last_(top_ + kReservedFrames) {}
   CallStack(const CallStack&) = delete;
   CallStack& operator=(const CallStack&) = delete;
 
@@ -48,12 +49,12 @@ class CallStack {
     keeper_ = keeper != nullptr ? keeper : &no_privates_;
   }
 
-  std::size_t depth() const { return depth_; }
+  std::size_t depth() const { return static_cast<std::size_t>(top_ - frames_.data()); }
   // Frame i counted from the innermost (0) outwards.
-  const Frame& frame(std::size_t i) const { return frames_[depth_ - i]; }
+  const Frame& frame(std::size_t i) const { return *(top_ - i); }
   // The innermost frame's current source line (with no routine running
   // it goes to the placeholder, where nobody reads it).
-  void set_line(int line) { frames_[depth_].line = line; }
+  void set_line(int line) { top_->line = line; }
 
   // The quit request: set by request_quit, cleared by the exit procedure.
   bool quit_requested() const { return quit_requested_; }
@@ -73,30 +74,27 @@ class CallStack {
 
  private:
   friend class Activation;
+  friend class LeafActivation;
 
-  // Pushes a frame and answers its depth, which the activation hands back
-  // to pop. What may fail comes first, so a failed push leaves nothing
-  // behind.
-  std::size_t push(std::string_view name, std::string_view module) {
-    std::size_t depth = depth_ + 1;
-    if (depth == frames_.size()) grow();
-    frames_[depth] = Frame{name, module, 0};
-    depth_ = depth;
-    return depth;
+  // Pushes a frame. What may fail comes first, so a failed push leaves
+  // nothing behind.
+  void push(std::string_view name, std::string_view module) {
+    if (top_ == last_) grow();
+    *++top_ = Frame{name, module, 0};
   }
-  // Pops the frame at `depth` (the innermost). The depth comes from the
-  // activation rather than from depth_, so that consecutive calls in a loop
-  // do not each wait on the one before to update the stack.
-  void pop(std::size_t depth) { depth_ = depth - 1; }
+  // Pops the innermost frame.
+  void pop() { --top_; }
 
   void grow();
   [[noreturn]] static void throw_quit();
 
   // frames_[0] is a placeholder below the outermost routine; the running
-  // frames follow it, outermost first, up to frames_[depth_]. The storage
-  // only grows, so a push in a loop allocates nothing.
+  // frames follow it, outermost first, up to the innermost at top_; last_
+  // is the last frame of the storage. The storage only grows, so a push
+  // in a loop allocates nothing.
   std::vector<Frame> frames_;
-  std::size_t depth_ = 0;
+  Frame* top_;
+  Frame* last_;
   NoPrivates no_privates_;
   PrivateKeeper* keeper_ = &no_privates_;
   bool quit_requested_ = false;
@@ -107,22 +105,53 @@ class CallStack {
 // while QuitUnwind or another exception passes through).
 class Activation {
  public:
-  Activation(CallStack& stack, std::string_view name, std::string_view module)
-      : stack_(stack),
-        depth_(stack.push(name, module)),
-        saved_base_(stack.keeper_->enter_activation()) {}
+  Activation(CallStack& stack, std::string_view name, std::string_view module) : stack_(stack) {
+    stack.push(name, module);
+    saved_base_ = stack.keeper_->enter_activation();
+  }
   ~Activation() {
     stack_.keeper_->leave_activation(saved_base_);
-    stack_.pop(depth_);
+    stack_.pop();
   }
   Activation(const Activation&) = delete;
   Activation& operator=(const Activation&) = delete;
 
  private:
   CallStack& stack_;
-  std::size_t depth_;
   PrivateKeeper::SavedBase saved_base_;
 };
+
+// Module name under which the runtime's own services appear.
+inline constexpr const char* kRuntimeModule = "runtime";
+
+// The call of a runtime service that runs no code of the program and makes
+// no variables (an error handler it calls runs in an activation of its
+// own). It names the service on the stack like any activation but leaves
+// the private base alone, as there are no privates of its own to release:
+// table steps run one per record.
+class LeafActivation {
+ public:
+  LeafActivation(CallStack& stack, std::string_view name) : stack_(stack) {
+    stack.push(name, kRuntimeModule);
+  }
+  ~LeafActivation() { stack_.pop(); }
+  LeafActivation(const LeafActivation&) = delete;
+  LeafActivation& operator=(const LeafActivation&) = delete;
+
+ private:
+  CallStack& stack_;
+};
+
+// Runs `body` as the runtime service `name` in a LeafActivation, then
+// checks the quit request.
+template <class Body>
+void call_leaf_service(CallStack& stack, std::string_view name, Body&& body) {
+  {
+    LeafActivation activation(stack, name);
+    body();
+  }
+  stack.check_quit();
+}
 
 // Runs `body` as the routine `name` of `module`, then checks the quit
 // request (a call never lets the caller's next statement run after a quit).
@@ -144,8 +173,5 @@ decltype(auto) call_routine(CallStack& stack, std::string_view name, std::string
     return result;
   }
 }
-
-// Module name under which the runtime's own services appear.
-inline constexpr const char* kRuntimeModule = "runtime";
 
 }  // namespace core

@@ -85,6 +85,16 @@ class Value {
     v.scalars_.width = width;
     return v;
   }
+  // Makes this value what integer(n, width) makes, without a temporary:
+  // counting loops step their counter this way once per record.
+  void set_integer(std::int32_t n, int width) {
+    if (has_payload()) destroy_payload();
+    scalars_.whole = n;
+    scalars_.millis = 0;
+    scalars_.width = width;
+    scalars_.decimals = 0;
+    scalars_.kind = ValueKind::integer;
+  }
   static Value long_int(std::int64_t n, int width) {
     Value v;
     v.scalars_.kind = ValueKind::long_int;

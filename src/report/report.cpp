@@ -136,7 +136,7 @@ class Report {
     tables::WorkAreas& areas = rt_.work_areas;
     variables::VariableStore& store = rt_.variables;
     core::ErrorLauncher& errors = rt_.core.errors;
-    const Value one_forward;
+    core::CallStack& stack = rt_.core.call_stack;
     Value field_value;
     while (true) {
       line(23);
@@ -144,10 +144,17 @@ class Report {
       // private and cannot ask to quit, so it needs no activation.
       if (areas.at_end()) break;
       line(24);
-      const Value& counted = store.read_name_in_place(xcod, field_value);
-      store.assign_variable(xcod, values::increment(errors, counted));
+      // A counter that only a variable answers to, holding an integer, is
+      // counted up where it lies; a field of its name or any other value
+      // takes the whole path of read, increment and assign.
+      Value* counter = store.variable_read_by_name(xcod);
+      if (counter == nullptr || !values::increment_integer_in_place(*counter)) {
+        const Value& counted = store.read_name_in_place(xcod, field_value);
+        store.assign_variable(xcod, values::increment(errors, counted));
+      }
       line(25);
-      service("skip_records", [&] { areas.skip_records(one_forward); });
+      // Skipping makes no variables, so its activation only names it.
+      core::call_leaf_service(stack, "skip_records", [&] { areas.skip_records(1); });
     }
   }
 

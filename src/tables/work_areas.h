@@ -74,10 +74,13 @@ class WorkAreas final : public variables::FieldSource {
   // Navigation of the current area.
   bool go_top();
   // Count 1 when absent or not a number.
-  bool skip_records(const core::Value& count = core::Value()) {
+  bool skip_records(const core::Value& count) {
+    return skip_records(count.is_number() ? count.as_truncated() : 1);
+  }
+  bool skip_records(std::int64_t count = 1) {
     WorkArea* area = current_area();
     if (area == nullptr) return no_table("skip_records");
-    return area->driver.skip(*area, count.is_number() ? count.as_truncated() : 1);
+    return area->driver.skip(*area, count);
   }
   bool go_to_record(std::uint32_t number);
   bool at_end() const {

@@ -28,18 +28,33 @@ core::Value subtract(core::ErrorLauncher& errors, const core::Value& a, const co
 // caller's value referred to.
 core::Value increment_other(core::ErrorLauncher& errors, core::Value value);
 
+// A counter's case: an integer that has one above it as an integer.
+inline bool counts_as_integer(const core::Value& value) {
+  return value.kind() == core::ValueKind::integer && value.as_whole() < INT32_MAX;
+}
+inline std::int32_t next_integer(const core::Value& value) {
+  return static_cast<std::int32_t>(value.as_whole() + 1);
+}
+// The width by the rule for longs: 20 only below -999999999.
+inline int next_integer_width(std::int32_t next) { return next < -999999999 ? 20 : 10; }
+
 // The value + 1, keeping its kind where it can (a counter stays an integer
 // until 2147483647, then goes on as a long number). Counting loops run it
 // on every step, so their case is worked out here, in the caller.
 inline core::Value increment(core::ErrorLauncher& errors, const core::Value& value) {
-  if (value.kind() == core::ValueKind::integer && value.as_whole() < INT32_MAX) {
-    auto next = static_cast<std::int32_t>(value.as_whole() + 1);
-    // The width by the rule for longs: 20 only below -999999999. Each
-    // branch makes its value with a fixed width, in whole words.
-    if (next < -999999999) return core::Value::integer(next, 20);
-    return core::Value::integer(next, 10);
-  }
-  return increment_other(errors, value);
+  if (!counts_as_integer(value)) return increment_other(errors, value);
+  std::int32_t next = next_integer(value);
+  return core::Value::integer(next, next_integer_width(next));
+}
+
+// The counting step where the value lies: an integer below 2147483647
+// becomes what increment makes of it. Any other value is left as it is and
+// the answer is false; the caller then takes increment's whole path.
+inline bool increment_integer_in_place(core::Value& value) {
+  if (!counts_as_integer(value)) return false;
+  std::int32_t next = next_integer(value);
+  value.set_integer(next, next_integer_width(next));
+  return true;
 }
 
 // The remainder of a / b with the sign of b, in the DECIMALS setting's

@@ -90,6 +90,13 @@ class VariableStore final : public core::PrivateKeeper {
     elsewhere = read_missing_name(entry);
     return elsewhere;
   }
+  // The variable a name reads when no field can take the name first: the
+  // variable's own value, to change where it lies; nullptr when a field
+  // of that name is open anywhere or there is no variable.
+  core::Value* variable_read_by_name(const NameEntry& entry) {
+    if (entry.field_ties != 0 || entry.variable == kNoHandle) return nullptr;
+    return &slots_[slot_index(entry.variable)].value;
+  }
   // The same lookup without any error: nullopt when neither exists.
   std::optional<core::Value> find_name_value(std::string_view name);
 

@@ -74,6 +74,38 @@ TEST(CallStack, EveryActivationKeepsThePrivatesItMadeAndReleasesThemOnExit) {
   EXPECT_EQ(stack.depth(), 0u);
 }
 
+// A leaf service is named on the stack like any routine, keeps the
+// caller's private base, and a quit requested while it ran (inside the
+// handler) ends the caller once it returns.
+TEST(CallStack, ALeafServiceIsNamedAndLeavesThePrivatesAlone) {
+  CallStack stack;
+  CountingKeeper keeper(stack);
+  stack.set_private_keeper(&keeper);
+  std::vector<int> steps;
+  EXPECT_THROW(call_routine(stack, "MAIN", "quillmark",
+                            [&] {
+                              keeper.make(3);
+                              stack.set_line(25);
+                              call_leaf_service(stack, "skip_records", [&] {
+                                ASSERT_EQ(stack.depth(), 2u);
+                                EXPECT_EQ(stack.frame(0).name, "skip_records");
+                                EXPECT_EQ(stack.frame(0).module, kRuntimeModule);
+                                EXPECT_EQ(stack.frame(0).line, 0);
+                                EXPECT_EQ(stack.frame(1).line, 25);
+                                EXPECT_EQ(keeper.base(), 0u);
+                                stack.enter_handler();
+                                stack.request_quit();
+                                stack.leave_handler();
+                                steps.push_back(1);
+                              });
+                              steps.push_back(99);
+                            }),
+               QuitUnwind);
+  EXPECT_EQ(steps, (std::vector<int>{1}));
+  EXPECT_EQ(keeper.log, (std::vector<std::string>{"release 3 at 1"}));
+  EXPECT_EQ(stack.depth(), 0u);
+}
+
 TEST(CallStack, NestingBeyondTheReservedFramesKeepsEveryFrame) {
   CallStack stack;
   const int deepest = static_cast<int>(CallStack::kReservedFrames) * 2 + 5;

@@ -158,16 +158,33 @@ TEST(Increment, KeepsKindsAndFollowsTheWidthRules) {
       {"one byte", text("A"), text("B")},
       {"one byte wraps", text("\xFF"), text(std::string(1, '\0'))},
   };
+  int counted_in_place = 0;
   for (const IncrementCase& c : cases) {
     SCOPED_TRACE(c.name);
     RaisingServices s;
     EXPECT_EQ(increment(s.errors, c.value), c.expected);
     EXPECT_TRUE(s.raised.empty());
+    // The step in place makes the same integer, width and all, and leaves
+    // every other value to increment.
+    Value in_place = c.value;
+    if (increment_integer_in_place(in_place)) {
+      ++counted_in_place;
+      EXPECT_EQ(in_place.kind(), c.expected.kind());
+      EXPECT_EQ(in_place, c.expected);
+      EXPECT_EQ(in_place.width(), c.expected.width());
+      EXPECT_EQ(in_place.decimals(), 0);
+    } else {
+      EXPECT_EQ(in_place.kind(), c.value.kind());
+      EXPECT_EQ(in_place, c.value);
+    }
   }
+  EXPECT_EQ(counted_in_place, 5);
   for (const Value& bad : {text("AB"), text(""), Value(), Value::logical(true), Value::array()}) {
     RaisingServices s;
     EXPECT_EQ(increment(s.errors, bad), s.answer);
     expect_one_error(s.raised, {1, 1086, "++", {bad}});
+    Value in_place = bad;
+    EXPECT_FALSE(increment_integer_in_place(in_place));
   }
 }
 
