@@ -17,11 +17,14 @@
 #include <cstdint>
 #include <cstdio>
 
+// Only the layout's constants: nothing of the table layer is linked in.
+#include "tables/table_layout.h"
+
 namespace {
 
-constexpr int kHeaderSize = 32;
-constexpr int kHeaderLengthOffset = 8;
-constexpr int kRecordLengthOffset = 10;
+using tables::kHeaderLengthOffset;
+using tables::kHeaderSize;
+using tables::kRecordLengthOffset;
 
 struct Cursor {
   int fd = -1;

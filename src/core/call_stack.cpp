@@ -13,7 +13,6 @@ void CallStack::grow() {
   std::size_t depth = this->depth();
   frames_.resize(frames_.size() * 2);
   top_ = frames_.data() + depth;
-  last_ = frames_.data() + frames_.size() - 1;
 }
 
 }  // namespace core

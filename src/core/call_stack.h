@@ -40,7 +40,7 @@ class CallStack {
   // Frames made up front: deeper nesting still works, the storage grows.
   static constexpr std::size_t kReservedFrames = 64;
 
-  CallStack() : frames_(kReservedFrames + 1), top_(frames_.data()), last_(top_ + kReservedFrames) {}
+  CallStack() : frames_(kReservedFrames + 1), top_(frames_.data()) {}
   CallStack(const CallStack&) = delete;
   CallStack& operator=(const CallStack&) = delete;
 
@@ -79,7 +79,7 @@ class CallStack {
   // Pushes a frame. What may fail comes first, so a failed push leaves
   // nothing behind.
   void push(std::string_view name, std::string_view module) {
-    if (top_ == last_) grow();
+    if (top_ == &frames_.back()) grow();
     *++top_ = Frame{name, module, 0};
   }
   // Pops the innermost frame.
@@ -89,12 +89,10 @@ class CallStack {
   [[noreturn]] static void throw_quit();
 
   // frames_[0] is a placeholder below the outermost routine; the running
-  // frames follow it, outermost first, up to the innermost at top_; last_
-  // is the last frame of the storage. The storage only grows, so a push
-  // in a loop allocates nothing.
+  // frames follow it, outermost first, up to the innermost at top_. The
+  // storage only grows, so a push in a loop allocates nothing.
   std::vector<Frame> frames_;
   Frame* top_;
-  Frame* last_;
   NoPrivates no_privates_;
   PrivateKeeper* keeper_ = &no_privates_;
   bool quit_requested_ = false;

@@ -80,9 +80,7 @@ class Value {
   static Value whole(std::int64_t n);
   static Value integer(std::int32_t n, int width) {
     Value v;
-    v.scalars_.kind = ValueKind::integer;
-    v.scalars_.whole = n;
-    v.scalars_.width = width;
+    v.set_integer(n, width);
     return v;
   }
   // Makes this value what integer(n, width) makes, without a temporary:
