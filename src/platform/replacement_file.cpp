@@ -12,6 +12,28 @@ namespace {
 // Side names tried before giving up: the side name, then ".1" to ".99".
 constexpr int kSideNames = 100;
 
+std::string side_name_at(const std::string& side, int attempt) {
+  return attempt == 0 ? side : side + "." + std::to_string(attempt);
+}
+
+// Creates the side file, taking the name of one that no process holds.
+OpenResult create_side_file(const std::string& name) {
+  OpenResult created = create_new_file(name);
+  if (created.os_error == kFileExists && remove_unheld_file(name) == 0) {
+    created = create_new_file(name);
+  }
+  return created;
+}
+
+// Clears the side files left under the names after `attempt`, up to the
+// first name that is free: the names are taken in order, so the files a
+// killed run left lie before it.
+void clear_left_side_files(const std::string& side, int attempt) {
+  for (int next = attempt + 1; next < kSideNames; ++next) {
+    if (names_missing_entry(remove_unheld_file(side_name_at(side, next)))) return;
+  }
+}
+
 // The directory part of a path, with its separator; empty for none.
 std::string directory_of(const std::string& path) {
   const auto at = path.find_last_of(std::string("/") + kNativeSeparator);
@@ -30,16 +52,22 @@ ReplacementFile::ReplacementFile(std::string_view target, std::string_view side_
   // for, and made, in the directory that holds the target.
   side_ = directory_of(resolve_file_name(target)) + std::string(side_name);
   for (int attempt = 0; attempt < kSideNames; ++attempt) {
-    std::string candidate = attempt == 0 ? side_ : side_ + "." + std::to_string(attempt);
-    OpenResult created = create_new_file(candidate);
+    std::string candidate = side_name_at(side_, attempt);
+    OpenResult created = create_side_file(candidate);
     os_error_ = created.os_error;
     if (created.ok()) {
       file_ = std::move(created.file);
-      name_ = std::move(candidate);
+      take_side_name(std::move(candidate));
+      clear_left_side_files(side_, attempt);
       return;
     }
     if (created.os_error != kFileExists) return;
   }
+}
+
+void ReplacementFile::take_side_name(std::string name) {
+  name_ = std::move(name);
+  removed_on_signal_.emplace(name_);
 }
 
 ReplacementFile::~ReplacementFile() { abandon(); }
@@ -64,21 +92,31 @@ void ReplacementFile::abandon() {
   settled_ = true;
   file_.close();
   remove_file(name_);
+  removed_on_signal_.reset();
 }
 
 // The new file reaches the disk before it takes the place of the old one,
-// so that no moment shows a name whose contents are not all there.
+// so that no moment shows a name whose contents are not all there. A
+// signal no longer removes it from just before it is renamed: by then the
+// side name may be another run's.
 std::uint16_t ReplacementFile::finish_as(std::string_view final_name) {
   if (settled_ || name_.empty()) return os_error_ != 0 ? os_error_ : kFileNotFound;
   std::uint16_t code = file_.flush();
+#ifdef _WIN32
+  // The system renames no file that is open without sharing.
   if (const std::uint16_t closed = file_.close(); code == 0) code = closed;
-  if (code == 0) code = rename_file(name_, final_name);
+#endif
   if (code != 0) {
     abandon();
     return code;
   }
+  removed_on_signal_.reset();
+  // Held until renamed, so that no other run takes it for a file left.
+  code = rename_file(name_, final_name);
+  file_.close();
+  if (code != 0) remove_file(name_);
   settled_ = true;
-  return 0;
+  return code;
 }
 
 }  // namespace platform

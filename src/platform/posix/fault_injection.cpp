@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <map>
 #include <mutex>
@@ -29,6 +30,10 @@ Decision decision_named(const std::string& error) {
   if (error == "ENOSPC") return Decision{ENOSPC, false};
   if (error == "EACCES") return Decision{EACCES, false};
   if (error == "EINTR") return Decision{EINTR, false};
+  if (error == "SIGTERM") return Decision{0, false, SIGTERM};
+  if (error == "SIGINT") return Decision{0, false, SIGINT};
+  if (error == "SIGHUP") return Decision{0, false, SIGHUP};
+  if (error == "SIGQUIT") return Decision{0, false, SIGQUIT};
   return Decision{EIO, false};
 }
 
@@ -64,16 +69,23 @@ void trace_call(const Plan& p, const char* operation, unsigned long call) {
   errno = saved;
 }
 
-}  // namespace
-
-Decision next_call(const char* operation) {
-  Plan& p = plan();
-  if (p.call == 0 && p.trace < 0) return {};  // nothing planned: nothing counted
+Decision counted_call(Plan& p, const char* operation) {
   const std::lock_guard<std::mutex> lock(p.guard);
   const unsigned long call = ++p.calls[operation];
   trace_call(p, operation, call);
   if (call != p.call || p.operation != operation) return {};
   return p.decision;
+}
+
+}  // namespace
+
+Decision next_call(const char* operation) {
+  Plan& p = plan();
+  if (p.call == 0 && p.trace < 0) return {};  // nothing planned: nothing counted
+  const Decision decision = counted_call(p, operation);
+  // Outside the lock: a handler that returns may well make calls of its own.
+  if (decision.signal != 0) ::raise(decision.signal);
+  return decision;
 }
 
 void plan_failure(const char* operation, unsigned long call, const char* error) {

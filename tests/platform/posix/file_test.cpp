@@ -256,6 +256,55 @@ TEST_F(FileTest, RemovesAndRenamesWithoutRegardToCase) {
   EXPECT_EQ(rename_file("MISSING", "OTHER"), kFileNotFound);
 }
 
+TEST_F(FileTest, OnlyRegularFilesAreOpenedAndNoOpenWaits) {
+  // A FIFO nobody writes into or reads from, a terminal device behind a
+  // link, a directory: each opens as no file, at once.
+  ASSERT_EQ(::mkfifo(dir_.file("PIPE").c_str(), 0644), 0);
+  std::filesystem::create_symlink("/dev/ptmx", dir_.file("DEVICE"));
+  std::filesystem::create_directory(dir_.file("FOLDER"));
+  for (const char* name : {"PIPE", "DEVICE", "FOLDER"}) {
+    SCOPED_TRACE(name);
+    for (Access access : {Access::read_only, Access::read_write}) {
+      EXPECT_EQ(open_file(name, access, Share::shared).os_error, kSharingViolation);
+    }
+    EXPECT_EQ(open_file_unlinked(name).os_error, kAccessDenied);
+    EXPECT_EQ(open_file_to_append(name).os_error, kAccessDenied);
+    EXPECT_EQ(create_file(name).os_error, kAccessDenied);
+    EXPECT_EQ(empty_existing_file(name), kAccessDenied);
+    EXPECT_EQ(remove_unheld_file(name), kAccessDenied);
+  }
+  EXPECT_TRUE(std::filesystem::is_fifo(dir_.file("PIPE")));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir_.file("DEVICE")));
+}
+
+TEST_F(FileTest, AFileWithOtherNamesIsNeverWrittenOrEmptiedInPlace) {
+  write_file(dir_.file("OTHER.TXT"), "kept");
+  ASSERT_EQ(::link(dir_.file("OTHER.TXT").c_str(), dir_.file("TRACE.LOG").c_str()), 0);
+  EXPECT_EQ(empty_existing_file("trace.log"), kAccessDenied);
+  EXPECT_EQ(create_file("trace.log").os_error, kAccessDenied);
+  EXPECT_EQ(open_file_to_append("trace.log").os_error, kAccessDenied);
+  EXPECT_EQ(read_file(dir_.file("OTHER.TXT")), "kept");
+  // Read, it is any file.
+  EXPECT_TRUE(open_file("trace.log", Access::read_only, Share::shared).ok());
+  ASSERT_EQ(::unlink(dir_.file("OTHER.TXT").c_str()), 0);
+  EXPECT_EQ(empty_existing_file("trace.log"), 0);
+  EXPECT_EQ(read_file(dir_.file("TRACE.LOG")), "");
+}
+
+TEST_F(FileTest, OnlyAFileNoProcessHoldsIsRemovedAsLeftBehind) {
+  write_file(dir_.file("_SIDE"), "left");
+  write_file(dir_.file("_SIDE.1"), "held");
+  OpenResult held = open_file("_side.1", Access::read_write, Share::exclusive);
+  ASSERT_TRUE(held.ok());
+  std::filesystem::create_symlink(dir_.file("_SIDE"), dir_.file("_SIDE.2"));
+  EXPECT_EQ(remove_unheld_file("_SIDE.2"), kAccessDenied);
+  EXPECT_EQ(remove_unheld_file("_side.1"), kSharingViolation);
+  EXPECT_EQ(remove_unheld_file("_side"), 0);
+  EXPECT_EQ(remove_unheld_file("_side"), kFileNotFound);
+  EXPECT_TRUE(std::filesystem::exists(dir_.file("_SIDE.1")));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir_.file("_SIDE.2")));
+}
+
 TEST_F(FileTest, MovingHandsTheFileOver) {
   write_file(dir_.file("A.DAT"), "x");
   OpenResult opened = open_file("A.DAT", Access::read_only, Share::exclusive);
