@@ -201,6 +201,10 @@ TEST(WrittenFiles, SpecialFilesUnderExpectedNamesNeverBlock) {
          fifo(d, "FIRMAS.DBT");
        },
        "FIRMAS.DBT", 1, "Error "},
+      // The new log takes the FIFO's name; the FIFO is never opened.
+      {"a FIFO named error.log at a run-time error",
+       [](const TempDir& d) { write_erring_installation(d); fifo(d, "error.log"); }, nullptr, 1,
+       "Variable does not exist: NUMEMP"},
       {"a FIFO named error.log at an unrecoverable error",
        [](const TempDir& d) { write_damaged_control(d); fifo(d, "error.log"); }, "error.log", 1,
        "Unrecoverable error 9100"},
