@@ -12,9 +12,9 @@ using core::Value;
 constexpr std::uint16_t kZeroDivisor = 5;
 constexpr std::uint16_t kOpenError = 21;
 constexpr std::uint16_t kAppendLockFailed = 40;
-constexpr int kStandardError = 2;  // the stream the log's failure is told on
 constexpr std::uint16_t kLockFailure = 41;
 constexpr std::uint16_t kSharingViolation = 32;
+constexpr int kStandardError = 2;  // the stream the log's failure is told on
 
 std::string routine_text(const std::string& name, int line) {
   return name + "(" + std::to_string(line) + ")";
