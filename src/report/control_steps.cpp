@@ -135,8 +135,9 @@ class ControlSteps {
 
   // The walk: while not at the end, XCOD := XCOD + 1 and
   // one record forward. The services are taken out of the runtime once, as
-  // the loop runs once per record.
-  void walk_counting(variables::NameEntry& xcod) {
+  // the loop runs once per record. Kept out of line: inlined into the
+  // steps around it, the loop took an instruction more per record.
+  [[gnu::noinline]] void walk_counting(variables::NameEntry& xcod) {
     tables::WorkAreas& areas = s_.work_areas;
     variables::VariableStore& store = s_.variables;
     core::ErrorLauncher& errors = s_.core.errors;
