@@ -33,9 +33,12 @@ class InstallationSink : public report::ControlSink {
   void print(const report::Printed& printed) override {
     switch (printed.shown) {
       case report::Shown::no_control_file:
-        throw InstallationFailure("no control file: neither CONTROLE.OVL nor CONTROLE.IC found");
+        throw InstallationFailure(std::string("no control file: neither ") +
+                                  report::kControlFiles[0] + " nor " + report::kControlFiles[1] +
+                                  " found");
       case report::Shown::no_companies_table:
-        throw InstallationFailure("no companies table: FIRMAS.DAT not found");
+        throw InstallationFailure(std::string("no companies table: ") + report::kTableTested +
+                                  " not found");
       case report::Shown::numemp: info_.numemp = printed.value.as_text(); break;
       case report::Shown::companies: info_.companies = counted(printed.value); break;
       case report::Shown::company_name: info_.company_name = printed.value.as_text(); break;

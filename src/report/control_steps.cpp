@@ -166,6 +166,7 @@ class ControlSteps {
   // The users line, only when NO_US1 names something.
   void print_users() {
     line(38);
+    sink_.reading(kUsers.name);
     Value type = service("expression_type", [&] {
       return Value::text(variables::expression_type(s_.variables, kUsers.name, kNameTestOptions));
     });
@@ -173,7 +174,6 @@ class ControlSteps {
     line(39);
     print(Shown::users_label, Value::text(kUsers.label));
     line(40);
-    sink_.reading(kUsers.name);
     Value users = lesenha(read(kUsers.name), *kUsers.scrambled);
     service("print_text", [&] { sink_.print({Shown::users, users, users, false}); });
   }
