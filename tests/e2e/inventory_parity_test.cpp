@@ -4,8 +4,9 @@
 // that shadow the control variables or the counter, values of the wrong
 // kind, damaged or missing files), the inventory gives the values the
 // report prints, and fails where the report fails, with the same error.
-// Its two deliberate differences show too: a missing companies table is a
-// failure, and an error the report settles without a word is one.
+// Where it differs on purpose, that shows too: a missing file is a failure
+// (the report prints that it is missing), and so is an error the report
+// settles without a word, named where it happens.
 #include <gtest/gtest.h>
 
 #include <filesystem>
