@@ -153,5 +153,55 @@ TEST_F(Inventory, EndsWithZeroOnlyWhenEveryInstallationReadCleanly) {
   expect_unchanged();
 }
 
+// A control file of `count` one-letter text variables V000000, V000001,
+// ...: each record a 32-byte header (the name in 11 bytes, the type byte
+// 'C' with its high bit, the value's length at byte 16) and the value with
+// its zero byte; the byte 0x1A ends the file.
+void write_many_variables(const std::string& path, int count) {
+  std::string bytes;
+  for (int i = 0; i < count; ++i) {
+    std::string header(32, '\0');
+    std::string name = std::to_string(1000000 + i);
+    name[0] = 'V';
+    header.replace(0, name.size(), name);
+    header[11] = static_cast<char>(0xC3);
+    header[16] = 2;
+    bytes += header + "x" + std::string(1, '\0');
+  }
+  bytes += '\x1A';
+  testing_support::write_file(path, bytes);
+}
+
+// Exhausted memory while one installation is read fails that installation
+// only: the ones after it are still read and shown.
+TEST_F(Inventory, AnInstallationThatExhaustsMemoryFailsAloneWithOutOfMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer reserves more address space than the limit allows";
+#endif
+  // 300,000 variables take some 50 MB; the limit is 30 MB of address
+  // space, where an ordinary installation takes less than 8 MB.
+  std::filesystem::create_directory(root_.file("huge"));
+  write_many_variables(root_.file("huge/CONTROLE.OVL"), 300000);
+  const std::string command =
+      "ulimit -v 30000 && exec '" QM_BINARY_DIR "/quillmark-control' inventory --json sound huge "
+      "lower";
+  ToolRun run = testing_support::run_program("/bin/sh", {"-c", command}, root_.path());
+  EXPECT_EQ(run.exit_code, kNotAllClean) << run.err;
+  EXPECT_EQ(run.err, "");
+  const std::string none =
+      R"("numemp":null,"companies":null,"company_name":null,"copy_id":null,"disk_number":null,)"
+      R"("users":null,)";
+  EXPECT_EQ(run.out,
+            "{\"directory\":\"sound\",\"control_file\":\"CONTROLE.OVL\",\"numemp\":\"12\","
+            "\"companies\":3,\"company_name\":\"Padaria S\u00E3o Jos\u00E9\",\"copy_id\":\"3.05-A\","
+            "\"disk_number\":\"4711-0815\",\"users\":\"5\",\"error\":null}\n"
+            R"({"directory":"huge","control_file":"CONTROLE.OVL",)" + none +
+            R"("error":"out of memory"})" "\n"
+            R"({"directory":"lower","control_file":"controle.ovl","numemp":"3","companies":3,)"
+            R"("company_name":"Ferragens Sul","copy_id":"QM-7","disk_number":"99","users":null,)"
+            R"("error":null})" "\n");
+  expect_unchanged();
+}
+
 }  // namespace
 }  // namespace tools_test
