@@ -9,8 +9,10 @@
 #include "core/file_name_options.h"
 #include "platform/file_search.h"
 #include "platform/name_resolution.h"
+#include "platform/working_directory.h"
 #include "report/descramble.h"
 #include "tools/runtime_services.h"
+#include "tools/tool_failure.h"
 #include "values/compare.h"
 #include "values/operators.h"
 #include "variables/name_test.h"
@@ -35,9 +37,7 @@ class InstallationFailure : public std::runtime_error {
 
 class InstallationReader {
  public:
-  explicit InstallationReader(InstallationInfo& info) : info_(info) {
-    s_.settings.put(core::setting::default_dir, Value::text(info.directory));
-  }
+  explicit InstallationReader(InstallationInfo& info) : info_(info) {}
 
   void read() {
     core::call_routine(s_.call_stack, kRoutineName, kModuleName, [&] {
@@ -64,8 +64,7 @@ class InstallationReader {
   void restore_control_file() {
     for (const char* name : kControlFiles) {
       if (!exists(name)) continue;
-      info_.control_file =
-          std::filesystem::path(platform::resolve_file_name(in_directory(name))).filename().string();
+      info_.control_file = platform::resolve_file_name(name);
       step_ = *info_.control_file;
       variables::RestoreRequest restore(name);
       restore.additive = true;
@@ -111,14 +110,17 @@ class InstallationReader {
     return values::compare_text(s_.settings, type, "U") != 0;
   }
 
-  std::string in_directory(const char* name) const {
-    return (std::filesystem::path(info_.directory) / name).string();
-  }
-
   InstallationInfo& info_;
   RuntimeServices s_;
   std::string step_;
 };
+
+// The system's words for a failure; lack of memory as the rest of the
+// inventory words it.
+std::string reason_text(const std::error_code& error) {
+  if (error == std::errc::not_enough_memory) return "out of memory";
+  return error.message();
+}
 
 // The runtime's message, with the file or variable it was about in front
 // when it does not name it itself.
@@ -142,6 +144,13 @@ InstallationInfo read_installation(const std::string& directory) {
     info.error = std::filesystem::exists(status) ? "not a directory" : "no such directory";
     return info;
   }
+  // Read from inside, as the report runs: the directory's name never
+  // passes through the runtime's file-name rules.
+  platform::DirectoryVisit visit(directory);
+  if (!visit.entered()) {
+    info.error = "cannot read the directory: " + reason_text(visit.failure());
+    return info;
+  }
   InstallationReader reader(info);
   try {
     reader.read();
@@ -150,17 +159,10 @@ InstallationInfo read_installation(const std::string& directory) {
   } catch (const RuntimeFailure& e) {
     info.error = failure_text(e.what(), reader.step());
   }
-  return info;
-}
-
-bool holds_control_file(const std::string& directory) {
-  core::Settings settings;
-  settings.put(core::setting::default_dir, Value::text(directory));
-  platform::FileNameOptions options = core::file_name_options(settings);
-  for (const char* name : kControlFiles) {
-    if (platform::file_exists(name, options)) return true;
+  if (!visit.leave()) {
+    throw ToolFailure("cannot return to the working directory: " + reason_text(visit.failure()));
   }
-  return false;
+  return info;
 }
 
 }  // namespace tools
