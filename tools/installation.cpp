@@ -6,11 +6,11 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "core/file_name_options.h"
-#include "platform/file_search.h"
 #include "platform/name_resolution.h"
+#include "platform/working_directory.h"
 #include "report/control_steps.h"
 #include "tools/runtime_services.h"
+#include "tools/tool_failure.h"
 
 namespace tools {
 namespace {
@@ -51,8 +51,7 @@ class InstallationSink : public report::ControlSink {
   }
 
   void restoring(const char* name) override {
-    info_.control_file =
-        std::filesystem::path(platform::resolve_file_name(in_directory(name))).filename().string();
+    info_.control_file = platform::resolve_file_name(name);
     step_ = *info_.control_file;
   }
   // The table's errors name it.
@@ -69,22 +68,25 @@ class InstallationSink : public report::ControlSink {
     return count.is_whole_number() ? count.as_whole() : std::llround(count.as_double());
   }
 
-  std::string in_directory(const char* name) const {
-    return (std::filesystem::path(info_.directory) / name).string();
-  }
-
   InstallationInfo& info_;
   std::string step_;
 };
 
-// The report's steps on fresh runtime services, in the installation's
-// directory; the steps run in an activation named as the report's.
-void read_steps(InstallationSink& sink, const std::string& directory) {
+// The report's steps on fresh runtime services, in the current directory
+// (the installation's); the steps run in an activation named as the
+// report's.
+void read_steps(InstallationSink& sink) {
   RuntimeServices s;
-  s.settings.put(core::setting::default_dir, Value::text(directory));
   core::call_routine(s.call_stack, report::kEntryName, report::kModuleName, [&] {
     report::run_control_steps({s, s.store, s.work_areas}, sink);
   });
+}
+
+// The system's words for a failure; lack of memory as the rest of the
+// inventory words it.
+std::string reason_text(const std::error_code& error) {
+  if (error == std::errc::not_enough_memory) return "out of memory";
+  return error.message();
 }
 
 // The runtime's message, with the file or variable it was about in front
@@ -109,9 +111,16 @@ InstallationInfo read_installation(const std::string& directory) {
     info.error = std::filesystem::exists(status) ? "not a directory" : "no such directory";
     return info;
   }
+  // Read from inside, as the report runs: the directory's name never
+  // passes through the runtime's file-name rules.
+  platform::DirectoryVisit visit(directory);
+  if (!visit.entered()) {
+    info.error = "cannot read the directory: " + reason_text(visit.failure());
+    return info;
+  }
   InstallationSink sink(info);
   try {
-    read_steps(sink, directory);
+    read_steps(sink);
   } catch (const InstallationFailure& e) {
     info.error = e.what();
   } catch (const RuntimeFailure& e) {
@@ -121,17 +130,10 @@ InstallationInfo read_installation(const std::string& directory) {
     // installation starts afresh.
     info.error = "out of memory";
   }
-  return info;
-}
-
-bool holds_control_file(const std::string& directory) {
-  core::Settings settings;
-  settings.put(core::setting::default_dir, Value::text(directory));
-  platform::FileNameOptions options = core::file_name_options(settings);
-  for (const char* name : report::kControlFiles) {
-    if (platform::file_exists(name, options)) return true;
+  if (!visit.leave()) {
+    throw ToolFailure("cannot return to the working directory: " + reason_text(visit.failure()));
   }
-  return false;
+  return info;
 }
 
 }  // namespace tools

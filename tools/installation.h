@@ -39,9 +39,8 @@ struct InstallationInfo {
   std::optional<std::string> error;
 };
 
+// The directory is a plain path, read from inside as the report reads the
+// directory it runs in; the process works there only meanwhile.
 InstallationInfo read_installation(const std::string& directory);
-
-// True when the directory holds a control file (any letter case).
-bool holds_control_file(const std::string& directory);
 
 }  // namespace tools

@@ -48,7 +48,7 @@ class Inventory {
     if (done_ == before) {
       progress_.erase();
       err_ << "quillmark-control: " << root << ": no installation found (no directory "
-           << "holding CONTROLE.OVL or CONTROLE.IC)\n";
+           << "holding CONTROLE.OVL, CONTROLE.IC or FIRMAS.DAT)\n";
       clean_ = false;
     }
   }

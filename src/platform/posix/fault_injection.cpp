@@ -29,6 +29,7 @@ Decision decision_named(const std::string& error) {
   if (error == "ENOSPC") return Decision{ENOSPC, false};
   if (error == "EACCES") return Decision{EACCES, false};
   if (error == "EINTR") return Decision{EINTR, false};
+  if (error == "ENOMEM") return Decision{ENOMEM, false};
   return Decision{EIO, false};
 }
 

@@ -6,7 +6,7 @@
 // The plan is read once, from the environment of the process:
 //   QM_FAULT=operation:n:error    the n-th call (from 1) of the operation
 //                                 fails; error is EIO, ENOSPC, EACCES,
-//                                 EINTR or "short" (a read or write that
+//                                 EINTR, ENOMEM or "short" (a read or write that
 //                                 moves only part of what was asked)
 //   QM_FAULT_TRACE=path           every call is appended to the file as a
 //                                 line "operation n"
