@@ -55,10 +55,14 @@ OutputFile::OutputFile(const std::string& path, bool replace) : path_(path), rep
   }
   const std::string side_name = kSidePrefix + path_.substr(name_start(path_));
   const std::string resolved = platform::resolve_file_name(path_);
-  clear_abandoned_side_files(resolved.substr(0, name_start(resolved)) + side_name);
+  const std::string side_path = resolved.substr(0, name_start(resolved)) + side_name;
+  clear_abandoned_side_files(side_path);
   const platform::EndingSignalsHeld held;
   replacement_.emplace(path_, side_name);
   if (!replacement_->is_open()) {
+    // A create that failed after the file was made (its lock, its checks)
+    // leaves it without a holder: it goes as any abandoned side file.
+    clear_abandoned_side_files(side_path);
     throw ToolFailure(path + ": cannot create: " +
                       platform::os_error_text(replacement_->os_error()));
   }
