@@ -67,6 +67,10 @@ OutputFile::OutputFile(const std::string& path, bool replace) : path_(path), rep
                       platform::os_error_text(replacement_->os_error()));
   }
   watch_.emplace(replacement_->name());
+  if (entry.kind == platform::EntryKind::missing) return;
+  if (const std::uint16_t code = platform::copy_permissions(path_, replacement_->name())) {
+    throw ToolFailure(path + ": cannot create: " + platform::os_error_text(code));
+  }
 }
 
 OutputFile::~OutputFile() {

@@ -27,6 +27,12 @@ EntryResult entry_kind(std::string_view path);
 // left alone (access denied).
 std::uint16_t remove_unheld_file(std::string_view path);
 
+// Gives the file `to` the permission bits of the file `from`, so that a
+// file written to replace another is no more open to others than it was: 0
+// or the OS error code. Owner and group stay those of whoever made `to`.
+// Windows files take their rights from their directory: nothing to do.
+std::uint16_t copy_permissions(std::string_view from, std::string_view to);
+
 // A file for reading and writing that no directory lists, gone when it is
 // closed: space for data that waits to be read back.
 OpenResult create_scratch_file();

@@ -102,17 +102,20 @@ TEST(WrittenFiles, AFileSizeLimitIsAnErrorAndLeavesTheOldFileOrNone) {
   }
 }
 
-TEST(WrittenFiles, AReplacedFileIsANewFileAndItsOtherNamesKeepTheOldContents) {
+TEST(WrittenFiles, AReplacedFileIsANewFileWithTheOldPermissionsAndItsOtherNamesKeepTheOldContents) {
   for (const Writer& w : writers()) {
     SCOPED_TRACE(w.file);
     TempDir dir;
     write_file(dir.file(w.file), kOld);
     std::filesystem::create_hard_link(dir.file(w.file), dir.file("other-name"));
-    ::chmod(dir.file(w.file).c_str(), 0640);
+    ::chmod(dir.file(w.file).c_str(), 0604);
     ToolRun run = run_tool(w.arguments, dir.path(), {"SOURCE_DATE_EPOCH=976752000"});
     ASSERT_EQ(run.exit_code, 0) << run.err;
     EXPECT_EQ(read_file(dir.file(w.file)), whole_new(w));
     EXPECT_EQ(read_file(dir.file("other-name")), kOld);
+    struct stat info {};
+    ASSERT_EQ(::stat(dir.file(w.file).c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0604u);
     EXPECT_EQ(names_in(dir), (std::vector<std::string>{w.file, "other-name"}));
   }
 }

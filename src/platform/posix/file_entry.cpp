@@ -56,6 +56,14 @@ std::uint16_t remove_unheld_file(std::string_view path) {
   return os::unlink(name.c_str()) == 0 ? 0 : last_error();
 }
 
+std::uint16_t copy_permissions(std::string_view from, std::string_view to) {
+  const std::string source = resolve_file_name(from);
+  const std::string target(to);
+  struct stat info {};
+  if (os::lstat(source.c_str(), &info) != 0) return last_error();
+  return os::chmod(target.c_str(), info.st_mode & 07777) == 0 ? 0 : last_error();
+}
+
 // A file without a name where the file system makes one (O_TMPFILE); else
 // a new name, removed at once.
 OpenResult create_scratch_file() {
