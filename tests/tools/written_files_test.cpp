@@ -197,14 +197,15 @@ TEST(WrittenFiles, TheNextRunClearsASideFileThatNoProcessHolds) {
 TEST(WrittenFiles, OutputThatCannotBeWrittenIsAFailure) {
   if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   TempDir dir;
-  for (const char* option : {"--help", "--version"}) {
+  ASSERT_EQ(run_tool({"write", "C.OVL", "A=1"}, dir.path()).exit_code, 0);
+  for (const char* option : {"--help", "--version", "list C.OVL", "inventory ."}) {
     ToolRun full = testing_support::run_program(
-        "/bin/sh", {"-c", "exec \"$0\" \"$1\" >/dev/full", kTool, option}, dir.path().string());
+        "/bin/sh", {"-c", "exec \"$0\" $1 >/dev/full", kTool, option}, dir.path().string());
     EXPECT_EQ(full.exit_code, kFailed) << option;
     EXPECT_EQ(full.err, "quillmark-control: cannot write to standard output: disk full\n") << option;
 
     ToolRun gone = testing_support::run_program(
-        "/bin/sh", {"-c", "exec \"$0\" \"$1\" | true", kTool, option}, dir.path().string());
+        "/bin/sh", {"-c", "exec \"$0\" $1 | true", kTool, option}, dir.path().string());
     EXPECT_EQ(gone.exit_code, 0) << option;
     EXPECT_EQ(gone.err, "") << option;
   }
