@@ -43,8 +43,10 @@ class OutputFile {
  private:
   std::string path_;
   bool replace_;
-  std::optional<platform::ReplacementFile> replacement_;
+  // The watch is declared first so that it ends last: the new file is
+  // removed while it is still watched.
   std::optional<platform::SideFileWatch> watch_;
+  std::optional<platform::ReplacementFile> replacement_;
 };
 
 // "PATH: cannot write: REASON", in the platform's words for the code.
