@@ -211,6 +211,33 @@ TEST(WrittenFiles, OutputThatCannotBeWrittenIsAFailure) {
   }
 }
 
+// A signal from outside while a large table is being written, in any
+// build: the old table or the whole new one, and no side file (after
+// SIGKILL, which no handler sees, once the next run has cleared it).
+TEST(WrittenFiles, ASignalWhileALargeTableIsWrittenLeavesNoTornTable) {
+  const std::vector<std::string> arguments = {"companies", "FIRMAS.DAT", "--force", "--count",
+                                              "300000"};
+  for (const char* signal : {"TERM", "HUP", "KILL"}) {
+    for (const char* delay : {"0", "0.02", "0.08"}) {
+      SCOPED_TRACE(std::string(signal) + " after " + delay + " s");
+      TempDir dir;
+      write_file(dir.file("FIRMAS.DAT"), kOld);
+      std::string command = "\"$0\"";
+      for (std::size_t i = 0; i < arguments.size(); ++i) command += " \"$" + std::to_string(i + 1) + "\"";
+      command += " & sleep " + std::string(delay) + "; kill -" + signal + " $!; wait $!";
+      std::vector<std::string> shell_arguments = {"-c", command, kTool};
+      shell_arguments.insert(shell_arguments.end(), arguments.begin(), arguments.end());
+      testing_support::run_program("/bin/sh", shell_arguments, dir.path().string());
+      const std::string now = read_file(dir.file("FIRMAS.DAT"));
+      EXPECT_TRUE(now == kOld || now.size() == 129u + 300000u * 68 + 1) << now.size() << " bytes";
+      if (std::string(signal) == "KILL") {
+        ASSERT_EQ(run_tool({"companies", "FIRMAS.DAT", "--force"}, dir.path()).exit_code, 0);
+      }
+      EXPECT_EQ(names_in(dir), std::vector<std::string>{"FIRMAS.DAT"});
+    }
+  }
+}
+
 #ifdef QM_FAULTS
 
 // The calls of the file layer that an undisturbed run makes, as the tests'
