@@ -9,7 +9,6 @@
 #include "tools/installation_search.h"
 #include "tools/inventory_output.h"
 #include "tools/progress_line.h"
-#include "tools/tool_failure.h"
 
 namespace tools {
 namespace {
@@ -56,8 +55,6 @@ class Inventory {
   int finish() {
     progress_.erase();
     if (table_) table_->write(out_);
-    out_.flush();
-    if (!out_) throw ToolFailure("cannot write the inventory");
     return clean_ ? kAllClean : kNotAllClean;
   }
 

@@ -208,20 +208,18 @@ core::Value restore(core::Services& core, VariableStore& store, const RestoreReq
   return last;
 }
 
-void save(core::Services& core, VariableStore& store, const SaveRequest& request,
-          const core::ValueList& args) {
+// Writes the records and the end byte: 0, or the OS error code of the
+// first write that failed.
+std::uint16_t write_records(VariableStore& store, const SaveRequest& request, platform::File& file,
+                            const core::Unrecoverable& unrecoverable) {
   RecordLayout layout = request.long_names ? kLongLayout : kShortLayout;
-  std::string completed =
-      completed_file_name(request.file_name, core::file_name_options(core.settings));
-  std::optional<platform::File> file = create_to_save(core, completed, args);
-  if (!file) return;
-  NameMask compiled = prepared_mask(request.mask, core.unrecoverable);
+  NameMask compiled = prepared_mask(request.mask, unrecoverable);
   // A write that fails (a full disk) is reported once, and the writing
   // stops: a file cut short must not pass for a saved one.
   std::uint16_t failure = 0;
   auto write = [&](std::string_view bytes) {
     if (failure != 0) return;
-    platform::IoResult written = file->write(bytes);
+    platform::IoResult written = file.write(bytes);
     if (written.bytes != bytes.size()) failure = written.os_error != 0 ? written.os_error : 1;
   };
   store.visit_variables([&](const NameEntry& entry, const MemoryVariable& variable) {
@@ -231,6 +229,16 @@ void save(core::Services& core, VariableStore& store, const SaveRequest& request
   });
   const char end = static_cast<char>(kEndOfFileByte);
   write(std::string_view(&end, 1));
+  return failure;
+}
+
+void save(core::Services& core, VariableStore& store, const SaveRequest& request,
+          const core::ValueList& args) {
+  std::string completed =
+      completed_file_name(request.file_name, core::file_name_options(core.settings));
+  std::optional<platform::File> file = create_to_save(core, completed, args);
+  if (!file) return;
+  std::uint16_t failure = write_records(store, request, *file, core.unrecoverable);
   if (failure == 0) failure = file->flush();
   if (std::uint16_t closed = file->close(); failure == 0) failure = closed;
   if (failure != 0) {
@@ -251,6 +259,16 @@ void save_memory_file(core::Services& core, VariableStore& store, const SaveRequ
   save(core, store, request,
        {core::Value::text(request.file_name), core::Value::text(request.mask),
         core::Value::logical(request.include)});
+}
+
+void save_memory_file(core::Services& core, VariableStore& store, const SaveRequest& request,
+                      platform::File& file) {
+  if (std::uint16_t failure = write_records(store, request, file, core.unrecoverable)) {
+    core.errors.raise_base_os(kWriteError, kCreateSubcode, request.file_name, failure,
+                              core::flag_can_default,
+                              {core::Value::text(request.file_name), core::Value::text(request.mask),
+                               core::Value::logical(request.include)});
+  }
 }
 
 core::Value restore_memory_file(core::Services& core, VariableStore& store,

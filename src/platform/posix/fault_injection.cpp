@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <map>
 #include <mutex>
@@ -30,6 +31,14 @@ Decision decision_named(const std::string& error) {
   if (error == "EACCES") return Decision{EACCES, false};
   if (error == "EINTR") return Decision{EINTR, false};
   if (error == "ENOMEM") return Decision{ENOMEM, false};
+  const struct {
+    const char* name;
+    int number;
+  } signals[] = {{"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}, {"SIGINT", SIGINT},
+                 {"SIGQUIT", SIGQUIT}, {"SIGKILL", SIGKILL}};
+  for (const auto& s : signals) {
+    if (error == s.name) return Decision{0, false, s.number};
+  }
   return Decision{EIO, false};
 }
 
@@ -74,6 +83,9 @@ Decision next_call(const char* operation) {
   const unsigned long call = ++p.calls[operation];
   trace_call(p, operation, call);
   if (call != p.call || p.operation != operation) return {};
+  // Held back while the program holds the ending signals, delivered at once
+  // otherwise; either way the call then goes ahead.
+  if (p.decision.signal != 0) ::raise(p.decision.signal);
   return p.decision;
 }
 

@@ -7,7 +7,10 @@
 //   QM_FAULT=operation:n:error    the n-th call (from 1) of the operation
 //                                 fails; error is EIO, ENOSPC, EACCES,
 //                                 EINTR, ENOMEM or "short" (a read or write that
-//                                 moves only part of what was asked)
+//                                 moves only part of what was asked); or
+//                                 the process gets a signal there instead
+//                                 (SIGTERM, SIGHUP, SIGINT, SIGQUIT,
+//                                 SIGKILL), as if one came from outside
 //   QM_FAULT_TRACE=path           every call is appended to the file as a
 //                                 line "operation n"
 // The operations are the names of system_calls.h ("open", "read", ...).
@@ -24,6 +27,7 @@ namespace platform::faults {
 struct Decision {
   int error = 0;       // errno to fail with; 0: go ahead
   bool short_transfer = false;
+  int signal = 0;      // raised before the call is made
 };
 
 #ifdef QM_FAULTS
