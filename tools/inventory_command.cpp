@@ -2,7 +2,9 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
+#include "platform/held_listings.h"
 #include "tools/aligned_table.h"
 #include "tools/command_line.h"
 #include "tools/installation.h"
@@ -27,9 +29,15 @@ class Inventory {
     if (!json) table_.emplace(inventory_columns(), form);
   }
 
+  // The directory is taken as written; the names in it are looked up in
+  // one listing of it, taken here or handed over by the search.
   void read(const std::string& directory) {
-    progress_.reading(done_, directory);
-    show(read_installation(directory));
+    platform::HeldListings one_listing(directory);
+    read_listed(directory);
+  }
+  void read(const std::string& directory, platform::DirectoryListing listing) {
+    platform::HeldListings one_listing(directory, std::move(listing));
+    read_listed(directory);
   }
 
   void unreadable(const std::string& directory, const std::string& reason) {
@@ -41,7 +49,9 @@ class Inventory {
 
   void search(const std::string& root) {
     std::size_t before = done_;
-    find_installations(root, {[this](const std::string& d) { read(d); },
+    find_installations(root, {[this](const std::string& d, platform::DirectoryListing listing) {
+                                read(d, std::move(listing));
+                              },
                               [this](const std::string& d, const std::string& reason) {
                                 unreadable(d, reason);
                               }});
@@ -62,6 +72,11 @@ class Inventory {
   }
 
  private:
+  void read_listed(const std::string& directory) {
+    progress_.reading(done_, directory);
+    show(read_installation(directory));
+  }
+
   void show(const InstallationInfo& info) {
     ++done_;
     if (info.error) clean_ = false;
