@@ -34,7 +34,8 @@ inline void count_records(Cursor& cursor) {
   struct stat status {};
   if (::fstat(cursor.fd, &status) != 0) return;
   std::int64_t count = (status.st_size - cursor.header_length) / cursor.record_length;
-  cursor.record_count = static_cast<std::uint32_t>(std::clamp<std::int64_t>(count, 0, UINT32_MAX - 1));
+  cursor.record_count =
+      static_cast<std::uint32_t>(std::clamp<std::int64_t>(count, 0, UINT32_MAX - 1));
 }
 
 // The steps are calls, as they are for any program that walks a table
@@ -49,7 +50,9 @@ inline void count_records(Cursor& cursor) {
 
 [[gnu::noinline]] inline bool at_end(const Cursor& cursor) { return cursor.at_end; }
 
-[[gnu::noinline]] inline void skip_one(Cursor& cursor) { go_to_record(cursor, cursor.record_number + 1); }
+[[gnu::noinline]] inline void skip_one(Cursor& cursor) {
+  go_to_record(cursor, cursor.record_number + 1);
+}
 
 inline bool open_table(const char* path, Cursor& cursor) {
   cursor.fd = ::open(path, O_RDONLY | O_CLOEXEC);

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/file_names.h"
+
 namespace tools {
 namespace {
 
@@ -21,7 +23,8 @@ bool is_file(const std::string& directory, const platform::ListedEntry& entry) {
       return true;
     default: {
       std::error_code error;
-      const auto status = std::filesystem::status(std::filesystem::path(directory) / entry.name, error);
+      const std::filesystem::path path = std::filesystem::path(directory) / entry.name;
+      const auto status = std::filesystem::status(path, error);
       return !error && std::filesystem::exists(status) && !std::filesystem::is_directory(status);
     }
   }
@@ -75,7 +78,8 @@ void find_installations(const std::string& root, const SearchVisitor& visit) {
       continue;
     }
     path.resize(level.path_length);
-    if (!path.empty() && path.back() != '/') path += '/';
+    constexpr char kSeparator = platform::kNativeSeparator;
+    if (!path.empty() && path.back() != kSeparator) path += kSeparator;
     path += level.waiting.back();
     level.waiting.pop_back();
     std::vector<std::string> below = visit_directory(path, visit);

@@ -39,7 +39,8 @@ ResolvedEntry resolve_file_entry(std::string_view path) {
     }
     DirectoryListing taken;
     const DirectoryListing& listing = HeldListings::listing_of(resolved, taken);
-    const ListedEntry* match = listing.complete ? first_match_ignoring_case(listing, component) : nullptr;
+    const ListedEntry* match =
+        listing.complete ? first_match_ignoring_case(listing, component) : nullptr;
     lost = listing.complete && match == nullptr;
     resolved += match != nullptr ? std::string_view(match->name) : component;
     entry.kind = match != nullptr ? std::optional(match->kind)
