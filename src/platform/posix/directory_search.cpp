@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <optional>
+
 #include "platform/file_names.h"
 #include "platform/held_listings.h"
 #include "platform/name_resolution.h"
