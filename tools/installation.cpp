@@ -1,12 +1,14 @@
 #include "tools/installation.h"
 
 #include <cmath>
-#include <filesystem>
+#include <cerrno>
 #include <new>
 #include <stdexcept>
 #include <system_error>
+#include <utility>
 
 #include "platform/name_resolution.h"
+#include "platform/held_listings.h"
 #include "platform/working_directory.h"
 #include "report/control_steps.h"
 #include "tools/runtime_services.h"
@@ -82,13 +84,6 @@ void read_steps(InstallationSink& sink) {
   });
 }
 
-// The system's words for a failure; lack of memory as the rest of the
-// inventory words it.
-std::string reason_text(const std::error_code& error) {
-  if (error == std::errc::not_enough_memory) return "out of memory";
-  return error.message();
-}
-
 // The runtime's message, with the file or variable it was about in front
 // when it does not name it itself.
 std::string failure_text(const std::string& message, const std::string& step) {
@@ -98,26 +93,41 @@ std::string failure_text(const std::string& message, const std::string& step) {
 
 }  // namespace
 
-InstallationInfo read_installation(const std::string& directory) {
+std::string failure_reason(const std::error_code& error) {
+  if (error == std::errc::not_enough_memory) return "out of memory";
+  return error.message();
+}
+
+namespace {
+
+std::string unlisted_reason(int error) {
+  if (error == ENOENT) return "no such directory";
+  if (error == ENOTDIR) return "not a directory";
+  return "cannot read the directory: " +
+         failure_reason(std::error_code(error, std::system_category()));
+}
+
+}  // namespace
+
+InstallationInfo read_installation(const std::string& directory,
+                                   std::optional<platform::DirectoryListing> listing) {
   InstallationInfo info;
   info.directory = directory;
-  std::error_code error;
-  std::filesystem::file_status status = std::filesystem::status(directory, error);
-  if (error && error != std::errc::no_such_file_or_directory) {
-    info.error = "cannot read the directory: " + error.message();
-    return info;
-  }
-  if (!std::filesystem::is_directory(status)) {
-    info.error = std::filesystem::exists(status) ? "not a directory" : "no such directory";
+  // One listing answers every name looked up in the directory; one that
+  // cannot be read to its end is a directory that cannot be read.
+  if (!listing) listing = platform::list_directory(directory);
+  if (!listing->complete) {
+    info.error = unlisted_reason(listing->error);
     return info;
   }
   // Read from inside, as the report runs: the directory's name never
   // passes through the runtime's file-name rules.
   platform::DirectoryVisit visit(directory);
   if (!visit.entered()) {
-    info.error = "cannot read the directory: " + reason_text(visit.failure());
+    info.error = "cannot read the directory: " + failure_reason(visit.failure());
     return info;
   }
+  std::optional<platform::HeldListings> one_listing(std::in_place, "", std::move(*listing));
   InstallationSink sink(info);
   try {
     read_steps(sink);
@@ -130,8 +140,9 @@ InstallationInfo read_installation(const std::string& directory) {
     // installation starts afresh.
     info.error = "out of memory";
   }
+  one_listing.reset();
   if (!visit.leave()) {
-    throw ToolFailure("cannot return to the working directory: " + reason_text(visit.failure()));
+    throw ToolFailure("cannot return to the working directory: " + failure_reason(visit.failure()));
   }
   return info;
 }

@@ -21,6 +21,9 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <system_error>
+
+#include "platform/directory_listing.h"
 
 namespace tools {
 
@@ -40,7 +43,14 @@ struct InstallationInfo {
 };
 
 // The directory is a plain path, read from inside as the report reads the
-// directory it runs in; the process works there only meanwhile.
-InstallationInfo read_installation(const std::string& directory);
+// directory it runs in; the process works there only meanwhile. Every name
+// in it is looked up in one listing of it: `listing` when the caller took
+// it just before, else one taken on the first look.
+InstallationInfo read_installation(const std::string& directory,
+                                   std::optional<platform::DirectoryListing> listing = std::nullopt);
+
+// The system's words for why a directory could not be read; lack of memory
+// as the rest of the inventory words it.
+std::string failure_reason(const std::error_code& error);
 
 }  // namespace tools

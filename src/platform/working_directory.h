@@ -16,8 +16,8 @@ namespace platform {
 
 class DirectoryVisit {
  public:
-  // Enters the directory when its listing reads to the end; otherwise the
-  // process stays where it is and failure() says why.
+  // Enters the directory; when it cannot, the process stays where it is
+  // and failure() says why.
   explicit DirectoryVisit(const std::string& path);
   // Returns, when leave() has not.
   ~DirectoryVisit();

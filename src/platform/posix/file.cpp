@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <utility>
 
+#include "platform/held_listings.h"
 #include "platform/name_resolution.h"
 #include "platform/os_error.h"
 #include "platform/posix/system_calls.h"
@@ -66,6 +67,7 @@ OpenResult failure(std::uint16_t code) { return OpenResult{File(), code}; }
 // file that somebody else holds is left intact.
 OpenResult open_locked(std::string_view path, int flags, Share share, bool empty_it = false) {
   const std::string resolved = resolve_file_name(path);
+  if ((flags & O_CREAT) != 0) HeldListings::forget_all();  // an entry may be made
   const int descriptor = os::open(resolved.c_str(), flags | O_CLOEXEC | O_NOCTTY, kNewFileMode);
   if (descriptor < 0) return failure(failed_open_code(errno, resolved));
   File file(descriptor);
@@ -192,12 +194,14 @@ std::uint16_t empty_existing_file(std::string_view path) {
 
 std::uint16_t remove_file(std::string_view path) {
   const std::string resolved = resolve_file_name(path);
+  HeldListings::forget_all();
   return os::unlink(resolved.c_str()) == 0 ? 0 : failed_open_code(errno, resolved);
 }
 
 std::uint16_t rename_file(std::string_view from, std::string_view to) {
   const std::string source = resolve_file_name(from);
   const std::string target = resolve_file_name(to);
+  HeldListings::forget_all();
   return os::rename(source.c_str(), target.c_str()) == 0 ? 0 : failed_open_code(errno, source);
 }
 

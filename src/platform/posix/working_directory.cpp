@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <memory>
 
 #include "platform/posix/system_calls.h"
 
@@ -20,22 +19,9 @@ constexpr int kReturnFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 
 std::error_code last_error() { return {errno, std::generic_category()}; }
 
-// 0 when the directory lists to its end, else the errno of the failure.
-int listing_error(const std::string& path) {
-  const std::unique_ptr<DIR, int (*)(DIR*)> stream(os::opendir(path.c_str()), os::closedir);
-  if (!stream) return errno;
-  while (os::readdir(stream.get()) != nullptr) {
-  }
-  return errno;
-}
-
 }  // namespace
 
 DirectoryVisit::DirectoryVisit(const std::string& path) {
-  if (const int error = listing_error(path); error != 0) {
-    failure_ = {error, std::generic_category()};
-    return;
-  }
   previous_ = os::open(".", kReturnFlags);
   if (previous_ < 0) {
     failure_ = last_error();
