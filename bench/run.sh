@@ -10,8 +10,17 @@
 #     the smallest table).
 #   - the start: the report on the sample installation and /bin/true, many
 #     pairs; the median of each and of the paired ratios.
+#   - the inventory: quillmark-control inventory and inventory_floor (a
+#     compiled loop doing the least any reader of an installation must do)
+#     over 1,000 and 10,000 copies of the sample installation; per size the
+#     medians and the paired ratio, the peak memory of both, and the system
+#     calls and directory scans per installation (counted by strace).
+#   - the search: quillmark-control inventory --recursive and find -type d
+#     over 20,000 empty directories side by side, and over a chain of
+#     directories 3,000 deep.
 #
-#   bench/run.sh BUILD_DIR    (RUNS=n rounds of the walk, 7 by default;
+#   bench/run.sh BUILD_DIR    (RUNS=n rounds of the walk, of the inventory
+#                              and of the search, 7 by default;
 #                              STARTS=n pairs of the start, 51 by default)
 #
 # Ratios hold on a busy machine; absolute times do not. Every run is timed
@@ -28,9 +37,10 @@ build=$(cd "$1" 2>/dev/null && pwd) || { echo "run.sh: no directory $1" >&2; exi
 report=$build/quillmark
 tool=$build/quillmark-control
 baseline=$build/bench/walk_baseline
+floor=$build/bench/inventory_floor
 timer=$build/bench/spawn_timer
 bare=/bin/true
-for program in "$report" "$tool" "$baseline" "$timer" "$bare"; do
+for program in "$report" "$tool" "$baseline" "$floor" "$timer" "$bare"; do
   [ -x "$program" ] || { echo "run.sh: $program is missing; build first" >&2; exit 1; }
 done
 sample=$(cd "$(dirname "$0")/../sample" && pwd)
@@ -54,10 +64,13 @@ trap 'rm -rf "$work"' EXIT
 # 10 MB of it, which none of the runs reads but which still made the start
 # about 5% slower.
 mkdir "$work/programs"
-strip -o "$work/programs/quillmark" "$report"
-strip -o "$work/programs/walk_baseline" "$baseline"
+for program in "$report" "$tool" "$baseline" "$floor"; do
+  strip -o "$work/programs/${program##*/}" "$program"
+done
 report=$work/programs/quillmark
 baseline=$work/programs/walk_baseline
+inventory=$work/programs/quillmark-control
+floor=$work/programs/inventory_floor
 
 # The middle value of the numbers given (the lower middle for an even count).
 median() {
@@ -65,13 +78,15 @@ median() {
 }
 
 # One timed run of a program in directory $1: sets run_wall, run_cpu,
-# run_kib, and notes the first failure of a run.
+# run_kib, and notes the first failure of a run (an exit status other than
+# 0 and $tolerated_status).
 failure_note=
+tolerated_status=0
 time_once() {
   local dir=$1 status
   shift
   read -r run_wall run_cpu run_kib status < <("$timer" "$dir" "$@")
-  if [ "$status" -ne 0 ] && [ -z "$failure_note" ]; then
+  if [ "$status" -ne 0 ] && [ "$status" -ne "$tolerated_status" ] && [ -z "$failure_note" ]; then
     failure_note="note: $1 exited with $status in $dir; the figures do not time a whole run"
   fi
 }
@@ -82,6 +97,11 @@ time_once() {
   command_report=("$report" //GT:std)
   command_baseline=("$baseline")
   command_bare=("$bare")
+  # Set per estate and per tree below.
+  command_inventory=()
+  command_floor=()
+  command_search=()
+  command_find=()
 }
 
 # Figures gathered per key (a program and a table size): lists of wall and
@@ -141,6 +161,88 @@ for round in $(seq "$starts"); do
   time_pair "$round" "$work" report bare start
 done
 
+# The estates: directories i00001, i00002, ... each holding a copy of the
+# sample installation, made in one process.
+estates=(1000 10000)
+make_estate() {
+  perl -MFile::Copy -e '
+    my ($dir, $count, @files) = @ARGV;
+    mkdir $dir or die "$dir: $!";
+    for my $i (1 .. $count) {
+      my $installation = sprintf("%s/i%05d", $dir, $i);
+      mkdir $installation or die "$installation: $!";
+      copy($_, $installation) or die "$_: $!" for @files;
+    }' "$1" "$2" "$sample/CONTROLE.OVL" "$sample/FIRMAS.DAT"
+}
+# The commands over the installations of an estate, named as the user
+# names them: by a wildcard in the estate's directory.
+# shellcheck disable=SC2034  # time_pair and count_side reach them by reference
+use_estate() {
+  local names
+  mapfile -t names < <(cd "$work/estate-$1" && printf '%s\n' i*)
+  command_inventory=("$inventory" inventory "${names[@]}")
+  command_floor=("$floor" "${names[@]}")
+}
+for n in "${estates[@]}"; do
+  make_estate "$work/estate-$n" "$n"
+done
+for round in $(seq "$runs"); do
+  for n in "${estates[@]}"; do
+    use_estate "$n"
+    time_pair "$round" "$work/estate-$n" inventory floor "estate $n"
+  done
+done
+
+# System calls and directory scans (getdents64 calls) per installation,
+# counted by strace: sets counted_calls and counted_scans.
+count_calls() {
+  local dir=$1 n=$2 trace=$work/strace.txt
+  shift 2
+  (cd "$dir" && strace -f -c -o "$trace" "$@" >/dev/null 2>&1) || true
+  counted_calls=$(awk -v n="$n" '$NF == "total" { printf "%.1f", $4 / n }' "$trace")
+  counted_scans=$(awk -v n="$n" '$NF == "getdents64" { printf "%.1f", $4 / n }' "$trace")
+}
+# The same for the command named (as time_pair names them).
+count_side() {
+  local -n command=command_$3
+  count_calls "$1" "$2" "${command[@]}"
+}
+declare -A calls scans
+if command -v strace >/dev/null; then
+  for n in "${estates[@]}"; do
+    use_estate "$n"
+    for side in inventory floor; do
+      count_side "$work/estate-$n" "$n" "$side"
+      calls["$n $side"]=$counted_calls scans["$n $side"]=$counted_scans
+    done
+  done
+fi
+
+# The search: 20,000 empty directories side by side, and a chain 3,000
+# deep, each with the sample installation at its top so that the search
+# finds one. Past the system's limit on a path's length (4,096 bytes) the
+# chain cannot be listed: the inventory says so and ends with 1.
+perl -e 'my ($dir, $count) = @ARGV; mkdir $dir or die;
+  for my $i (1 .. $count) { mkdir sprintf("%s/d%05d", $dir, $i) or die "$!" }' \
+  "$work/wide" 20000
+perl -e 'my ($dir, $depth) = @ARGV; mkdir $dir or die; chdir $dir or die;
+  for my $i (1 .. $depth) { mkdir "d" or die "$!"; chdir "d" or die "$!" }' \
+  "$work/chain" 3000
+cp "$sample/CONTROLE.OVL" "$sample/FIRMAS.DAT" "$work/wide/"
+cp "$sample/CONTROLE.OVL" "$sample/FIRMAS.DAT" "$work/chain/"
+for round in $(seq "$runs"); do
+  for tree in wide chain; do
+    # shellcheck disable=SC2034  # time_pair reaches them by reference
+    {
+      command_search=("$inventory" inventory --recursive "$tree")
+      command_find=(/usr/bin/find "$tree" -type d)
+    }
+    [ "$tree" = chain ] && tolerated_status=1
+    time_pair "$round" "$work" search find "$tree"
+    tolerated_status=0
+  done
+done
+
 small=${sizes[0]}
 large=${sizes[${#sizes[@]} - 1]}
 # Nanoseconds per record of a program, from the smallest to the largest
@@ -167,4 +269,31 @@ echo "The start: the report on the sample installation against $bare, $starts pa
 echo "report $(wall_and_cpu_ms "start report") ms, $bare $(wall_and_cpu_ms "start bare") ms," \
   "ratio $(median_of wall_ratio start) ($(median_of cpu_ratio start))," \
   "report peak $(median_of kib "start report") KiB"
+echo "The inventory: quillmark-control inventory against inventory_floor, copies of the sample"
+printf '%13s %17s %17s %13s %14s %14s %17s %17s\n' installations "inventory ms" "floor ms" \
+  ratio "inventory peak" "floor peak" "calls (scans)" "floor calls"
+for n in "${estates[@]}"; do
+  printf '%13d %17s %17s %13s %10s KiB %10s KiB %17s %17s\n' "$n" \
+    "$(wall_and_cpu_ms "estate $n inventory")" "$(wall_and_cpu_ms "estate $n floor")" \
+    "$(median_of wall_ratio "estate $n") ($(median_of cpu_ratio "estate $n"))" \
+    "$(median_of kib "estate $n inventory")" "$(median_of kib "estate $n floor")" \
+    "${calls["$n inventory"]:-?} (${scans["$n inventory"]:-?})" \
+    "${calls["$n floor"]:-?} (${scans["$n floor"]:-?})"
+done
+if command -v strace >/dev/null; then
+  echo "calls and scans are per installation: all system calls, and getdents64 calls among them"
+else
+  echo "no strace: system calls not counted (scripts/install-deps.sh installs it)"
+fi
+echo "The search: quillmark-control inventory --recursive against find -type d"
+printf '%33s %17s %17s %13s %14s %14s\n' tree "search ms" "find ms" ratio "search peak" "find peak"
+for tree in wide chain; do
+  case $tree in
+    wide) label="20,000 empty directories" ;;
+    chain) label="a chain 3,000 deep" ;;
+  esac
+  printf '%33s %17s %17s %13s %10s KiB %10s KiB\n' "$label" "$(wall_and_cpu_ms "$tree search")" \
+    "$(wall_and_cpu_ms "$tree find")" "$(median_of wall_ratio "$tree") ($(median_of cpu_ratio "$tree"))" \
+    "$(median_of kib "$tree search")" "$(median_of kib "$tree find")"
+done
 [ -z "$failure_note" ] || echo "$failure_note" >&2

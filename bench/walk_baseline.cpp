@@ -9,79 +9,18 @@
 // "while not at end: count, skip one", asking the file size again whenever
 // the cursor passes the stored count (another process may have appended).
 // It prints the count and exits 0; 1 when the table cannot be read.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <cstdint>
 #include <cstdio>
 
-// Only the layout's constants: nothing of the table layer is linked in.
-#include "tables/table_layout.h"
-
-namespace {
-
-using tables::kHeaderLengthOffset;
-using tables::kHeaderSize;
-using tables::kRecordLengthOffset;
-
-struct Cursor {
-  int fd = -1;
-  std::int64_t header_length = 0;
-  std::int64_t record_length = 1;
-  std::uint32_t record_count = 0;
-  std::uint32_t record_number = 0;
-  bool at_end = false;
-};
-
-void count_records(Cursor& cursor) {
-  struct stat status {};
-  if (::fstat(cursor.fd, &status) != 0) return;
-  std::int64_t count = (status.st_size - cursor.header_length) / cursor.record_length;
-  cursor.record_count = static_cast<std::uint32_t>(std::clamp<std::int64_t>(count, 0, UINT32_MAX - 1));
-}
-
-// The steps are calls, as they are for any program that walks a table
-// through a library of its own; inlined, the loop would fold into a few
-// instructions that no table layer could match.
-[[gnu::noinline]] void go_to_record(Cursor& cursor, std::uint32_t number) {
-  if (number > cursor.record_count) count_records(cursor);
-  bool on_record = number >= 1 && number <= cursor.record_count;
-  cursor.record_number = on_record ? number : cursor.record_count + 1;
-  cursor.at_end = !on_record;
-}
-
-[[gnu::noinline]] bool at_end(const Cursor& cursor) { return cursor.at_end; }
-
-[[gnu::noinline]] void skip_one(Cursor& cursor) { go_to_record(cursor, cursor.record_number + 1); }
-
-bool open_table(const char* path, Cursor& cursor) {
-  cursor.fd = ::open(path, O_RDONLY | O_CLOEXEC);
-  unsigned char header[kHeaderSize];
-  if (cursor.fd < 0 || ::pread(cursor.fd, header, kHeaderSize, 0) != kHeaderSize) return false;
-  cursor.header_length = header[kHeaderLengthOffset] | header[kHeaderLengthOffset + 1] << 8;
-  cursor.record_length = header[kRecordLengthOffset] | header[kRecordLengthOffset + 1] << 8;
-  if (cursor.record_length == 0) return false;
-  count_records(cursor);
-  return true;
-}
-
-}  // namespace
+#include "table_cursor.h"
 
 int main(int argc, char** argv) {
   const char* path = argc > 1 ? argv[1] : "FIRMAS.DAT";
-  Cursor cursor;
-  if (!open_table(path, cursor)) {
+  bench::Cursor cursor;
+  if (!bench::open_table(path, cursor)) {
     std::fprintf(stderr, "walk_baseline: cannot read the table %s\n", path);
     return 1;
   }
-  std::uint64_t counted = 0;
-  go_to_record(cursor, 1);
-  while (!at_end(cursor)) {
-    ++counted;
-    skip_one(cursor);
-  }
+  const std::uint64_t counted = bench::walk(cursor);
   std::printf("%llu\n", static_cast<unsigned long long>(counted));
   return 0;
 }

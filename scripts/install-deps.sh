@@ -7,6 +7,7 @@ packages=(
   cmake make g++ pkg-config
   libgtest-dev libbenchmark-dev libpcre2-dev
   nlohmann-json3-dev tmux locales time
+  strace
   mandoc
   clang libclang-rt-14-dev
 )

@@ -2,5 +2,5 @@
 #include "report/report.h"
 
 int main(int argc, char** argv) {
-  return process::start(argc, argv, "MAIN", report::kModuleName, report::MAIN);
+  return process::start(argc, argv, report::kEntryName, report::kModuleName, report::MAIN);
 }

@@ -1,9 +1,9 @@
 #include "tools/aligned_table.h"
 
 #include <algorithm>
-#include <cerrno>
 
-#include "tools/output_file.h"
+#include "platform/file_entry.h"
+#include "platform/os_error.h"
 #include "tools/tool_failure.h"
 
 namespace tools {
@@ -25,21 +25,45 @@ std::vector<std::string> cells_of(const std::string& line) {
   return cells;
 }
 
-// One stored row, without its line break; false at the end.
-bool next_line(std::FILE* file, std::string& line) {
-  line.clear();
-  for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file)) {
-    if (c == kRowEnd) return true;
-    line += static_cast<char>(c);
+constexpr std::size_t kReadPiece = 1 << 16;
+
+[[noreturn]] void fail_with_rows(const char* doing, std::uint16_t code) {
+  throw ToolFailure(std::string("cannot ") + doing + " a temporary file: " +
+                    platform::os_error_text(code));
+}
+
+// The stored rows from the start, one line at a time (without its line
+// break) to `take`.
+template <class Take>
+void read_lines(platform::File& file, Take take) {
+  if (const platform::SizeResult start = file.seek(0); start.os_error != 0) {
+    fail_with_rows("read", start.os_error);
   }
-  return !line.empty();
+  std::string piece(kReadPiece, '\0');
+  std::string line;
+  for (;;) {
+    const platform::IoResult got = file.read(piece.data(), piece.size());
+    if (got.os_error != 0) fail_with_rows("read", got.os_error);
+    for (std::size_t i = 0; i < got.bytes; ++i) {
+      if (piece[i] != kRowEnd) {
+        line += piece[i];
+        continue;
+      }
+      take(line);
+      line.clear();
+    }
+    if (got.bytes < piece.size()) break;
+  }
+  if (!line.empty()) take(line);
 }
 
 }  // namespace
 
 AlignedTable::AlignedTable(std::vector<Column> columns, TextForm form)
-    : columns_(std::move(columns)), form_(form), rows_(std::tmpfile()) {
-  if (!rows_) throw ToolFailure("cannot make a temporary file: " + os_reason(errno));
+    : columns_(std::move(columns)), form_(form) {
+  platform::OpenResult scratch = platform::create_scratch_file();
+  if (!scratch.ok()) fail_with_rows("make", scratch.os_error);
+  rows_ = std::move(scratch.file);
   for (std::size_t i = 0; i < columns_.size(); ++i) {
     widths_.push_back(0);
     measure(columns_[i].heading, i);
@@ -59,8 +83,9 @@ void AlignedTable::add_row(const std::vector<std::string>& cells) {
     line += cells[i];
   }
   line += kRowEnd;
-  if (std::fwrite(line.data(), 1, line.size(), rows_.get()) != line.size()) {
-    throw ToolFailure("cannot write a temporary file: " + os_reason(errno));
+  const platform::IoResult written = rows_.write(line);
+  if (written.bytes != line.size()) {
+    fail_with_rows("write", written.os_error != 0 ? written.os_error : platform::kDeviceError);
   }
 }
 
@@ -85,9 +110,7 @@ void AlignedTable::write(std::ostream& out) {
   std::vector<std::string> headings;
   for (const Column& c : columns_) headings.push_back(c.heading);
   out << laid_out(headings) << '\n';
-  std::rewind(rows_.get());
-  std::string line;
-  while (next_line(rows_.get(), line)) out << laid_out(cells_of(line)) << '\n';
+  read_lines(rows_, [&](const std::string& line) { out << laid_out(cells_of(line)) << '\n'; });
 }
 
 }  // namespace tools

@@ -1,16 +1,15 @@
 // A table for people: a line of headings, then the rows, each column as
 // wide as its widest cell (two blanks between columns, the last column
-// never padded). The rows wait in an anonymous temporary file while the
+// never padded). The rows wait in a scratch file, without a name, while the
 // widths are measured, so memory stays the same however many rows come.
 #pragma once
 
 #include <cstddef>
-#include <cstdio>
-#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "platform/file.h"
 #include "tools/shown_text.h"
 
 namespace tools {
@@ -34,17 +33,13 @@ class AlignedTable {
   void write(std::ostream& out);
 
  private:
-  struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-  };
-
   void measure(const std::string& cell, std::size_t column);
   std::string laid_out(const std::vector<std::string>& cells) const;
 
   std::vector<Column> columns_;
   TextForm form_;
   std::vector<std::size_t> widths_;
-  std::unique_ptr<std::FILE, FileCloser> rows_;
+  platform::File rows_;
 };
 
 }  // namespace tools

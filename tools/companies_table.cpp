@@ -1,10 +1,8 @@
 #include "tools/companies_table.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <memory>
 
 #include "tools/output_file.h"
 #include "tools/tool_failure.h"
@@ -16,11 +14,6 @@ constexpr char kCitySeparator = '|';
 constexpr const char* kGeneratedName = "EMPRESA ";
 constexpr std::size_t kNameField = 1;
 constexpr std::size_t kCityField = 2;
-constexpr std::size_t kWriteBuffer = 1 << 20;
-
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
 
 std::size_t field_length(std::size_t field) {
   return static_cast<std::size_t>(company_fields()[field].length);
@@ -51,7 +44,7 @@ std::vector<bool> deleted_marks(const CompaniesRequest& request, std::uint32_t c
   return marks;
 }
 
-int write_records(std::FILE* out, const CompaniesRequest& request, std::uint32_t count,
+std::uint16_t write_records(platform::File& out, const CompaniesRequest& request, std::uint32_t count,
                   const std::vector<bool>& deleted) {
   TableShape shape;
   shape.last_update = request.last_update;
@@ -68,20 +61,6 @@ int write_records(std::FILE* out, const CompaniesRequest& request, std::uint32_t
                          r.values[kCityField].clear();
                        }
                      });
-}
-
-// The stream's own close can fail too (a delayed write error).
-int write_file(const std::string& path, const CompaniesRequest& request, std::uint32_t count,
-               const std::vector<bool>& deleted) {
-  std::FILE* out = std::fopen(path.c_str(), "wb");
-  if (out == nullptr) return errno;
-  std::unique_ptr<std::FILE, FileCloser> guard(out);
-  std::setvbuf(out, nullptr, _IOFBF, kWriteBuffer);
-  int reason = write_records(out, request, count, deleted);
-  errno = 0;
-  int closed = std::fclose(guard.release());
-  if (reason == 0 && closed != 0) reason = errno != 0 ? errno : EIO;
-  return reason;
 }
 
 }  // namespace
@@ -134,12 +113,11 @@ TableDate table_date_now() {
 void write_companies_table(const CompaniesRequest& request) {
   std::uint32_t count = record_count(request);
   std::vector<bool> deleted = deleted_marks(request, count);
-  OutputClaim claim = claim_output(request.path, request.replace);
-  int reason = write_file(claim.path, request, count, deleted);
-  if (reason != 0) {
-    discard_output(claim);
-    throw ToolFailure(claim.path + ": cannot write: " + os_reason(reason));
+  OutputFile out(request.path, request.replace);
+  if (const std::uint16_t code = write_records(out.file(), request, count, deleted)) {
+    fail_to_write(out.path(), code);
   }
+  out.commit();
 }
 
 }  // namespace tools

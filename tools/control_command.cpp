@@ -1,6 +1,7 @@
 #include "tools/control_command.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <initializer_list>
 #include <iomanip>
@@ -8,6 +9,7 @@
 #include <sstream>
 
 #include "core/version.h"
+#include "platform/os_error.h"
 #include "report/descramble.h"
 #include "tools/command_line.h"
 #include "tools/companies_table.h"
@@ -76,7 +78,8 @@ constexpr const char* kDetails =
     "           --json       one JSON object per line (texts in UTF-8), with the\n"
     "                        members directory, control_file, numemp, companies,\n"
     "                        company_name, copy_id, disk_number, users and error\n"
-    "           --recursive  every directory under DIR that holds a control file\n"
+    "           --recursive  every directory under DIR that holds a control file or\n"
+    "                        FIRMAS.DAT (one without its control file is broken)\n"
     "           Exit status 0 when every installation was read, else 1.\n"
     "\n"
     "Texts follow the locale (LC_ALL, else LC_CTYPE, else LANG): in a UTF-8 locale\n"
@@ -188,8 +191,6 @@ int run_list(const std::vector<std::string>& arguments, std::ostream& out, std::
     }
   }
   write_listing(contents, out, shown_form(line, locale));
-  out.flush();
-  if (!out) throw ToolFailure("cannot write the listing");
   if (contents.damage) {
     err << kProgram << path << ": record " << contents.records.size() + 1
         << " is damaged: " << shown_text(*contents.damage, shown_form(line, locale)) << '\n';
@@ -243,12 +244,19 @@ bool asks_for(const std::vector<std::string>& arguments, std::initializer_list<c
   return false;
 }
 
-}  // namespace
+// Output that could not be written (a full disk, an I/O error) fails the
+// run, with one line that says why. errno holds the write's reason: it was
+// cleared before the output began.
+int output_finished(std::ostream& out, std::ostream& err, int code) {
+  out.flush();
+  if (out) return code;
+  const int reason = errno != 0 ? errno : EIO;
+  err << kProgram << "cannot write to standard output: "
+      << platform::os_error_text(platform::os_error_code(reason)) << '\n';
+  return kFailed;
+}
 
-std::string control_usage() { return std::string(kSynopsis) + kDetails; }
-
-int run_control_command(const std::vector<std::string>& arguments, std::ostream& out,
-                        std::ostream& err) {
+int run(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
   if (asks_for(arguments, {"--help", "-h"})) {
     out << control_usage();
     return kDone;
@@ -266,6 +274,16 @@ int run_control_command(const std::vector<std::string>& arguments, std::ostream&
     err << kProgram << e.what() << '\n';
     return kFailed;
   }
+}
+
+}  // namespace
+
+std::string control_usage() { return std::string(kSynopsis) + kDetails; }
+
+int run_control_command(const std::vector<std::string>& arguments, std::ostream& out,
+                        std::ostream& err) {
+  errno = 0;
+  return output_finished(out, err, run(arguments, out, err));
 }
 
 }  // namespace tools

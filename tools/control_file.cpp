@@ -6,6 +6,7 @@
 #include "core/file_name_options.h"
 #include "platform/file.h"
 #include "platform/file_names.h"
+#include "platform/os_error.h"
 #include "tools/output_file.h"
 #include "tools/runtime_services.h"
 #include "tools/tool_failure.h"
@@ -28,20 +29,20 @@ void expect_name_kept(const std::string& path, const core::Settings& settings) {
   }
 }
 
-void save_variables(const WriteRequest& request, const std::string& path) {
+void save_variables(const WriteRequest& request, OutputFile& out) {
   RuntimeServices s;
   // The file is written under the name given, with no ".mem" added.
   s.settings.put(core::setting::defextensions, core::Value::logical(false));
-  expect_name_kept(path, s.settings);
+  expect_name_kept(request.path, s.settings);
   try {
     core::call_routine(s.call_stack, kRoutineName, kModuleName, [&] {
       for (const Assignment& a : request.variables) s.store.assign_variable(a.name, a.value);
-      variables::SaveRequest save(path);
+      variables::SaveRequest save(out.path());
       save.long_names = request.long_names;
-      variables::save_memory_file(s, s.store, save);
+      variables::save_memory_file(s, s.store, save, out.file());
     });
   } catch (const RuntimeFailure& e) {
-    throw ToolFailure(e.operation() + ": cannot create: " + file_layer_reason(e.os_code()));
+    fail_to_write(out.path(), e.os_code());
   }
 }
 
@@ -78,26 +79,32 @@ std::string damage_text(const variables::RestoreFailure& failure) {
 }  // namespace
 
 void write_control_file(const WriteRequest& request) {
-  OutputClaim claim = claim_output(request.path, request.replace);
-  try {
-    save_variables(request, claim.path);
-    if (!holds_all(read_control_file(claim.path, request.long_names), request.variables)) {
-      throw ToolFailure(claim.path + ": the file does not read back as written (is the disk full?)");
-    }
-  } catch (const ToolFailure&) {
-    discard_output(claim);
-    throw;
+  OutputFile out(request.path, request.replace);
+  save_variables(request, out);
+  const platform::SizeResult start = out.file().seek(0);
+  if (start.os_error != 0) fail_to_write(out.path(), start.os_error);
+  ControlFileContents written = read_control_records(out.file(), request.long_names);
+  if (!holds_all(written, request.variables)) {
+    throw ToolFailure(out.path() + ": the file does not read back as written (" +
+                      written.damage.value_or("is the disk full?") + ")");
   }
+  out.commit();
 }
 
 ControlFileContents read_control_file(const std::string& path, bool long_names) {
   platform::OpenResult opened =
       platform::open_file(path, platform::Access::read_only, platform::Share::shared);
-  if (!opened.ok()) throw ToolFailure(path + ": cannot open: " + file_layer_reason(opened.os_error));
+  if (!opened.ok()) {
+    throw ToolFailure(path + ": cannot open: " + platform::os_error_text(opened.os_error));
+  }
+  return read_control_records(opened.file, long_names);
+}
+
+ControlFileContents read_control_records(platform::File& file, bool long_names) {
   std::uint16_t read_error = 0;
   variables::MemoryFileReader reader(
       [&](char* buffer, std::size_t count) {
-        platform::IoResult r = opened.file.read(buffer, count);
+        platform::IoResult r = file.read(buffer, count);
         if (r.os_error != 0) read_error = r.os_error;
         return r.bytes;
       },
@@ -107,7 +114,7 @@ ControlFileContents read_control_file(const std::string& path, bool long_names) 
   for (;;) {
     variables::MemoryFileReader::Step step = reader.next(record);
     if (read_error != 0) {
-      contents.damage = "read error: " + file_layer_reason(read_error);
+      contents.damage = "read error: " + platform::os_error_text(read_error);
       return contents;
     }
     if (step == variables::MemoryFileReader::Step::end) return contents;

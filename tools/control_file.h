@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/file.h"
 #include "tools/control_values.h"
 #include "variables/memory_file_reader.h"
 
@@ -19,10 +20,11 @@ struct WriteRequest {
   bool long_names = false;
 };
 
-// Writes the variables (the file holds them in name order) and reads the
-// file back to make sure it holds them. ToolFailure when the file exists
-// and may not be replaced, cannot be created, or does not read back; a
-// file this run created is then removed.
+// Writes the variables (the file holds them in name order) beside the
+// file's name, reads them back to make sure the file holds them, and puts
+// it in place (output_file.h). ToolFailure when the file exists and may
+// not be replaced, cannot be created, or does not read back; the old file
+// (or none) then stays.
 void write_control_file(const WriteRequest& request);
 
 struct ControlFileContents {
@@ -34,5 +36,7 @@ struct ControlFileContents {
 
 // Reads every record of the file. ToolFailure when it cannot be opened.
 ControlFileContents read_control_file(const std::string& path, bool long_names);
+// Reads every record from the file's current position.
+ControlFileContents read_control_records(platform::File& file, bool long_names);
 
 }  // namespace tools

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "platform/ascii_case.h"
+#include "report/control_steps.h"
 #include "tools/tool_failure.h"
 #include "values/dates.h"
 
@@ -209,16 +210,17 @@ Assignment parse_assignment(std::string_view argument, std::size_t name_limit, T
 }
 
 std::optional<report::OffsetPair> scrambling_of(std::string_view name) {
-  if (name == "NOMEMP1001") return report::kNameOffsets;
-  if (name == "NO_HD" || name == "NO_US1") return report::kNumberOffsets;
+  for (const report::ControlValue& control : report::kControlValues) {
+    if (name == control.name) return control.scrambled;
+  }
   return std::nullopt;
 }
 
 std::optional<std::string> kind_warning(const Assignment& variable) {
-  static constexpr std::string_view kReadByTheReport[] = {"NUMEMP", "NOMEMP1001", "NVERSAO1",
-                                                          "NO_HD", "NO_US1"};
   bool read = false;
-  for (std::string_view name : kReadByTheReport) read = read || variable.name == name;
+  for (const report::ControlValue& control : report::kControlValues) {
+    read = read || variable.name == control.name;
+  }
   if (!read || variable.value.is_text()) return std::nullopt;
   char letter = kind_letter(variable.value);
   std::string warning = variable.name + " is a " + kind_name(letter) + " (" + letter +

@@ -1,31 +1,23 @@
 #include "tools/installation.h"
 
-#include <array>
-#include <filesystem>
+#include <cmath>
+#include <cerrno>
+#include <new>
 #include <stdexcept>
 #include <system_error>
+#include <utility>
 
-#include "core/change_setting.h"
-#include "core/file_name_options.h"
-#include "platform/file_search.h"
 #include "platform/name_resolution.h"
-#include "report/descramble.h"
+#include "platform/held_listings.h"
+#include "platform/working_directory.h"
+#include "report/control_steps.h"
 #include "tools/runtime_services.h"
-#include "values/compare.h"
-#include "values/operators.h"
-#include "variables/name_test.h"
+#include "tools/tool_failure.h"
 
 namespace tools {
 namespace {
 
 using core::Value;
-
-constexpr std::array<const char*, 2> kControlFiles = {"CONTROLE.OVL", "CONTROLE.IC"};
-constexpr const char* kTableTested = "FIRMAS.DAT";
-constexpr const char* kTableOpened = "firmas.dat";
-constexpr const char* kRoutineName = "INVENTORY";
-constexpr const char* kModuleName = "quillmark-control";
-constexpr int kNameTestOptions = 11;
 
 // A failure the report meets without an error: a file it does not find.
 class InstallationFailure : public std::runtime_error {
@@ -33,92 +25,64 @@ class InstallationFailure : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-class InstallationReader {
+// The inventory's sink: the values the report would print, kept.
+class InstallationSink : public report::ControlSink {
  public:
-  explicit InstallationReader(InstallationInfo& info) : info_(info) {
-    s_.settings.put(core::setting::default_dir, Value::text(info.directory));
+  explicit InstallationSink(InstallationInfo& info) : info_(info) {}
+
+  void clear_screen() override {}
+
+  void print(const report::Printed& printed) override {
+    switch (printed.shown) {
+      case report::Shown::no_control_file:
+        throw InstallationFailure(std::string("no control file: neither ") +
+                                  report::kControlFiles[0] + " nor " + report::kControlFiles[1] +
+                                  " found");
+      case report::Shown::no_companies_table:
+        throw InstallationFailure(std::string("no companies table: ") + report::kTableTested +
+                                  " not found");
+      case report::Shown::numemp: info_.numemp = printed.value.as_text(); break;
+      case report::Shown::companies: info_.companies = counted(printed.value); break;
+      case report::Shown::company_name: info_.company_name = printed.value.as_text(); break;
+      case report::Shown::copy_id: info_.copy_id = printed.value.as_text(); break;
+      case report::Shown::disk_number: info_.disk_number = printed.value.as_text(); break;
+      case report::Shown::users: info_.users = printed.value.as_text(); break;
+      case report::Shown::blank:
+      case report::Shown::users_label: break;
+    }
   }
 
-  void read() {
-    core::call_routine(s_.call_stack, kRoutineName, kModuleName, [&] {
-      restore_control_file();
-      info_.numemp = joined_text("NUMEMP", "Numero de Empresas:");
-      core::change_setting(s_.settings, s_.errors, core::setting::deleted, Value::text("off"));
-      info_.companies = counted_companies();
-      info_.company_name = unscrambled("NOMEMP1001", report::kNameOffsets);
-      info_.copy_id = joined_text("NVERSAO1", "Copia: ");
-      info_.disk_number = unscrambled("NO_HD", report::kNumberOffsets);
-      if (names_something("NO_US1")) info_.users = unscrambled("NO_US1", report::kNumberOffsets);
-    });
+  void restoring(const char* name) override {
+    info_.control_file = platform::resolve_file_name(name);
+    step_ = *info_.control_file;
   }
+  // The table's errors name it.
+  void counting() override { step_.clear(); }
+  void reading(const char* name) override { step_ = name; }
 
   // The name of the file or variable the failing step was about, when the
   // runtime's message does not name it.
   const std::string& step() const { return step_; }
 
  private:
-  bool exists(const char* name) {
-    return platform::file_exists(name, core::file_name_options(s_.settings));
-  }
-
-  void restore_control_file() {
-    for (const char* name : kControlFiles) {
-      if (!exists(name)) continue;
-      info_.control_file =
-          std::filesystem::path(platform::resolve_file_name(in_directory(name))).filename().string();
-      step_ = *info_.control_file;
-      variables::RestoreRequest restore(name);
-      restore.additive = true;
-      variables::restore_memory_file(s_, s_.store, restore);
-      return;
-    }
-    throw InstallationFailure("no control file: neither CONTROLE.OVL nor CONTROLE.IC found");
-  }
-
-  std::uint32_t counted_companies() {
-    step_.clear();
-    if (!exists(kTableTested)) throw InstallationFailure("no companies table: FIRMAS.DAT not found");
-    tables::TableToOpen table(kTableOpened);
-    table.shared = true;
-    s_.work_areas.open_table(table);
-    s_.work_areas.go_top();
-    std::uint32_t count = 0;
-    while (!s_.work_areas.at_end()) {
-      ++count;
-      s_.work_areas.skip_records();
-    }
-    return count;
-  }
-
-  // A text the report joins to its label: any other kind fails the join.
-  std::string joined_text(const char* name, const char* label) {
-    step_ = name;
-    Value value = s_.store.read_name(name);
-    values::add(s_.errors, Value::text(label), value);
-    return value.as_text();
-  }
-
-  std::string unscrambled(const char* name, report::OffsetPair offsets) {
-    step_ = name;
-    Value text = report::LESENHA(s_, s_.store.read_name(name), Value::whole(offsets.even_offset),
-                                 Value::whole(offsets.odd_offset));
-    return text.as_text();
-  }
-
-  // The report's test: the name test's answer differs from "U".
-  bool names_something(const char* name) {
-    std::string type = variables::expression_type(s_.store, name, kNameTestOptions);
-    return values::compare_text(s_.settings, type, "U") != 0;
-  }
-
-  std::string in_directory(const char* name) const {
-    return (std::filesystem::path(info_.directory) / name).string();
+  // The count as the report prints it: a number, rounded to a whole one.
+  static std::int64_t counted(const Value& count) {
+    return count.is_whole_number() ? count.as_whole() : std::llround(count.as_double());
   }
 
   InstallationInfo& info_;
-  RuntimeServices s_;
   std::string step_;
 };
+
+// The report's steps on fresh runtime services, in the current directory
+// (the installation's); the steps run in an activation named as the
+// report's.
+void read_steps(InstallationSink& sink) {
+  RuntimeServices s;
+  core::call_routine(s.call_stack, report::kEntryName, report::kModuleName, [&] {
+    report::run_control_steps({s, s.store, s.work_areas}, sink);
+  });
+}
 
 // The runtime's message, with the file or variable it was about in front
 // when it does not name it itself.
@@ -129,38 +93,58 @@ std::string failure_text(const std::string& message, const std::string& step) {
 
 }  // namespace
 
-InstallationInfo read_installation(const std::string& directory) {
+std::string failure_reason(const std::error_code& error) {
+  if (error == std::errc::not_enough_memory) return "out of memory";
+  return error.message();
+}
+
+namespace {
+
+std::string unlisted_reason(int error) {
+  if (error == ENOENT) return "no such directory";
+  if (error == ENOTDIR) return "not a directory";
+  return "cannot read the directory: " +
+         failure_reason(std::error_code(error, std::system_category()));
+}
+
+}  // namespace
+
+InstallationInfo read_installation(const std::string& directory,
+                                   std::optional<platform::DirectoryListing> listing) {
   InstallationInfo info;
   info.directory = directory;
-  std::error_code error;
-  std::filesystem::file_status status = std::filesystem::status(directory, error);
-  if (error && error != std::errc::no_such_file_or_directory) {
-    info.error = "cannot read the directory: " + error.message();
+  // One listing answers every name looked up in the directory; one that
+  // cannot be read to its end is a directory that cannot be read.
+  if (!listing) listing = platform::list_directory(directory);
+  if (!listing->complete) {
+    info.error = unlisted_reason(listing->error);
     return info;
   }
-  if (!std::filesystem::is_directory(status)) {
-    info.error = std::filesystem::exists(status) ? "not a directory" : "no such directory";
+  // Read from inside, as the report runs: the directory's name never
+  // passes through the runtime's file-name rules.
+  platform::DirectoryVisit visit(directory);
+  if (!visit.entered()) {
+    info.error = "cannot read the directory: " + failure_reason(visit.failure());
     return info;
   }
-  InstallationReader reader(info);
+  std::optional<platform::HeldListings> one_listing(std::in_place, "", std::move(*listing));
+  InstallationSink sink(info);
   try {
-    reader.read();
+    read_steps(sink);
   } catch (const InstallationFailure& e) {
     info.error = e.what();
   } catch (const RuntimeFailure& e) {
-    info.error = failure_text(e.what(), reader.step());
+    info.error = failure_text(e.what(), sink.step());
+  } catch (const std::bad_alloc&) {
+    // The runtime's services are gone with their memory; the next
+    // installation starts afresh.
+    info.error = "out of memory";
+  }
+  one_listing.reset();
+  if (!visit.leave()) {
+    throw ToolFailure("cannot return to the working directory: " + failure_reason(visit.failure()));
   }
   return info;
-}
-
-bool holds_control_file(const std::string& directory) {
-  core::Settings settings;
-  settings.put(core::setting::default_dir, Value::text(directory));
-  platform::FileNameOptions options = core::file_name_options(settings);
-  for (const char* name : kControlFiles) {
-    if (platform::file_exists(name, options)) return true;
-  }
-  return false;
 }
 
 }  // namespace tools

@@ -1,18 +1,29 @@
-// Reading the control information of one installation through the
-// runtime's own services, step by step as the report reads it: the first
-// control file found (CONTROLE.OVL, else CONTROLE.IC) restored into
-// variables, NUMEMP, the companies table counted with its deleted records,
-// then the company name, the copy identifier, the disk number and the
-// users, the scrambled ones unscrambled by LESENHA. The report's own checks
-// apply: a value of the wrong kind fails as the report would fail on it.
+// Reading the control information of one installation: the report's own
+// steps (report/control_steps) run on fresh runtime services, and what
+// they would print is kept. So every value is the one the report shows,
+// read in the same order: the first control file found (CONTROLE.OVL,
+// else CONTROLE.IC) restored into variables, NUMEMP, the companies table
+// counted in XCOD with its deleted records, then the company name, the
+// copy identifier, the disk number and the users, the scrambled ones
+// unscrambled by LESENHA. A field of the companies table shadows a
+// control variable or the counter as it does in the report, and the
+// report's failures are failures here.
+//
+// Two differences are deliberate: a missing companies table, which the
+// report only mentions, is a failure here; and an error the report settles
+// without a word (the table held by another program) is a failure too.
 //
 // Nothing is written into the installation and nothing ends the process:
-// the first failure ends the reading of this installation only.
+// the first failure, exhausted memory included, ends the reading of this
+// installation only.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <system_error>
+
+#include "platform/directory_listing.h"
 
 namespace tools {
 
@@ -21,7 +32,7 @@ struct InstallationInfo {
   std::string directory;                    // as given
   std::optional<std::string> control_file;  // the name as it is on disk
   std::string numemp;
-  std::uint32_t companies = 0;  // records, deleted ones included
+  std::int64_t companies = 0;  // XCOD after the count: the records, deleted ones included
   std::string company_name;
   std::string copy_id;
   std::string disk_number;
@@ -31,9 +42,15 @@ struct InstallationInfo {
   std::optional<std::string> error;
 };
 
-InstallationInfo read_installation(const std::string& directory);
+// The directory is a plain path, read from inside as the report reads the
+// directory it runs in; the process works there only meanwhile. Every name
+// in it is looked up in one listing of it: `listing` when the caller took
+// it just before, else one taken on the first look.
+InstallationInfo read_installation(const std::string& directory,
+                                   std::optional<platform::DirectoryListing> listing = std::nullopt);
 
-// True when the directory holds a control file (any letter case).
-bool holds_control_file(const std::string& directory);
+// The system's words for why a directory could not be read; lack of memory
+// as the rest of the inventory words it.
+std::string failure_reason(const std::error_code& error);
 
 }  // namespace tools

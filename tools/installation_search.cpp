@@ -1,46 +1,92 @@
 #include "tools/installation_search.h"
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 #include <vector>
 
+#include "platform/file_names.h"
 #include "tools/installation.h"
 
 namespace tools {
 namespace {
 
-namespace fs = std::filesystem;
+constexpr std::array<const char*, 3> kInstallationFiles = {"CONTROLE.OVL", "CONTROLE.IC",
+                                                           "FIRMAS.DAT"};
 
-// The subdirectories of `directory` that are not links, in name order.
-std::vector<std::string> subdirectories(const std::string& directory, std::error_code& error) {
-  std::vector<std::string> names;
-  fs::directory_iterator entries(directory, error);
-  for (; !error && entries != fs::directory_iterator(); entries.increment(error)) {
-    std::error_code ignored;
-    if (entries->is_directory(ignored) && !entries->is_symlink(ignored)) {
-      names.push_back(entries->path().filename().string());
+// A link is followed, as opening the file would follow it.
+bool is_file(const std::string& directory, const platform::ListedEntry& entry) {
+  switch (entry.kind) {
+    case platform::ListedKind::directory:
+      return false;
+    case platform::ListedKind::other:
+      return true;
+    default: {
+      std::error_code error;
+      const std::filesystem::path path = std::filesystem::path(directory) / entry.name;
+      const auto status = std::filesystem::status(path, error);
+      return !error && std::filesystem::exists(status) && !std::filesystem::is_directory(status);
     }
   }
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
-void search(const std::string& directory, const SearchVisitor& visit) {
-  if (holds_control_file(directory)) visit.installation(directory);
-  std::error_code error;
-  std::vector<std::string> names = subdirectories(directory, error);
-  if (error) {
-    visit.unreadable(directory, error.message());
-    return;
+// A directory on the way down: the length of its path (the path of the
+// deepest one is the only one held) and the names of its subdirectories
+// not yet visited, the next one last.
+struct Level {
+  std::size_t path_length;
+  std::vector<std::string> waiting;
+};
+
+// Lists the directory once: hands it to the visitor when it is an
+// installation, and gives the subdirectories to visit (not links).
+std::vector<std::string> visit_directory(const std::string& directory,
+                                         const SearchVisitor& visit) {
+  platform::DirectoryListing listing = platform::list_directory(directory);
+  std::vector<std::string> subdirectories;
+  if (!listing.complete) {
+    visit.unreadable(directory, failure_reason(std::error_code(listing.error, std::system_category())));
+    return subdirectories;
   }
-  for (const std::string& name : names) search((fs::path(directory) / name).string(), visit);
+  for (const platform::ListedEntry& entry : listing.entries) {
+    if (entry.kind == platform::ListedKind::directory) subdirectories.push_back(entry.name);
+  }
+  std::sort(subdirectories.begin(), subdirectories.end(), std::greater<>());
+  if (counts_as_installation(directory, listing)) visit.installation(directory, std::move(listing));
+  return subdirectories;
 }
 
 }  // namespace
 
+bool counts_as_installation(const std::string& directory,
+                            const platform::DirectoryListing& listing) {
+  for (const char* name : kInstallationFiles) {
+    const platform::ListedEntry* entry = platform::first_match_ignoring_case(listing, name);
+    if (entry != nullptr && is_file(directory, *entry)) return true;
+  }
+  return false;
+}
+
 void find_installations(const std::string& root, const SearchVisitor& visit) {
-  search(root, visit);
+  std::string path = root;
+  std::vector<Level> way_down;
+  way_down.push_back({path.size(), visit_directory(path, visit)});
+  while (!way_down.empty()) {
+    Level& level = way_down.back();
+    if (level.waiting.empty()) {
+      way_down.pop_back();
+      continue;
+    }
+    path.resize(level.path_length);
+    constexpr char kSeparator = platform::kNativeSeparator;
+    if (!path.empty() && path.back() != kSeparator) path += kSeparator;
+    path += level.waiting.back();
+    level.waiting.pop_back();
+    std::vector<std::string> below = visit_directory(path, visit);
+    way_down.push_back({path.size(), std::move(below)});
+  }
 }
 
 }  // namespace tools

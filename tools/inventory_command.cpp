@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "tools/aligned_table.h"
 #include "tools/command_line.h"
@@ -9,7 +10,6 @@
 #include "tools/installation_search.h"
 #include "tools/inventory_output.h"
 #include "tools/progress_line.h"
-#include "tools/tool_failure.h"
 
 namespace tools {
 namespace {
@@ -27,9 +27,12 @@ class Inventory {
     if (!json) table_.emplace(inventory_columns(), form);
   }
 
-  void read(const std::string& directory) {
+  // The names in the directory are looked up in one listing of it, taken
+  // while it is read or handed over by the search.
+  void read(const std::string& directory,
+            std::optional<platform::DirectoryListing> listing = std::nullopt) {
     progress_.reading(done_, directory);
-    show(read_installation(directory));
+    show(read_installation(directory, std::move(listing)));
   }
 
   void unreadable(const std::string& directory, const std::string& reason) {
@@ -41,14 +44,16 @@ class Inventory {
 
   void search(const std::string& root) {
     std::size_t before = done_;
-    find_installations(root, {[this](const std::string& d) { read(d); },
+    find_installations(root, {[this](const std::string& d, platform::DirectoryListing listing) {
+                                read(d, std::move(listing));
+                              },
                               [this](const std::string& d, const std::string& reason) {
                                 unreadable(d, reason);
                               }});
     if (done_ == before) {
       progress_.erase();
       err_ << "quillmark-control: " << root << ": no installation found (no directory "
-           << "holding CONTROLE.OVL or CONTROLE.IC)\n";
+           << "holding CONTROLE.OVL, CONTROLE.IC or FIRMAS.DAT)\n";
       clean_ = false;
     }
   }
@@ -56,8 +61,6 @@ class Inventory {
   int finish() {
     progress_.erase();
     if (table_) table_->write(out_);
-    out_.flush();
-    if (!out_) throw ToolFailure("cannot write the inventory");
     return clean_ ? kAllClean : kNotAllClean;
   }
 

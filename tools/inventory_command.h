@@ -4,7 +4,7 @@
 // report reads it, and shows its control information: an aligned table in
 // the locale's character set, or with --json one JSON object per line.
 // With --recursive every directory under each DIR that holds a control
-// file is an installation. A broken installation gets a line with its
+// file or the companies table is an installation. A broken installation gets a line with its
 // error and never stops the others; nothing is written into any of them.
 #pragma once
 

@@ -1,12 +1,7 @@
 #include "tools/output_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-
+#include "platform/file_entry.h"
+#include "platform/file_names.h"
 #include "platform/name_resolution.h"
 #include "platform/os_error.h"
 #include "tools/tool_failure.h"
@@ -14,61 +9,85 @@
 namespace tools {
 namespace {
 
-#ifdef _WIN32
-// Windows has no links for lstat to tell from their targets, and no
-// descriptors handed to child processes unless asked.
-constexpr int kNotInherited = O_NOINHERIT | O_BINARY;
-bool exists(const std::string& path) {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0;
-}
-#else
-constexpr int kNotInherited = O_CLOEXEC;
-bool exists(const std::string& path) {
-  struct stat info {};
-  return ::lstat(path.c_str(), &info) == 0;
-}
-#endif
+// Side names that a writer may have taken: the side name, then ".1" to
+// ".99" (ReplacementFile).
+constexpr int kSideNames = 100;
+constexpr const char* kSidePrefix = "_";
 
 [[noreturn]] void refuse_existing(const std::string& path, const std::string& existing) {
   std::string as = existing == path ? "" : " (as " + existing + ")";
   throw ToolFailure(path + ": the file exists" + as + "; --force replaces it");
 }
 
+std::string::size_type name_start(const std::string& path) {
+  const auto slash = path.find_last_of(std::string("/") + platform::kNativeSeparator);
+  return slash == std::string::npos ? 0 : slash + 1;
+}
+
+// A side file whose writer is gone (killed, or its machine stopped) holds
+// no lock: it is removed. The names were taken in order, so the first
+// missing one ends the search.
+void clear_abandoned_side_files(const std::string& side_path) {
+  for (int n = 0; n < kSideNames; ++n) {
+    const std::string name = n == 0 ? side_path : side_path + "." + std::to_string(n);
+    if (platform::remove_unheld_file(name) == platform::kFileNotFound) return;
+  }
+}
+
 }  // namespace
 
-std::string os_reason(int errno_value) { return std::strerror(errno_value); }
-
-std::string file_layer_reason(std::uint16_t code) {
-  switch (code) {
-    case platform::kFileNotFound: return os_reason(ENOENT);
-    case platform::kPathNotFound: return os_reason(ENOTDIR);
-    case platform::kAccessDenied: return os_reason(EACCES);
-    case platform::kSharingViolation: return "access denied or the file is in use";
-    default: return os_reason(code);
-  }
+void fail_to_write(const std::string& path, std::uint16_t os_error) {
+  throw ToolFailure(path + ": cannot write: " + platform::os_error_text(os_error));
 }
 
-OutputClaim claim_output(const std::string& path, bool replace) {
-  std::string existing = platform::resolve_file_name(path);
-  if (exists(existing)) {
+OutputFile::OutputFile(const std::string& path, bool replace) : path_(path), replace_(replace) {
+  const platform::EntryResult entry = platform::entry_kind(path);
+  if (entry.os_error != 0) {
+    throw ToolFailure(path + ": cannot create: " + platform::os_error_text(entry.os_error));
+  }
+  if (entry.kind != platform::EntryKind::missing) {
+    const std::string existing = platform::resolve_file_name(path);
     if (!replace) refuse_existing(path, existing);
-    return {existing, false};
+    if (entry.kind != platform::EntryKind::regular_file) {
+      throw ToolFailure(path + ": not a regular file; it is left as it is");
+    }
+    path_ = existing;
   }
-  // O_EXCL: a file that appeared since the test is not replaced either.
-  int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | kNotInherited, 0666);
-  if (descriptor < 0) {
-    int reason = errno;
-    if (reason == EEXIST && replace) return {path, false};
-    if (reason == EEXIST) refuse_existing(path, path);
-    throw ToolFailure(path + ": cannot create: " + os_reason(reason));
+  const std::string side_name = kSidePrefix + path_.substr(name_start(path_));
+  const std::string resolved = platform::resolve_file_name(path_);
+  const std::string side_path = resolved.substr(0, name_start(resolved)) + side_name;
+  clear_abandoned_side_files(side_path);
+  const platform::EndingSignalsHeld held;
+  replacement_.emplace(path_, side_name);
+  if (!replacement_->is_open()) {
+    // A create that failed after the file was made (its lock, its checks)
+    // leaves it without a holder: it goes as any abandoned side file.
+    clear_abandoned_side_files(side_path);
+    throw ToolFailure(path + ": cannot create: " +
+                      platform::os_error_text(replacement_->os_error()));
   }
-  ::close(descriptor);
-  return {path, true};
+  watch_.emplace(replacement_->name());
+  if (entry.kind == platform::EntryKind::missing) return;
+  if (const std::uint16_t code = platform::copy_permissions(path_, replacement_->name())) {
+    throw ToolFailure(path + ": cannot create: " + platform::os_error_text(code));
+  }
 }
 
-void discard_output(const OutputClaim& claim) {
-  if (claim.created) ::unlink(claim.path.c_str());
+OutputFile::~OutputFile() {
+  const platform::EndingSignalsHeld held;
+  replacement_.reset();
+  watch_.reset();
+}
+
+void OutputFile::commit() {
+  // A file that appeared under the name meanwhile is not replaced either.
+  if (!replace_ && platform::entry_kind(path_).kind != platform::EntryKind::missing) {
+    refuse_existing(path_, platform::resolve_file_name(path_));
+  }
+  const platform::EndingSignalsHeld held;
+  const std::uint16_t code = replacement_->commit();
+  watch_.reset();
+  if (code != 0) fail_to_write(path_, code);
 }
 
 }  // namespace tools

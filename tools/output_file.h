@@ -1,33 +1,55 @@
-// Claiming the file the companion command is about to write.
+// The files the companion command writes. Each is written beside its final
+// name and renamed into place once it is complete, so the directory holds
+// the old file (or none) or the whole new one, whenever the run stops.
 //
-// An existing file is never replaced unless the caller says so. File names
-// are matched without regard to letter case, as the runtime matches them
-// when it opens a file: with "FIRMAS.DAT" present, "firmas.dat" names it
-// too, so that name is taken as existing and, when replacing, the file
-// that exists is the one replaced.
+// An existing file is never replaced unless the caller says so, and then
+// only a regular file: a link, a directory, a device or a FIFO under the
+// name is left as it is. File names are matched without regard to letter
+// case, as the runtime matches them when it opens a file: with
+// "FIRMAS.DAT" present, "firmas.dat" names it too, so that name is taken
+// as existing and, when replacing, the file that exists is the one
+// replaced.
 #pragma once
 
-#include <cstdint>
+#include <optional>
 #include <string>
+
+#include "platform/file.h"
+#include "platform/replacement_file.h"
+#include "platform/side_file_signals.h"
 
 namespace tools {
 
-struct OutputClaim {
-  std::string path;      // the name to write under (the existing one when replacing)
-  bool created = false;  // the file did not exist before: this run made it
+class OutputFile {
+ public:
+  // Claims `path` (ToolFailure when it may not be written), clears the side
+  // files that runs stopped before their end left beside it, and creates
+  // the new file under its side name.
+  OutputFile(const std::string& path, bool replace);
+  // A new file not committed is removed; the old one stays.
+  ~OutputFile();
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+
+  // The new file, open for reading and writing.
+  platform::File& file() { return replacement_->file(); }
+  // The name the file takes: the existing spelling when replacing.
+  const std::string& path() const { return path_; }
+
+  // Puts the whole new file in the place of the old one (ToolFailure when
+  // it cannot be; the old file then stays).
+  void commit();
+
+ private:
+  std::string path_;
+  bool replace_;
+  // The watch is declared first so that it ends last: the new file is
+  // removed while it is still watched.
+  std::optional<platform::SideFileWatch> watch_;
+  std::optional<platform::ReplacementFile> replacement_;
 };
 
-// Makes sure `path` may be written: creates it, empty, when it does not
-// exist; refuses (ToolFailure) when it exists and `replace` is false.
-OutputClaim claim_output(const std::string& path, bool replace);
-
-// Removes what a failed run left behind, only when the run created it.
-void discard_output(const OutputClaim& claim);
-
-// The operating system's text for an errno value.
-std::string os_reason(int errno_value);
-// The text for a code of the runtime's file layer (its codes 2, 3 and 32
-// stand for several errno values; others are errno values).
-std::string file_layer_reason(std::uint16_t code);
+// "PATH: cannot write: REASON", in the platform's words for the code.
+[[noreturn]] void fail_to_write(const std::string& path, std::uint16_t os_error);
 
 }  // namespace tools

@@ -4,11 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/side_file_signals.h"
 #include "platform/standard_streams.h"
 #include "tools/control_command.h"
 
 int main(int argc, char** argv) {
   platform::open_missing_standard_streams();
+  platform::remove_side_files_on_ending_signals();
   std::vector<std::string> arguments(argv + 1, argv + argc);
   return tools::run_control_command(arguments, std::cout, std::cerr);
 }

@@ -1,8 +1,8 @@
 #include "tools/table_writer.h"
 
 #include <algorithm>
-#include <cerrno>
 
+#include "platform/os_error.h"
 #include "tables/table_layout.h"
 
 namespace tools {
@@ -25,12 +25,17 @@ std::size_t record_length(const std::vector<FieldSpec>& fields) {
   return length;
 }
 
-// The errno of a failed stream operation; EIO when the stream kept none.
-int failure_reason() { return errno != 0 ? errno : EIO; }
+// Records are gathered into pieces of about this size before a write.
+constexpr std::size_t kPieceSize = 1 << 16;
 
-bool write_bytes(std::FILE* out, const std::string& bytes) {
-  errno = 0;
-  return std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+// Writes the bytes gathered and empties them: 0, or the OS error code. A
+// write cut short without a reason is the device's failure.
+std::uint16_t write_piece(platform::File& out, std::string& piece) {
+  const platform::IoResult written = out.write(piece);
+  const bool whole = written.bytes == piece.size();
+  piece.clear();
+  if (written.os_error != 0) return written.os_error;
+  return whole ? 0 : platform::kDeviceError;
 }
 
 // Fills the field's bytes at `out` (see stored_field).
@@ -102,9 +107,10 @@ std::string table_header(const std::vector<FieldSpec>& fields, std::uint32_t cou
   return bytes;
 }
 
-int write_table(std::FILE* out, const std::vector<FieldSpec>& fields, std::uint32_t count,
-                const TableShape& shape, const RecordSource& record) {
-  if (!write_bytes(out, table_header(fields, count, shape))) return failure_reason();
+std::uint16_t write_table(platform::File& out, const std::vector<FieldSpec>& fields,
+                          std::uint32_t count, const TableShape& shape, const RecordSource& record) {
+  std::string piece = table_header(fields, count, shape);
+  piece.reserve(kPieceSize + record_length(fields) + 1);
   TableRecord r;
   std::string bytes(record_length(fields), ' ');
   const std::string none;
@@ -117,12 +123,12 @@ int write_table(std::FILE* out, const std::vector<FieldSpec>& fields, std::uint3
       store_field(bytes.data() + at, fields[i], i < r.values.size() ? r.values[i] : none);
       at += field_width(fields[i]);
     }
-    if (!write_bytes(out, bytes)) return failure_reason();
+    piece += bytes;
+    if (piece.size() < kPieceSize) continue;
+    if (const std::uint16_t code = write_piece(out, piece)) return code;
   }
-  if (!write_bytes(out, std::string(1, static_cast<char>(tables::kEndOfFile))))
-    return failure_reason();
-  errno = 0;
-  return std::fflush(out) == 0 ? 0 : failure_reason();
+  piece += static_cast<char>(tables::kEndOfFile);
+  return write_piece(out, piece);
 }
 
 }  // namespace tools

@@ -21,11 +21,12 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/file.h"
 
 namespace tools {
 
@@ -71,10 +72,11 @@ const std::vector<FieldSpec>& company_fields();
 // field's 16-bit length, one byte for a logical, else its length.
 std::size_t field_width(const FieldSpec& field);
 
-// Writes the whole table to `out`: header, descriptors, `count` records,
-// the end byte. Gives 0, or the errno value of the first failed write.
-int write_table(std::FILE* out, const std::vector<FieldSpec>& fields, std::uint32_t count,
-                const TableShape& shape, const RecordSource& record);
+// Writes the whole table to `out` at its current position: header,
+// descriptors, `count` records, the end byte. Gives 0, or the OS error
+// code (os_error.h) of the first write that failed.
+std::uint16_t write_table(platform::File& out, const std::vector<FieldSpec>& fields,
+                          std::uint32_t count, const TableShape& shape, const RecordSource& record);
 
 // One field's stored bytes: texts cut to the field's width and padded
 // with blanks on the right; numbers right-aligned, and asterisks when they

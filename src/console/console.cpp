@@ -19,11 +19,16 @@ std::optional<std::string> Console::start(std::unique_ptr<ConsoleDriver> driver)
   driver_ = std::move(driver);
   output_.reset_printer_position();
   screen_.start(*driver_, settings_.text(core::setting::color));
+  driver_->set_redraw([this] {
+    screen_.forget_shown();
+    screen_.flush();
+  });
   return std::nullopt;
 }
 
 void Console::stop() {
   if (!started()) return;
+  driver_->set_redraw({});
   screen_.stop();
   driver_->stop();
   platform::set_standard_streams_text();
@@ -66,6 +71,7 @@ void Console::after_direct_write() {
 void Console::release() {
   if (!started()) return;
   // No flush: the direct write that came before stays as the console shows it.
+  driver_->set_redraw({});
   screen_.detach();
   driver_->stop();
 }

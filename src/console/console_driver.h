@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -84,6 +85,10 @@ class ConsoleDriver {
   // One key, waiting at most `timeout` (no limit when absent); code none
   // when the time ran out or there is no keyboard.
   virtual Key read_key(std::optional<std::chrono::milliseconds> timeout) = 0;
+  // What draws every cell and the cursor again, for a driver whose console
+  // loses what it shows (given back for a stop, or a window that changed
+  // size); the driver calls it only while it waits for a key. None: nothing.
+  virtual void set_redraw(std::function<void()> redraw) { (void)redraw; }
 };
 
 }  // namespace console

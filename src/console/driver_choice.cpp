@@ -1,5 +1,8 @@
 #include "console/driver_choice.h"
 
+#include <cstdlib>
+#include <string_view>
+
 #include "console/std_driver.h"
 #include "platform/ascii_case.h"
 #include "platform/terminal_io.h"
@@ -32,10 +35,11 @@ std::unique_ptr<ConsoleDriver> make_driver(DriverKind kind) {
 
 #else
 
-DriverKind choose_driver(const std::optional<std::string>& gt_switch, bool stdout_is_terminal) {
+DriverKind choose_driver(const std::optional<std::string>& gt_switch,
+                         bool stdout_takes_sequences) {
   if (gt_switch && same_name(*gt_switch, "term")) return DriverKind::term;
   if (gt_switch && same_name(*gt_switch, "std")) return DriverKind::std_stream;
-  return stdout_is_terminal ? DriverKind::term : DriverKind::std_stream;
+  return stdout_takes_sequences ? DriverKind::term : DriverKind::std_stream;
 }
 
 std::unique_ptr<ConsoleDriver> make_driver(DriverKind kind) {
@@ -45,9 +49,14 @@ std::unique_ptr<ConsoleDriver> make_driver(DriverKind kind) {
 
 #endif
 
+bool terminal_type_takes_sequences(const char* term) {
+  return term != nullptr && *term != '\0' && std::string_view(term) != "dumb";
+}
+
 std::unique_ptr<ConsoleDriver> make_driver_for(const std::optional<std::string>& gt_switch) {
   constexpr int kStandardOutput = 1;
-  return make_driver(choose_driver(gt_switch, platform::is_terminal(kStandardOutput)));
+  return make_driver(choose_driver(gt_switch, platform::is_terminal(kStandardOutput) &&
+                                                  terminal_type_takes_sequences(std::getenv("TERM"))));
 }
 
 void write_driver_info(const ConsoleDriver& driver, int fd) {

@@ -14,13 +14,19 @@ enum class DriverKind { term, std_stream, win };
 
 // The "GT" switch's value names the driver, in any case. On POSIX systems
 // "term" or "std"; without the switch, or with another name: term when
-// standard output is a terminal, else std. On Windows "win" or "std";
-// without the switch, or with another name: win.
-DriverKind choose_driver(const std::optional<std::string>& gt_switch, bool stdout_is_terminal);
+// standard output is a terminal that takes control sequences, else std. On
+// Windows "win" or "std"; without the switch, or with another name: win.
+DriverKind choose_driver(const std::optional<std::string>& gt_switch,
+                         bool stdout_takes_sequences);
+
+// Whether a terminal of this TERM value takes control sequences: TERM set,
+// not empty, and not "dumb".
+bool terminal_type_takes_sequences(const char* term);
 
 std::unique_ptr<ConsoleDriver> make_driver(DriverKind kind);
 
-// choose_driver with the process's own standard output, then make_driver.
+// choose_driver with the process's own standard output and TERM, then
+// make_driver.
 std::unique_ptr<ConsoleDriver> make_driver_for(const std::optional<std::string>& gt_switch);
 
 // The "INFO" switch: the driver's description and a new line on standard

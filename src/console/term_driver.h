@@ -7,12 +7,18 @@
 // screen: what the program printed stays on the terminal after exit, with
 // the cursor where the program left it; colours, cursor shape and
 // visibility are given back at stop and when a signal ends the process.
+// While a key is awaited, a stop gives them back as well and the continue
+// takes the terminal again; then, and when the window changes size, the
+// terminal is cleared and the whole screen drawn again, cut at the
+// window's edges (the screen keeps the size it started with).
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "console/console_driver.h"
 #include "platform/terminal_keyboard.h"
@@ -48,6 +54,7 @@ class TermDriver : public ConsoleDriver {
   void bell() override;
   bool keyboard_present() const override { return keyboard_.present(); }
   Key read_key(std::optional<std::chrono::milliseconds> timeout) override;
+  void set_redraw(std::function<void()> redraw) override { redraw_ = std::move(redraw); }
 
  private:
   struct ShownCursor {
@@ -59,16 +66,21 @@ class TermDriver : public ConsoleDriver {
 
   bool inside(const CursorState& cursor) const;
   std::string cursor_sequences(const CursorState& cursor, bool drew);
+  // The terminal's contents are lost: all of it drawn again, at the
+  // window's present size.
+  void draw_again();
 
   Options options_;
   bool utf8_;
   ScreenSize size_;
+  ScreenSize window_;  // the terminal's own size now: what is drawn is cut to it
   bool started_ = false;
   std::string frame_;                   // spans drawn since the last refresh
   std::uint8_t frame_colour_;           // the colour frame_'s sequences leave set
   std::optional<ShownCursor> shown_;    // none: what the terminal shows is unknown
   std::unique_ptr<platform::SignalRestore> signal_restore_;
   platform::TerminalKeyboard keyboard_;
+  std::function<void()> redraw_;
 };
 
 }  // namespace console

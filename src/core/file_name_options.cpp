@@ -1,8 +1,23 @@
 #include "core/file_name_options.h"
 
 #include "platform/file_search.h"
+#include "platform/held_listings.h"
 
 namespace core {
+namespace {
+
+// Finding the file and opening it take one listing of its directory; each
+// try takes a fresh one.
+platform::OpenResult find_and_open(const std::string& name,
+                                   const platform::FileNameOptions& options,
+                                   platform::Access access, platform::Share share,
+                                   std::string& found) {
+  platform::HeldListings one_listing;
+  found = platform::find_file_to_open(name, options);
+  return platform::open_file(platform::convert_file_name(found, options), access, share);
+}
+
+}  // namespace
 
 platform::FileNameOptions file_name_options(const Settings& settings) {
   platform::FileNameOptions options;
@@ -22,9 +37,8 @@ std::optional<FoundFile> open_found_file(const Settings& settings, const std::st
                                          const std::function<bool(std::uint16_t)>& retry) {
   platform::FileNameOptions options = file_name_options(settings);
   for (;;) {
-    std::string found = platform::find_file_to_open(name, options);
-    platform::OpenResult opened =
-        platform::open_file(platform::convert_file_name(found, options), access, share);
+    std::string found;
+    platform::OpenResult opened = find_and_open(name, options, access, share, found);
     if (opened.ok()) return FoundFile{std::move(opened.file), std::move(found)};
     if (!retry(opened.os_error)) return std::nullopt;
   }

@@ -132,12 +132,6 @@ OpenResult open_file_unlinked(std::string_view path);
 // the OS error code. A file that another process has open is left intact.
 std::uint16_t empty_existing_file(std::string_view path);
 
-// Removes a file that no process holds, as a process that was killed while
-// it wrote the file leaves it: 0 when removed; 2 when there is none; 32
-// when another open holds it; 5 for a link or any entry that is not a
-// regular file, which stays.
-std::uint16_t remove_unheld_file(std::string_view path);
-
 // 0 or the OS error code.
 std::uint16_t remove_file(std::string_view path);
 std::uint16_t rename_file(std::string_view from, std::string_view to);

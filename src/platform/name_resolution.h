@@ -4,11 +4,16 @@
 // gets no preference. "FIRMAS.DAT", "firmas.dat" and "Firmas.Dat" thus name
 // one file, the same one for every spelling, even when the directory holds
 // several entries that differ only in case. Only a-z and A-Z are folded.
+//
+// Each directory on the way is listed once per call, or once per
+// operation while a HeldListings lives (platform/held_listings.h).
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "platform/directory_listing.h"
 #include "platform/wildcard.h"
 
 namespace platform {
@@ -19,5 +24,15 @@ namespace platform {
 // kept as written, so an open of the result fails as the OS says. "." and
 // ".." stay. The path is taken as converted (native separators).
 std::string resolve_file_name(std::string_view path);
+
+struct ResolvedEntry {
+  std::string path;  // as resolve_file_name gives it
+  // What the listing tells of the last component: nothing when it is
+  // known not to exist, ListedKind::unknown when the listing could not tell.
+  std::optional<ListedKind> kind;
+};
+
+// resolve_file_name, with what the listings said of the entry reached.
+ResolvedEntry resolve_file_entry(std::string_view path);
 
 }  // namespace platform

@@ -1,6 +1,8 @@
 #include "platform/os_error.h"
 
+#include <cctype>
 #include <cerrno>
+#include <cstring>
 
 namespace platform {
 
@@ -26,6 +28,30 @@ std::uint16_t os_error_code(int errno_value) {
     case ENOSPC: return kDiskFull;
     default: return static_cast<std::uint16_t>(errno_value);
   }
+}
+
+std::string os_error_text(std::uint16_t code) {
+  switch (code) {
+    case kFileNotFound: return "file not found";
+    case kPathNotFound: return "path not found";
+    case kAccessDenied: return "access denied";
+    case kSharingViolation: return "access denied or the file is in use";
+    case kFileExists: return "the file exists";
+    case kBrokenPipe: return "broken pipe";
+    case kDiskFull: return "disk full";
+    case kDeviceError: return "I/O error";
+    default: break;
+  }
+#ifdef _WIN32
+  return "system error " + std::to_string(code);
+#else
+  std::string text = std::strerror(code);
+  // "File too large" reads as the rest of a message: "file too large".
+  if (text.size() > 1 && std::islower(static_cast<unsigned char>(text[1]))) {
+    text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
+  }
+  return text;
+#endif
 }
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace platform {
 
@@ -30,5 +31,12 @@ std::uint16_t os_error_code(int errno_value);
 inline bool names_missing_entry(std::uint16_t code) {
   return code == kFileNotFound || code == kPathNotFound;
 }
+
+// What a code means, in words for a message: "file not found" (2), "path
+// not found" (3), "access denied" (5), "access denied or the file is in
+// use" (32), "the file exists" (80), "broken pipe" (109), "disk full"
+// (112), "I/O error" (1117); any other code is the system's own number, in
+// the system's words ("file too large"), starting in lower case.
+std::string os_error_text(std::uint16_t code);
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/file_entry.h"
 #include "platform/file_names.h"
 #include "platform/name_resolution.h"
 #include "platform/os_error.h"
@@ -16,10 +17,11 @@ std::string side_name_at(const std::string& side, int attempt) {
   return attempt == 0 ? side : side + "." + std::to_string(attempt);
 }
 
-// Creates the side file, taking the name of one that no process holds.
+// Creates the side file, taking the name of one that no process holds,
+// under whatever spelling it is there.
 OpenResult create_side_file(const std::string& name) {
   OpenResult created = create_new_file(name);
-  if (created.os_error == kFileExists && remove_unheld_file(name) == 0) {
+  if (created.os_error == kFileExists && remove_unheld_file(resolve_file_name(name)) == 0) {
     created = create_new_file(name);
   }
   return created;
@@ -30,7 +32,8 @@ OpenResult create_side_file(const std::string& name) {
 // killed run left lie before it.
 void clear_left_side_files(const std::string& side, int attempt) {
   for (int next = attempt + 1; next < kSideNames; ++next) {
-    if (names_missing_entry(remove_unheld_file(side_name_at(side, next)))) return;
+    const std::string name = resolve_file_name(side_name_at(side, next));
+    if (names_missing_entry(remove_unheld_file(name))) return;
   }
 }
 
@@ -53,21 +56,19 @@ ReplacementFile::ReplacementFile(std::string_view target, std::string_view side_
   side_ = directory_of(resolve_file_name(target)) + std::string(side_name);
   for (int attempt = 0; attempt < kSideNames; ++attempt) {
     std::string candidate = side_name_at(side_, attempt);
+    // No signal sees the new file unwatched.
+    const EndingSignalsHeld held;
     OpenResult created = create_side_file(candidate);
     os_error_ = created.os_error;
     if (created.ok()) {
       file_ = std::move(created.file);
-      take_side_name(std::move(candidate));
+      name_ = std::move(candidate);
+      watch_.emplace(name_);
       clear_left_side_files(side_, attempt);
       return;
     }
     if (created.os_error != kFileExists) return;
   }
-}
-
-void ReplacementFile::take_side_name(std::string name) {
-  name_ = std::move(name);
-  removed_on_signal_.emplace(name_);
 }
 
 ReplacementFile::~ReplacementFile() { abandon(); }
@@ -89,16 +90,18 @@ std::uint16_t ReplacementFile::keep_in_side() { return finish_as(side_); }
 
 void ReplacementFile::abandon() {
   if (settled_ || name_.empty()) return;
+  const EndingSignalsHeld held;
   settled_ = true;
   file_.close();
   remove_file(name_);
-  removed_on_signal_.reset();
+  watch_.reset();
 }
 
 // The new file reaches the disk before it takes the place of the old one,
-// so that no moment shows a name whose contents are not all there. A
-// signal no longer removes it from just before it is renamed: by then the
-// side name may be another run's.
+// so that no moment shows a name whose contents are not all there. It is
+// held until renamed, so that no other run takes it for a file left
+// behind, and watched until then, with the ending signals waiting, so that
+// no signal removes the side name once it may be another run's.
 std::uint16_t ReplacementFile::finish_as(std::string_view final_name) {
   if (settled_ || name_.empty()) return os_error_ != 0 ? os_error_ : kFileNotFound;
   std::uint16_t code = file_.flush();
@@ -110,11 +113,11 @@ std::uint16_t ReplacementFile::finish_as(std::string_view final_name) {
     abandon();
     return code;
   }
-  removed_on_signal_.reset();
-  // Held until renamed, so that no other run takes it for a file left.
+  const EndingSignalsHeld held;
   code = rename_file(name_, final_name);
   file_.close();
   if (code != 0) remove_file(name_);
+  watch_.reset();
   settled_ = true;
   return code;
 }

@@ -12,7 +12,8 @@
 // points to.
 //
 // Until it has its final name, the new file is held (so no other run
-// clears it) and a signal that ends the process removes it.
+// clears it) and watched: a signal that ends the process removes it
+// (remove_side_files_on_ending_signals).
 #pragma once
 
 #include <cstddef>
@@ -22,7 +23,7 @@
 #include <string_view>
 
 #include "platform/file.h"
-#include "platform/removal_on_signal.h"
+#include "platform/side_file_signals.h"
 
 namespace platform {
 
@@ -59,13 +60,12 @@ class ReplacementFile {
 
  private:
   std::uint16_t finish_as(std::string_view final_name);
-  void take_side_name(std::string name);
 
   File file_;
   std::string target_;
   std::string side_;
   std::string name_;
-  std::optional<RemovedOnSignal> removed_on_signal_;
+  std::optional<SideFileWatch> watch_;
   std::uint16_t os_error_ = 0;
   bool settled_ = false;
 };

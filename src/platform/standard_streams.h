@@ -13,10 +13,6 @@ void open_missing_standard_streams();
 // process; the output is dropped and the run goes on.
 void ignore_broken_pipes();
 
-// A write past the file size limit fails (file too large) instead of
-// ending the process, so that it is told as the error it is.
-void ignore_file_size_limit_signal();
-
 // The C runtime's mode of standard output and error. Console output writes
 // its bytes as they are: while the console is up the two streams are
 // binary, so no line feed turns into CR LF on the way out; at exit they go

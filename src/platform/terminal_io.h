@@ -33,11 +33,14 @@ std::uint16_t write_all_telling(int fd, std::string_view bytes);
 
 // hung_up: the terminal has gone away (its window closed, its line
 // dropped); no input will ever come. failed: the wait itself failed.
-enum class WaitResult { ready, timeout, hung_up, failed };
+// woken: `wake_fd` has input.
+enum class WaitResult { ready, timeout, hung_up, failed, woken };
 
-// Waits until `fd` has input, at most `timeout` (no limit when absent); an
-// interrupted wait goes on for the time that is left.
-WaitResult wait_for_input(int fd, std::optional<std::chrono::milliseconds> timeout);
+// Waits until `fd` (or `wake_fd`, when not -1) has input, at most `timeout`
+// (no limit when absent); an interrupted wait goes on for the time that is
+// left.
+WaitResult wait_for_input(int fd, std::optional<std::chrono::milliseconds> timeout,
+                          int wake_fd = -1);
 
 // Reads what `fd` has, at most `capacity` bytes, going on after
 // interruptions: 0 when nothing is there; nothing at all when the terminal

@@ -4,11 +4,18 @@
 // (SGR 1006, button presses) are switched on only for that time as well.
 // Bytes that arrive beyond the key read (a paste, a fast typist) are kept
 // for the next read.
+//
+// While a key is awaited the process may be stopped and continued, and the
+// window may change size (see JobControl): the terminal is given back and
+// taken again, and the redraw callback is called from the wait, so the
+// screen is drawn again before the wait goes on.
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/key_decoder.h"
 
@@ -27,6 +34,9 @@ class TerminalKeyboard {
   // (end_as_on_hangup). With `mouse`, clicks are reported as well.
   Key read_key(std::optional<std::chrono::milliseconds> timeout, bool mouse, bool utf8);
 
+  // What draws the screen again; none: nothing to draw.
+  void set_redraw(std::function<void()> redraw) { redraw_ = std::move(redraw); }
+
  private:
   Key wait_for_key(std::optional<std::chrono::milliseconds> timeout, bool utf8);
 
@@ -34,6 +44,7 @@ class TerminalKeyboard {
   int out_fd_;
   std::string pending_;
   std::chrono::steady_clock::time_point pending_since_{};
+  std::function<void()> redraw_;
 };
 
 }  // namespace platform

@@ -8,11 +8,17 @@
 // again with its default action, so the process still ends as the signal
 // asks. A signal the process was started with ignored stays ignored.
 //
-// The state these share with the signal handler is the only process-wide
+// JobControl, for the time a key is awaited, gives the terminal back the
+// same way before the process stops (SIGTSTP), takes it again when the
+// process goes on (SIGCONT), and asks for the screen to be drawn again then
+// and when the window changes size (SIGWINCH).
+//
+// The state these share with the signal handlers is the only process-wide
 // state of the terminal layer; one driver owns it at a time.
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -39,6 +45,38 @@ class SignalRestore {
   ~SignalRestore();
   SignalRestore(const SignalRestore&) = delete;
   SignalRestore& operator=(const SignalRestore&) = delete;
+};
+
+// Stop, continue and a changed window, for as long as the object lives (one
+// at a time). SIGTSTP gives the terminal back as an ending signal does (the
+// modes of the active RawMode, the reset sequence of a SignalRestore) and
+// stops the process; SIGCONT takes it again (the raw modes, the bytes of a
+// ResumeBytes) and asks for a redraw; SIGWINCH asks for one. The handlers
+// only do that: the redraw itself is the key reader's, which waits on
+// wake_fd() beside the keyboard. A signal the process was started with
+// ignored stays ignored.
+class JobControl {
+ public:
+  JobControl();
+  ~JobControl();
+  JobControl(const JobControl&) = delete;
+  JobControl& operator=(const JobControl&) = delete;
+
+  // Readable while a redraw is asked for; -1 when none can be asked.
+  static int wake_fd();
+  // True when a redraw was asked for since the last call.
+  static bool take_redraw();
+};
+
+// Bytes that the terminal is to get again when the process continues after
+// a stop (a mode that the reset sequence turned off), for as long as the
+// object lives.
+class ResumeBytes {
+ public:
+  ResumeBytes(int out_fd, std::string_view bytes);
+  ~ResumeBytes();
+  ResumeBytes(const ResumeBytes&) = delete;
+  ResumeBytes& operator=(const ResumeBytes&) = delete;
 };
 
 // Ends the process as SIGHUP does, for a terminal that has hung up while a

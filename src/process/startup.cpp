@@ -10,6 +10,7 @@
 #include "errors/build_info.h"
 #include "errors/default_error_handler.h"
 #include "platform/os_queries.h"
+#include "platform/side_file_signals.h"
 #include "platform/standard_streams.h"
 #include "platform/terminal_charset.h"
 #include "tables/driver_registry.h"
@@ -88,6 +89,9 @@ void start_services(Runtime& rt) {
   rt.core.unrecoverable.set_error_output(error_output_handle(rt.switches));
   rt.core.unrecoverable.set_utf8_text(platform::locale_is_utf8());
   start_console(rt);
+  // After the console: a terminal's own restore then still runs, once the
+  // side files are gone.
+  platform::remove_side_files_on_ending_signals();
   start_variables(rt);
   int info_fd = rt.core.unrecoverable.error_output();
   if (rt.switches.has("INFO")) write_runtime_info(rt.console, info_fd);
@@ -129,7 +133,6 @@ int start(int argc, char** argv, const std::string& entry_name,
           const std::string& entry_module, const EntryProcedure& entry) {
   platform::open_missing_standard_streams();
   platform::ignore_broken_pipes();
-  platform::ignore_file_size_limit_signal();
   std::vector<std::string> arguments(argv + 1, argv + argc);
   Runtime rt(Switches(arguments, std::getenv("TESSARA"), std::getenv("MORVANE")),
              argc > 0 ? argv[0] : "quillmark");

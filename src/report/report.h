@@ -5,10 +5,9 @@
 #include <vector>
 
 #include "process/runtime.h"
+#include "report/control_steps.h"
 
 namespace report {
-
-inline constexpr const char* kModuleName = "quillmark";
 
 // The entry procedure.
 void MAIN(process::Runtime& runtime, const std::vector<std::string>& arguments);

@@ -1,6 +1,9 @@
 #include "variables/memory_file.h"
 
+#include <algorithm>
+#include <array>
 #include <bit>
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -80,23 +83,62 @@ void raise_read_failure(core::Services& core, const std::string& completed,
                             core::flag_can_default, args);
 }
 
+// The file's bytes read ahead a block at a time: a file of many small
+// records costs a read or two, not two per record. A failed read is told
+// when the bytes read before it run out, as it would have been without the
+// block.
+class ReadAhead {
+ public:
+  explicit ReadAhead(platform::File& file) : file_(file) {}
+
+  std::size_t operator()(char* buffer, std::size_t count) {
+    std::size_t given = 0;
+    while (given < count && (next_ < held_ || refill())) {
+      const std::size_t part = std::min(count - given, held_ - next_);
+      std::memcpy(buffer + given, block_.data() + next_, part);
+      next_ += part;
+      given += part;
+    }
+    if (given < count) told_failure_ = failure_;
+    return given;
+  }
+
+  // The failure of the read that the bytes asked for ran into, 0 when none.
+  std::uint16_t failure() const { return told_failure_; }
+
+ private:
+  bool refill() {
+    if (ended_) return false;
+    const platform::IoResult read = file_.read(block_.data(), block_.size());
+    if (read.os_error != 0 && failure_ == 0) failure_ = read.os_error;
+    held_ = read.bytes;
+    next_ = 0;
+    ended_ = read.bytes < block_.size();  // a read comes back short only at the end or on failure
+    return held_ > 0;
+  }
+
+  static constexpr std::size_t kBlockSize = 8192;
+  platform::File& file_;
+  std::array<char, kBlockSize> block_{};
+  std::size_t held_ = 0;
+  std::size_t next_ = 0;
+  bool ended_ = false;
+  std::uint16_t failure_ = 0;
+  std::uint16_t told_failure_ = 0;
+};
+
 core::Value restore_records(core::Services& core, VariableStore& store, platform::File& file,
                             RecordLayout layout, const NameMask& mask, bool include,
                             const std::string& completed, const core::ValueList& args) {
-  std::uint16_t read_failure = 0;
-  MemoryFileReader reader(
-      [&](char* buffer, std::size_t count) {
-        const platform::IoResult read = file.read(buffer, count);
-        if (read.os_error != 0 && read_failure == 0) read_failure = read.os_error;
-        return read.bytes;
-      },
-      layout);
+  ReadAhead bytes(file);
+  MemoryFileReader reader([&](char* buffer, std::size_t count) { return bytes(buffer, count); },
+                          layout);
   core::Value last;
   MemoryRecord record;
   for (;;) {
     MemoryFileReader::Step step = reader.next(record);
-    if (read_failure != 0) {
-      raise_read_failure(core, completed, read_failure, args);
+    if (bytes.failure() != 0) {
+      raise_read_failure(core, completed, bytes.failure(), args);
       return last;
     }
     if (step == MemoryFileReader::Step::end) return last;
@@ -208,20 +250,18 @@ core::Value restore(core::Services& core, VariableStore& store, const RestoreReq
   return last;
 }
 
-void save(core::Services& core, VariableStore& store, const SaveRequest& request,
-          const core::ValueList& args) {
+// Writes the records and the end byte: 0, or the OS error code of the
+// first write that failed.
+std::uint16_t write_records(VariableStore& store, const SaveRequest& request, platform::File& file,
+                            const core::Unrecoverable& unrecoverable) {
   RecordLayout layout = request.long_names ? kLongLayout : kShortLayout;
-  std::string completed =
-      completed_file_name(request.file_name, core::file_name_options(core.settings));
-  std::optional<platform::File> file = create_to_save(core, completed, args);
-  if (!file) return;
-  NameMask compiled = prepared_mask(request.mask, core.unrecoverable);
+  NameMask compiled = prepared_mask(request.mask, unrecoverable);
   // A write that fails (a full disk) is reported once, and the writing
   // stops: a file cut short must not pass for a saved one.
   std::uint16_t failure = 0;
   auto write = [&](std::string_view bytes) {
     if (failure != 0) return;
-    platform::IoResult written = file->write(bytes);
+    platform::IoResult written = file.write(bytes);
     if (written.bytes != bytes.size()) failure = written.os_error != 0 ? written.os_error : 1;
   };
   store.visit_variables([&](const NameEntry& entry, const MemoryVariable& variable) {
@@ -231,6 +271,16 @@ void save(core::Services& core, VariableStore& store, const SaveRequest& request
   });
   const char end = static_cast<char>(kEndOfFileByte);
   write(std::string_view(&end, 1));
+  return failure;
+}
+
+void save(core::Services& core, VariableStore& store, const SaveRequest& request,
+          const core::ValueList& args) {
+  std::string completed =
+      completed_file_name(request.file_name, core::file_name_options(core.settings));
+  std::optional<platform::File> file = create_to_save(core, completed, args);
+  if (!file) return;
+  std::uint16_t failure = write_records(store, request, *file, core.unrecoverable);
   if (failure == 0) failure = file->flush();
   if (std::uint16_t closed = file->close(); failure == 0) failure = closed;
   if (failure != 0) {
@@ -251,6 +301,16 @@ void save_memory_file(core::Services& core, VariableStore& store, const SaveRequ
   save(core, store, request,
        {core::Value::text(request.file_name), core::Value::text(request.mask),
         core::Value::logical(request.include)});
+}
+
+void save_memory_file(core::Services& core, VariableStore& store, const SaveRequest& request,
+                      platform::File& file) {
+  if (std::uint16_t failure = write_records(store, request, file, core.unrecoverable)) {
+    core.errors.raise_base_os(kWriteError, kCreateSubcode, request.file_name, failure,
+                              core::flag_can_default,
+                              {core::Value::text(request.file_name), core::Value::text(request.mask),
+                               core::Value::logical(request.include)});
+  }
 }
 
 core::Value restore_memory_file(core::Services& core, VariableStore& store,

@@ -10,6 +10,7 @@
 
 #include "core/services.h"
 #include "core/value.h"
+#include "platform/file.h"
 #include "variables/variable_store.h"
 
 namespace variables {
@@ -42,6 +43,12 @@ core::Value restore_memory_file(core::Services& core, VariableStore& store,
 // Writes every visible variable that the mask selects and that the format
 // can hold, in name order.
 void save_memory_file(core::Services& core, VariableStore& store, const SaveRequest& request);
+// The same records written into a file the caller opened (for one written
+// beside the file it replaces), at its current position; the file is
+// neither flushed nor closed. A failed write is raised under the request's
+// file name.
+void save_memory_file(core::Services& core, VariableStore& store, const SaveRequest& request,
+                      platform::File& file);
 
 // The program's own calls, with the library call's arguments.
 // file_name (text) and additive (logical) are required; long_names, mask

@@ -1,8 +1,10 @@
 // Every system call of the file layer made to fail, one at a time: the
-// report and its main error paths are run once per failure point, with the
-// failure plan of the tests' build (QM_FAULTS). Whatever fails, the program
-// must end by itself with 0 or 1, leave every input file as it was, tell the
-// user in words, and leave the old error.log or a whole new one.
+// report and its main error paths, and the companion command's writes and
+// inventory, are run once per failure point, with the failure plan of the
+// tests' build (QM_FAULTS). Whatever fails, the program must end by itself
+// with 0 or 1, leave every input file as it was, tell the user in words,
+// and leave the old file (error.log, or the file the companion writes) or a
+// whole new one, and no side file of its own.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -122,15 +124,35 @@ struct Undisturbed {
   std::vector<Point> calls;  // every call the run makes, in order
 };
 
-Undisturbed undisturbed_run(const Scenario& scenario) {
+// An installation made before the runs start, and its files then.
+struct Prepared {
+  std::unique_ptr<TempDir> dir;
+  std::map<std::string, FileState> before;
+};
+
+// One program on one installation, as the sweep runs it: how the
+// installation is made, how the program is run in it (with the failure
+// plan's variables added), and what a run with one failure must show;
+// the check gives what went wrong, empty when all is well.
+struct SweepPlan {
+  std::function<Prepared()> prepare;
+  std::function<testing_support::ProcessRun(const TempDir&, const std::vector<std::string>&)> run;
+  std::function<std::string(const testing_support::ProcessRun& run, Prepared& prepared,
+                            const testing_support::ProcessRun& undisturbed)>
+      check;
+  bool one_at_a_time = false;  // another process is forked beside each run
+};
+
+// `stride`: one call in so many fails (every call with QM_SWEEP_ALL).
+Undisturbed undisturbed_run(const SweepPlan& plan, std::size_t stride) {
   TempDir traced;
   const std::string trace = traced.file("calls");
   Undisturbed result;  // with the calls that are to fail
-  result.run = run_in(scenario, *installation(scenario), {"QM_FAULT_TRACE=" + trace});
+  result.run = plan.run(*plan.prepare().dir, {"QM_FAULT_TRACE=" + trace});
   std::ifstream lines(trace);
   Point point;
   for (std::size_t i = 0; lines >> point.operation >> point.call; ++i) {
-    if (sweep_all() || i % kSampleStride == 0) result.calls.push_back(point);
+    if (sweep_all() || i % stride == 0) result.calls.push_back(point);
   }
   return result;
 }
@@ -178,22 +200,10 @@ bool sanitizer_spoke(const std::string& err) {
   return err.find("Sanitizer") != std::string::npos || err.find("runtime error:") != std::string::npos;
 }
 
-// Checks one run with one failure; empty when all is well, else what went
-// wrong.
-// An installation made before the runs start, and its files then.
-struct Prepared {
-  std::unique_ptr<TempDir> dir;
-  std::map<std::string, FileState> before;
-};
-
-std::string check_run(const Scenario& scenario, const std::string& fault, Prepared& prepared,
-                      const testing_support::ProcessRun& undisturbed) {
+std::string check_report_run(const testing_support::ProcessRun& run, Prepared& prepared,
+                             const testing_support::ProcessRun& undisturbed) {
   const std::string d = prepared.dir->path().string();
   auto& before = prepared.before;
-  const testing_support::ProcessRun run = run_in(scenario, *prepared.dir, {"QM_FAULT=" + fault});
-  if (run.exit_code == kTimedOut) return "hangs";
-  if (run.exit_code != 0 && run.exit_code != 1) return "exit code " + std::to_string(run.exit_code);
-  if (sanitizer_spoke(run.err)) return "sanitizer: " + run.err;
   if (!told_in_words(run, undisturbed)) return "unclear output: " + run.out + run.err;
   auto after = directory_state(d);
   if (!whole_log(after["error.log"].bytes)) return "error.log cut: " + after["error.log"].bytes;
@@ -202,6 +212,17 @@ std::string check_run(const Scenario& scenario, const std::string& fault, Prepar
   after.erase("_error.log");  // an entry cut short may stay in the side file
   if (!(after == before)) return "an input file changed, or a file was left";
   return {};
+}
+
+// Checks one run with one failure; empty when all is well, else what went
+// wrong.
+std::string check_run(const SweepPlan& plan, const std::string& fault, Prepared& prepared,
+                      const testing_support::ProcessRun& undisturbed) {
+  const testing_support::ProcessRun run = plan.run(*prepared.dir, {"QM_FAULT=" + fault});
+  if (run.exit_code == kTimedOut) return "hangs";
+  if (run.exit_code != 0 && run.exit_code != 1) return "exit code " + std::to_string(run.exit_code);
+  if (sanitizer_spoke(run.err)) return "sanitizer: " + run.err;
+  return plan.check(run, prepared, undisturbed);
 }
 
 // Each point fails once; the errors of an operation take turns over its
@@ -217,31 +238,155 @@ std::string fault_at(const Point& point) {
 // by fork and so kept to one thread. The installations are all made first,
 // so that no program started meanwhile inherits a file being written (and
 // its lock). Gives the problems found, one per fault that had one.
-std::vector<std::string> sweep(const Scenario& scenario, const Undisturbed& undisturbed) {
+std::vector<std::string> sweep(const SweepPlan& plan, const Undisturbed& undisturbed) {
   std::vector<Prepared> prepared;
-  for (std::size_t i = 0; i < undisturbed.calls.size(); ++i) {
-    Prepared p{installation(scenario), {}};
-    p.before = directory_state(p.dir->path().string());
-    prepared.push_back(std::move(p));
-  }
+  for (std::size_t i = 0; i < undisturbed.calls.size(); ++i) prepared.push_back(plan.prepare());
   std::vector<std::string> problems;
   std::mutex guard;
   std::atomic<std::size_t> next{0};
   auto worker = [&] {
     for (std::size_t i = next++; i < undisturbed.calls.size(); i = next++) {
       const std::string fault = fault_at(undisturbed.calls[i]);
-      const std::string problem = check_run(scenario, fault, prepared[i], undisturbed.run);
+      const std::string problem = check_run(plan, fault, prepared[i], undisturbed.run);
       if (problem.empty()) continue;
       const std::lock_guard<std::mutex> lock(guard);
       problems.push_back(fault + ": " + problem);
     }
   };
   const unsigned workers =
-      scenario.hold_table ? 1u : std::max(2u, std::thread::hardware_concurrency());
+      plan.one_at_a_time ? 1u : std::max(2u, std::thread::hardware_concurrency());
   std::vector<std::thread> threads;
   for (unsigned w = 0; w < workers; ++w) threads.emplace_back(worker);
   for (std::thread& t : threads) t.join();
   return problems;
+}
+
+SweepPlan report_plan(const Scenario& scenario) {
+  SweepPlan plan;
+  plan.prepare = [&scenario] {
+    Prepared p{installation(scenario), {}};
+    p.before = directory_state(p.dir->path().string());
+    return p;
+  };
+  plan.run = [&scenario](const TempDir& dir, const std::vector<std::string>& environment) {
+    return run_in(scenario, dir, environment);
+  };
+  plan.check = check_report_run;
+  plan.one_at_a_time = scenario.hold_table;
+  return plan;
+}
+
+// ---- The companion command ----
+
+const std::string kCompanion = QM_BINARY_DIR "/quillmark-control";
+const std::string kOldFile = "the old file";
+
+struct CompanionScenario {
+  const char* what;
+  std::vector<std::string> arguments;
+  std::string written;      // the file the command writes; empty for none
+  bool old_file = true;     // the file is there before the run
+};
+
+const std::vector<CompanionScenario>& companion_scenarios() {
+  static const std::vector<CompanionScenario> all = {
+      {"write, replacing",
+       {"write", "CONTROLE.OVL", "--force", "NUMEMP=3", "NOMEMP1001=Padaria", "NVERSAO1=X",
+        "NO_HD=48213", "NO_US1=5"},
+       "CONTROLE.OVL"},
+      {"write, a new file", {"write", "CONTROLE.OVL", "NUMEMP=3", "VALOR:N=12.5"}, "CONTROLE.OVL",
+       false},
+      {"companies, replacing",
+       {"companies", "FIRMAS.DAT", "--force", "--count", "2000", "Padaria|Campinas"},
+       "FIRMAS.DAT"},
+      {"inventory", {"inventory", "site"}, ""},
+  };
+  return all;
+}
+
+testing_support::ProcessRun run_companion(const CompanionScenario& scenario, const TempDir& dir,
+                                          std::vector<std::string> environment) {
+  std::vector<std::string> arguments = {kRunLimitSeconds, kCompanion};
+  arguments.insert(arguments.end(), scenario.arguments.begin(), scenario.arguments.end());
+  environment.push_back("SOURCE_DATE_EPOCH=976752000");
+  return testing_support::run_program("/usr/bin/timeout", arguments, dir.path().string(),
+                                      environment);
+}
+
+// The directory whose files a run may change: the installation the
+// inventory reads, or the one the command writes into.
+std::string watched_directory(const CompanionScenario& scenario, const TempDir& dir) {
+  return scenario.written.empty() ? dir.file("site") : dir.path().string();
+}
+
+Prepared companion_directory(const CompanionScenario& scenario) {
+  Prepared p{std::make_unique<TempDir>(), {}};
+  if (scenario.written.empty()) {
+    std::filesystem::create_directory(p.dir->file("site"));
+    typical(p.dir->file("site"));
+  } else if (scenario.old_file) {
+    write_file(p.dir->file(scenario.written), kOldFile);
+  }
+  p.before = directory_state(watched_directory(scenario, *p.dir));
+  return p;
+}
+
+// One line, in the command's name, says what failed.
+bool one_line_from_the_command(const std::string& err) {
+  return err.rfind("quillmark-control: ", 0) == 0 && err.find('\n') == err.size() - 1;
+}
+
+// A writer leaves the old file (or none) or the whole new one, and nothing
+// beside it; the inventory leaves the installation as it was and gives a
+// line for it that says it is broken, or the undisturbed listing.
+std::string check_companion_run(const CompanionScenario& scenario,
+                                const std::string& whole_new,
+                                const testing_support::ProcessRun& run, Prepared& prepared,
+                                const testing_support::ProcessRun& undisturbed) {
+  auto after = directory_state(watched_directory(scenario, *prepared.dir));
+  auto before = prepared.before;
+  if (scenario.written.empty()) {
+    if (run.exit_code == 0 && run.out != undisturbed.out) return "exit 0, other output: " + run.out;
+    if (run.exit_code == 1 && run.out.find("  error: ") == std::string::npos &&
+        !one_line_from_the_command(run.err)) {
+      return "unclear output: " + run.out + run.err;
+    }
+  } else {
+    const auto written = after.find(scenario.written);
+    const std::string now = written == after.end() ? "(none)" : written->second.bytes;
+    const std::string old = scenario.old_file ? kOldFile : "(none)";
+    if (now != old && now != whole_new) return "torn file of " + std::to_string(now.size()) + " bytes";
+    if (run.exit_code == 0 && now != whole_new) return "exit 0 without the new file";
+    if (run.exit_code == 1 && now != old) return "exit 1 with the new file in place";
+    if (run.exit_code == 1 && !one_line_from_the_command(run.err)) return "unclear output: " + run.err;
+    after.erase(scenario.written);
+    before.erase(scenario.written);
+  }
+  if (!(after == before)) return "a file changed, or a side file was left";
+  if (std::filesystem::exists(prepared.dir->file("error.log"))) return "error.log written";
+  return {};
+}
+
+SweepPlan companion_plan(const CompanionScenario& scenario, const std::string& whole_new) {
+  SweepPlan plan;
+  plan.prepare = [&scenario] { return companion_directory(scenario); };
+  plan.run = [&scenario](const TempDir& dir, const std::vector<std::string>& environment) {
+    return run_companion(scenario, dir, environment);
+  };
+  plan.check = [&scenario, whole_new](const testing_support::ProcessRun& run, Prepared& prepared,
+                                      const testing_support::ProcessRun& undisturbed) {
+    return check_companion_run(scenario, whole_new, run, prepared, undisturbed);
+  };
+  return plan;
+}
+
+// What the command writes when nothing fails.
+std::string undisturbed_file(const CompanionScenario& scenario) {
+  if (scenario.written.empty()) return {};
+  Prepared p = companion_directory(scenario);
+  const testing_support::ProcessRun run = run_companion(scenario, *p.dir, {});
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  return read_file(p.dir->file(scenario.written));
 }
 
 TEST(FailureSweep, EverySingleFailedCallEndsInWordsAndLeavesTheFilesWhole) {
@@ -249,12 +394,29 @@ TEST(FailureSweep, EverySingleFailedCallEndsInWordsAndLeavesTheFilesWhole) {
   std::size_t points = 0;
   for (const Scenario& scenario : scenarios()) {
     SCOPED_TRACE(scenario.what);
-    const Undisturbed undisturbed = undisturbed_run(scenario);
+    const SweepPlan plan = report_plan(scenario);
+    const Undisturbed undisturbed = undisturbed_run(plan, kSampleStride);
     ASSERT_FALSE(undisturbed.calls.empty());
     points += undisturbed.calls.size();
-    for (const std::string& problem : sweep(scenario, undisturbed)) ADD_FAILURE() << problem;
+    for (const std::string& problem : sweep(plan, undisturbed)) ADD_FAILURE() << problem;
   }
-  std::cout << "[ sweep    ] " << points << " failure points\n";
+  std::cout << "[ sweep    ] " << points << " failure points of the report\n";
+}
+
+TEST(FailureSweep, TheCompanionLeavesTheOldFileOrAWholeNewOneAndSaysWhatFailed) {
+  ASSERT_TRUE(std::filesystem::exists("/usr/bin/timeout"));
+  std::size_t points = 0;
+  for (const CompanionScenario& scenario : companion_scenarios()) {
+    SCOPED_TRACE(scenario.what);
+    const SweepPlan plan = companion_plan(scenario, undisturbed_file(scenario));
+    // The companion's runs are short: every call fails, once.
+    const Undisturbed undisturbed = undisturbed_run(plan, 1);
+    ASSERT_EQ(undisturbed.run.exit_code, 0) << undisturbed.run.err;
+    ASSERT_FALSE(undisturbed.calls.empty());
+    points += undisturbed.calls.size();
+    for (const std::string& problem : sweep(plan, undisturbed)) ADD_FAILURE() << problem;
+  }
+  std::cout << "[ sweep    ] " << points << " failure points of the companion\n";
 }
 
 #endif

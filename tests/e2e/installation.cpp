@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "support/test_support.h"
+#include "platform/file.h"
 #include "tools/companies_table.h"
 #include "tools/control_values.h"
 
@@ -50,14 +51,14 @@ void write_companies(const std::string& path, std::uint32_t count,
 
 void write_table(const std::string& path, const std::vector<tools::FieldSpec>& fields,
                  std::uint32_t count, const std::vector<std::string>& values) {
-  std::FILE* out = std::fopen(path.c_str(), "wb");
-  if (out == nullptr) throw std::runtime_error("cannot create " + path);
+  platform::OpenResult out = platform::create_file(path);
+  if (!out.ok()) throw std::runtime_error("cannot create " + path);
   tools::TableShape shape;
   shape.last_update = {2024, 3, 15};
-  int failure = tools::write_table(
-      out, fields, count, shape,
+  const std::uint16_t failure = tools::write_table(
+      out.file, fields, count, shape,
       [&](std::uint32_t, tools::TableRecord& record) { record.values = values; });
-  if (std::fclose(out) != 0 || failure != 0) throw std::runtime_error("cannot write " + path);
+  if (out.file.close() != 0 || failure != 0) throw std::runtime_error("cannot write " + path);
 }
 
 }  // namespace e2e

@@ -48,6 +48,11 @@ std::string TmuxSession::show(const std::string& format) {
 
 void TmuxSession::send_keys(const std::string& keys) { command_output(prefix_ + "send-keys -t 0 " + keys); }
 
+void TmuxSession::resize(int columns, int rows) {
+  command_output(prefix_ + "resize-window -t 0 -x " + std::to_string(columns) + " -y " +
+                 std::to_string(rows));
+}
+
 bool eventually(const std::function<bool()>& done) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
   for (;;) {

@@ -35,6 +35,8 @@ class TmuxSession {
   // tmux's display-message for `format` (for example "#{cursor_y}").
   std::string show(const std::string& format);
   void send_keys(const std::string& keys);
+  // Makes the window `columns` x `rows`; the program in it is told.
+  void resize(int columns, int rows);
 
  private:
   std::string prefix_;

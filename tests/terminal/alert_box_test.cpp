@@ -1,5 +1,7 @@
 // The alert box of the report's run-time errors in a real terminal: tmux,
 // 80 x 25, UTF-8; the program as built, with keys typed into the pane.
+#include <signal.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -95,15 +97,19 @@ std::string highlighted(Pane& pane) {
   return quit ? "Quit" : "Retry";
 }
 
+// The report on a control file without NUMEMP, up to its alert box.
+void show_numemp_box(Pane& pane, const TempDir& dir) {
+  write_control(dir, {"NVERSAO1=1.0"});
+  start_report(pane, dir);
+  ASSERT_TRUE(eventually([&] { return shows_box(pane, kNumempBox, 9); }))
+      << ::testing::PrintToString(pane.rows());
+}
+
 TEST(AlertBoxInTmux, MissingNumempBoxKeysAndQuit) {
   if (!testing_support::tmux_available()) GTEST_SKIP() << "tmux is missing";
   TempDir dir;
-  write_control(dir, {"NVERSAO1=1.0"});
   Pane pane(dir);
-  start_report(pane, dir);
-
-  ASSERT_TRUE(eventually([&] { return shows_box(pane, kNumempBox, 9); }))
-      << ::testing::PrintToString(pane.rows());
+  ASSERT_NO_FATAL_FAILURE(show_numemp_box(pane, dir));
   std::vector<std::string> rows = pane.rows();
   for (int row : {0, 8, 15, 24}) EXPECT_EQ(rows[static_cast<std::size_t>(row)], "") << row;
   EXPECT_EQ(pane.show("#{cursor_flag}"), "0\n");
@@ -215,6 +221,166 @@ TEST(AlertBoxInTmux, WhatTheBoxCoveredComesBack) {
   expected.resize(25);
   EXPECT_EQ(pane.rows(), expected);
   EXPECT_EQ(testing_support::read_file(dir.file("rc")), "1\n");
+}
+
+// An interactive shell with job control in the pane, its prompt "$ ".
+void start_shell(Pane& pane, const TempDir& dir) {
+  pane.start("cd " + shell_quoted(dir.path().string()) +
+             " && PS1='$ ' exec bash --norc --noprofile -i");
+  ASSERT_TRUE(eventually([&] { return pane.capture().find("$") != std::string::npos; }))
+      << pane.capture();
+}
+
+// Types a command line into the shell of the pane.
+void type_line(Pane& pane, const std::string& line) {
+  pane.send_keys("-l " + shell_quoted(line));
+  pane.send_keys("Enter");
+}
+
+// The report started from the shell in the foreground, `environment`
+// (NAME=VALUE ...) added; its process id lands in "pid". Whether its alert
+// is shown is the caller's to wait for.
+std::string run_report_from_shell(Pane& pane, const TempDir& dir,
+                                  const std::string& environment = "") {
+  type_line(pane, environment + " sh -c 'echo $$ > pid.tmp; mv pid.tmp pid; exec " QM_BINARY_DIR
+                                "/quillmark'");
+  EXPECT_TRUE(eventually([&] { return std::filesystem::exists(dir.file("pid")); }));
+  return lines_of(testing_support::read_file(dir.file("pid"))).at(0);
+}
+
+// Stops the process as a Ctrl+Z would, and waits for the shell to say so.
+void stop(Pane& pane, const std::string& pid) {
+  ASSERT_EQ(::kill(std::stoi(pid), SIGTSTP), 0);
+  ASSERT_TRUE(eventually([&] { return pane.capture().find("Stopped") != std::string::npos; }))
+      << pane.capture();
+}
+
+// The modes of the pane's terminal, as stty shows them from outside.
+std::string terminal_modes(Pane& pane) {
+  std::string tty = lines_of(pane.show("#{pane_tty}")).at(0);
+  return testing_support::command_output("stty -a -F " + shell_quoted(tty));
+}
+
+// The pane's screen cleared behind the program's back, as a terminal that
+// lost its contents would be.
+void clear_behind_the_program(Pane& pane) {
+  std::string tty = lines_of(pane.show("#{pane_tty}")).at(0);
+  testing_support::command_output("printf '\\033[H\\033[2J' > " + shell_quoted(tty));
+}
+
+std::vector<std::string> blank_but_the_box() {
+  std::vector<std::string> rows(25);
+  for (std::size_t i = 0; i < kNumempBox.size(); ++i) rows[9 + i] = kNumempBox[i];
+  return rows;
+}
+
+TEST(AlertBoxInTmux, GivesTheTerminalBackOnStopAndTakesItAgainOnContinue) {
+  if (!testing_support::tmux_available()) GTEST_SKIP() << "tmux is missing";
+  TempDir dir;
+  write_control(dir, {"NVERSAO1=1.0"});
+  Pane pane(dir);
+  start_shell(pane, dir);
+  const std::string pid = run_report_from_shell(pane, dir);
+  ASSERT_TRUE(eventually([&] { return shows_box(pane, kNumempBox, 9); }))
+      << ::testing::PrintToString(pane.rows());
+  ASSERT_EQ(pane.show("#{cursor_flag} #{mouse_standard_flag} #{mouse_sgr_flag}"), "0 1 1\n");
+  EXPECT_NE(terminal_modes(pane).find(" -icanon"), std::string::npos);
+
+  stop(pane, pid);
+  // The shell has the cursor and no mouse reports, and its commands the
+  // line mode.
+  EXPECT_EQ(pane.show("#{cursor_flag} #{mouse_standard_flag} #{mouse_sgr_flag}"), "1 0 0\n");
+  type_line(pane, "stty -a > modes.tmp; mv modes.tmp modes");
+  ASSERT_TRUE(eventually([&] { return std::filesystem::exists(dir.file("modes")); }));
+  const std::string shell_modes = testing_support::read_file(dir.file("modes"));
+  EXPECT_NE(shell_modes.find(" icanon"), std::string::npos) << shell_modes;
+  EXPECT_NE(shell_modes.find(" echo "), std::string::npos) << shell_modes;
+
+  // Back in the foreground: the whole screen drawn again over what the
+  // shell wrote, keys in raw mode, the cursor hidden, mouse reports on.
+  type_line(pane, "fg; echo $? > rc.tmp; mv rc.tmp rc");
+  EXPECT_TRUE(eventually([&] { return pane.rows() == blank_but_the_box(); }))
+      << ::testing::PrintToString(pane.rows());
+  EXPECT_TRUE(eventually([&] {
+    return pane.show("#{cursor_flag} #{mouse_standard_flag} #{mouse_sgr_flag}") == "0 1 1\n";
+  }));
+  EXPECT_NE(terminal_modes(pane).find(" -icanon"), std::string::npos);
+  EXPECT_EQ(highlighted(pane), "Quit");
+  pane.send_keys("Right");
+  EXPECT_TRUE(eventually([&] { return highlighted(pane) == "Retry"; }));
+  pane.send_keys("q");
+  ASSERT_TRUE(eventually([&] { return std::filesystem::exists(dir.file("rc")); }));
+  EXPECT_EQ(testing_support::read_file(dir.file("rc")), "1\n");
+}
+
+TEST(AlertBoxInTmux, DrawsTheScreenAgainAtTheNewSizeWhenTheWindowChanges) {
+  if (!testing_support::tmux_available()) GTEST_SKIP() << "tmux is missing";
+  TempDir dir;
+  Pane pane(dir);
+  ASSERT_NO_FATAL_FAILURE(show_numemp_box(pane, dir));
+
+  // Narrower: what fits is drawn, cut at the window's edge, nothing wraps.
+  clear_behind_the_program(pane);
+  pane.resize(50, 25);
+  std::vector<std::string> narrow(25);
+  narrow[9] = std::string(14, ' ') + kTopLeft + times("\xE2\x94\x80", 35);
+  narrow[10] = std::string(14, ' ') + kVertical + " Error BASE/1003  Variable does not";
+  ASSERT_TRUE(eventually([&] {
+    std::vector<std::string> rows = pane.rows();
+    return rows[9] == narrow[9] && rows[10] == narrow[10] && rows[0].empty() && rows[24].empty();
+  })) << ::testing::PrintToString(pane.rows());
+
+  // Wide again: the whole box is back.
+  clear_behind_the_program(pane);
+  pane.resize(80, 25);
+  EXPECT_TRUE(eventually([&] { return pane.rows() == blank_but_the_box(); }))
+      << ::testing::PrintToString(pane.rows());
+  pane.send_keys("q");
+  ASSERT_TRUE(eventually([&] { return std::filesystem::exists(dir.file("rc")); }));
+}
+
+// The alert on a line of text reads its keys in raw mode as well: the stop
+// gives the line mode back, and the continue takes raw mode again.
+TEST(AlertBoxInTmux, TheAlertOnALineTakesItsKeysAgainAfterAStop) {
+  if (!testing_support::tmux_available()) GTEST_SKIP() << "tmux is missing";
+  TempDir dir;
+  write_control(dir, {"NVERSAO1=1.0"});
+  Pane pane(dir);
+  start_shell(pane, dir);
+  const std::string pid = run_report_from_shell(pane, dir, "TERM=dumb");
+  ASSERT_TRUE(eventually([&] {
+    return pane.capture().find("(Quit, Retry)") != std::string::npos &&
+           terminal_modes(pane).find(" -icanon") != std::string::npos;
+  })) << pane.capture();
+  stop(pane, pid);
+  type_line(pane, "fg; echo $? > rc.tmp; mv rc.tmp rc");
+  EXPECT_TRUE(eventually([&] { return terminal_modes(pane).find(" -icanon") != std::string::npos; }));
+  pane.send_keys("q");
+  ASSERT_TRUE(eventually([&] { return std::filesystem::exists(dir.file("rc")); }));
+  EXPECT_EQ(testing_support::read_file(dir.file("rc")), "1\n");
+}
+
+// A terminal that takes no control sequences gets the alert on a line of
+// text, as a pipe would.
+TEST(AlertBoxInTmux, AsksOnALineWhereTheTerminalTakesNoSequences) {
+  if (!testing_support::tmux_available()) GTEST_SKIP() << "tmux is missing";
+  for (const char* term : {"TERM=dumb", "-u TERM", "TERM="}) {
+    SCOPED_TRACE(term);
+    TempDir dir;
+    write_control(dir, {"NVERSAO1=1.0"});
+    Pane pane(dir);
+    pane.start("cd " + shell_quoted(dir.path().string()) + " && env " + term + " " +
+               shell_quoted(QM_BINARY_DIR "/quillmark") +
+               "; echo $? > rc.tmp; mv rc.tmp rc; sleep 60");
+    ASSERT_TRUE(eventually([&] {
+      return pane.capture().find("Variable does not exist: NUMEMP") != std::string::npos;
+    })) << pane.capture();
+    EXPECT_NE(pane.capture().find("(Quit, Retry)"), std::string::npos) << pane.capture();
+    EXPECT_EQ(pane.show("#{cursor_flag} #{mouse_standard_flag} #{mouse_sgr_flag}"), "1 0 0\n");
+    pane.send_keys("q");
+    ASSERT_TRUE(eventually([&] { return std::filesystem::exists(dir.file("rc")); }));
+    EXPECT_EQ(testing_support::read_file(dir.file("rc")), "1\n");
+  }
 }
 
 }  // namespace

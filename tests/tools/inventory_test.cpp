@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "run_tool.h"
@@ -45,7 +46,7 @@ class Inventory : public testing::Test {
 
   void make(const std::string& name, const std::string& control, const std::string& table,
             std::vector<std::string> variables) {
-    std::filesystem::create_directory(root_.file(name));
+    std::filesystem::create_directories(root_.file(name));
     variables.insert(variables.begin(), {"write", control});
     ASSERT_EQ(run_tool(variables, root_.file(name)).exit_code, 0);
     if (!table.empty()) {
@@ -81,7 +82,7 @@ TEST_F(Inventory, ShowsEveryInstallationInAnAlignedTableInTheLocalesCharset) {
   const std::string header =
       "DIRECTORY  CONTROL FILE  NUMEMP  COMPANIES  COMPANY NAME      COPY ID  DISK NUMBER  USERS\n";
   const std::string broken =
-      "damaged    CONTROLE.OVL  error: Error DBFNTX/1012  Corruption detected: damaged/firmas.dat\n"
+      "damaged    CONTROLE.OVL  error: Error DBFNTX/1012  Corruption detected: firmas.dat\n"
       "empty      -             error: no control file: neither CONTROLE.OVL nor CONTROLE.IC found\n"
       "locked     CONTROLE.OVL  error: Error DBFNTX/1001  Open error: firmas.dat (DOS Error 32)\n"
       "lower      controle.ovl  3               3  Ferragens Sul     QM-7     99\n"
@@ -111,7 +112,7 @@ TEST_F(Inventory, PrintsOneJsonLineInUtf8PerInstallationFoundUnderAFolder) {
       R"("users":null,)";
   const std::vector<std::string> expected = {
       R"({"directory":"./damaged","control_file":"CONTROLE.OVL",)" + none +
-          R"("error":"Error DBFNTX/1012  Corruption detected: ./damaged/firmas.dat"})",
+          R"("error":"Error DBFNTX/1012  Corruption detected: firmas.dat"})",
       R"({"directory":"./locked","control_file":"CONTROLE.OVL",)" + none +
           "\"error\":\"Error DBFNTX/1001  Open error: firmas.dat (DOS Error 32)\"}",
       R"({"directory":"./lower","control_file":"controle.ovl","numemp":"3","companies":3,)"
@@ -149,8 +150,149 @@ TEST_F(Inventory, EndsWithZeroOnlyWhenEveryInstallationReadCleanly) {
   ToolRun none_found = inventory({"--recursive", "empty"});
   EXPECT_EQ(none_found.exit_code, kNotAllClean);
   EXPECT_EQ(none_found.err, "quillmark-control: empty: no installation found (no directory holding "
-                            "CONTROLE.OVL or CONTROLE.IC)\n");
+                            "CONTROLE.OVL, CONTROLE.IC or FIRMAS.DAT)\n");
   expect_unchanged();
+}
+
+// A control file of `count` one-letter text variables V000000, V000001,
+// ...: each record a 32-byte header (the name in 11 bytes, the type byte
+// 'C' with its high bit, the value's length at byte 16) and the value with
+// its zero byte; the byte 0x1A ends the file.
+void write_many_variables(const std::string& path, int count) {
+  std::string bytes;
+  for (int i = 0; i < count; ++i) {
+    std::string header(32, '\0');
+    std::string name = std::to_string(1000000 + i);
+    name[0] = 'V';
+    header.replace(0, name.size(), name);
+    header[11] = static_cast<char>(0xC3);
+    header[16] = 2;
+    bytes += header + "x" + std::string(1, '\0');
+  }
+  bytes += '\x1A';
+  testing_support::write_file(path, bytes);
+}
+
+// Exhausted memory while one installation is read fails that installation
+// only: the ones after it are still read and shown.
+TEST_F(Inventory, AnInstallationThatExhaustsMemoryFailsAloneWithOutOfMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer reserves more address space than the limit allows";
+#endif
+  // 300,000 variables take some 50 MB; the limit is 30 MB of address
+  // space, where an ordinary installation takes less than 8 MB.
+  std::filesystem::create_directory(root_.file("huge"));
+  write_many_variables(root_.file("huge/CONTROLE.OVL"), 300000);
+  const std::string command =
+      "ulimit -v 30000 && exec '" QM_BINARY_DIR "/quillmark-control' inventory --json sound huge "
+      "lower";
+  ToolRun run = testing_support::run_program("/bin/sh", {"-c", command}, root_.path());
+  EXPECT_EQ(run.exit_code, kNotAllClean) << run.err;
+  EXPECT_EQ(run.err, "");
+  const std::string none =
+      R"("numemp":null,"companies":null,"company_name":null,"copy_id":null,"disk_number":null,)"
+      R"("users":null,)";
+  EXPECT_EQ(run.out,
+            "{\"directory\":\"sound\",\"control_file\":\"CONTROLE.OVL\",\"numemp\":\"12\","
+            "\"companies\":3,\"company_name\":\"Padaria S\u00E3o Jos\u00E9\",\"copy_id\":\"3.05-A\","
+            "\"disk_number\":\"4711-0815\",\"users\":\"5\",\"error\":null}\n"
+            R"({"directory":"huge","control_file":"CONTROLE.OVL",)" + none +
+            R"("error":"out of memory"})" "\n"
+            R"({"directory":"lower","control_file":"controle.ovl","numemp":"3","companies":3,)"
+            R"("company_name":"Ferragens Sul","copy_id":"QM-7","disk_number":"99","users":null,)"
+            R"("error":null})" "\n");
+  expect_unchanged();
+}
+
+// Each JSON line's directory and company name, in the order printed.
+std::vector<std::pair<std::string, std::string>> directories_and_names(const std::string& out) {
+  const auto field = [](const std::string& line, const std::string& name) {
+    const std::string key = "\"" + name + "\":\"";
+    const std::size_t start = line.find(key);
+    if (start == std::string::npos) return std::string("-");
+    const std::size_t from = start + key.size();
+    return line.substr(from, line.find("\",\"", from) - from);
+  };
+  std::vector<std::pair<std::string, std::string>> found;
+  for (std::size_t start = 0, end; start < out.size(); start = end + 1) {
+    end = out.find('\n', start);
+    const std::string line = out.substr(start, end - start);
+    found.emplace_back(field(line, "directory"), field(line, "company_name"));
+  }
+  return found;
+}
+
+// Names that a file-name rule would take apart or fold: a backslash, a
+// colon, a letter case that another directory shares. Each is the plain
+// path it is; the files beside a directory and a directory of a like name
+// never stand in for it.
+TEST_F(Inventory, ReadsTheDirectoryItIsGivenWhateverItsNameHolds) {
+  const std::vector<std::string> rest = {"NVERSAO1=V", "NO_HD=1"};
+  const std::vector<std::pair<std::string, std::string>> installations = {
+      {"odd/CASE", "Upper"}, {"odd/case", "Lower"}, {"odd/site/1", "Slash"},
+      {"odd/site\\1", "Backslash"}, {"odd/x:", "Colon"}};
+  for (const auto& [directory, name] : installations) {
+    std::vector<std::string> variables = {"NUMEMP=1", "NOMEMP1001=" + name};
+    variables.insert(variables.end(), rest.begin(), rest.end());
+    make(directory, "CONTROLE.OVL", "FIRMAS.DAT", variables);
+  }
+  // What a colon taken for a drive would read instead.
+  for (const char* file : {"CONTROLE.OVL", "FIRMAS.DAT"}) {
+    std::filesystem::copy_file(root_.file(std::string("odd/site/1/") + file),
+                               root_.file(std::string("odd/x:") + file));
+  }
+
+  ToolRun named = inventory({"--json", "odd/site\\1", "odd/x:", "odd/case"});
+  EXPECT_EQ(named.exit_code, 0) << named.err;
+  EXPECT_EQ(directories_and_names(named.out),
+            (std::vector<std::pair<std::string, std::string>>{
+                {"odd/site\\\\1", "Backslash"}, {"odd/x:", "Colon"}, {"odd/case", "Lower"}}));
+
+  ToolRun searched = inventory({"--json", "--recursive", "odd"});
+  EXPECT_EQ(searched.exit_code, 0) << searched.err;
+  EXPECT_EQ(directories_and_names(searched.out),
+            (std::vector<std::pair<std::string, std::string>>{{"odd/CASE", "Upper"},
+                                                              {"odd/case", "Lower"},
+                                                              {"odd/site/1", "Slash"},
+                                                              {"odd/site\\\\1", "Backslash"},
+                                                              {"odd/x:", "Colon"}}));
+}
+
+// A directory whose listing fails is named with the reason, not taken for
+// one that lacks a control file.
+TEST_F(Inventory, SaysWhyADirectoryCannotBeRead) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"opendir:1:EACCES", "Permission denied"},
+      {"opendir:1:ENOMEM", "out of memory"},
+      {"readdir:1:EIO", "Input/output error"},
+  };
+  for (const auto& [fault, reason] : cases) {
+    ToolRun run = inventory({"sound"}, {"QM_FAULT=" + fault});
+    EXPECT_EQ(run.exit_code, kNotAllClean) << fault;
+    EXPECT_NE(run.out.find("sound      -             error: cannot read the directory: " + reason +
+                           "\n"),
+              std::string::npos)
+        << fault << "\n"
+        << run.out;
+  }
+  expect_unchanged();
+}
+
+// The companies table without its control file: an installation that has
+// lost it, listed with that error and counted in the exit code.
+TEST_F(Inventory, ListsAnInstallationThatHasLostItsControlFile) {
+  std::filesystem::create_directories(root_.file("lost/table-only"));
+  std::filesystem::copy_file(root_.file("sound/FIRMAS.DAT"), root_.file("lost/table-only/firmas.dat"));
+  std::filesystem::create_directories(root_.file("lost/nothing"));
+
+  ToolRun run = inventory({"--recursive", "lost"});
+  EXPECT_EQ(run.exit_code, kNotAllClean);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out,
+            "DIRECTORY        CONTROL FILE  NUMEMP  COMPANIES  COMPANY NAME  COPY ID  DISK NUMBER  "
+            "USERS\n"
+            "lost/table-only  -             error: no control file: neither CONTROLE.OVL nor "
+            "CONTROLE.IC found\n");
 }
 
 }  // namespace

@@ -12,9 +12,13 @@
 //                             cell in the last column never scrolls
 //   CSI "?1000h" "?1006h"     mouse button reports in the SGR form, only
 //                             while a key is awaited (and "l" to undo)
+//   CSI "H" CSI "2J"          cursor home, clear the terminal: before the
+//                             whole screen is drawn again
 //   BEL (0x07)                the tone
 // Cells never send a control byte: each is shown through its glyph.
 #include "console/term_driver.h"
+
+#include <algorithm>
 
 #include "platform/terminal_charset.h"
 #include "platform/terminal_io.h"
@@ -29,6 +33,7 @@ constexpr std::string_view kDefaultShape = "\x1b[0 q";
 constexpr std::string_view kWrapOff = "\x1b[?7l";
 constexpr std::string_view kWrapOn = "\x1b[?7h";
 constexpr std::string_view kBell = "\x07";
+constexpr std::string_view kClearAll = "\x1b[0m\x1b[H\x1b[2J";
 // Everything a signal must give back, whatever state it interrupts.
 constexpr std::string_view kSignalReset =
     "\x1b[0m\x1b[?7h\x1b[?1006l\x1b[?1000l\x1b[0 q\x1b[?25h";
@@ -77,7 +82,9 @@ TermDriver::TermDriver(Options options)
     : options_(options),
       utf8_(options.utf8 ? *options.utf8 : platform::locale_is_utf8()),
       frame_colour_(kClearColour),
-      keyboard_(options.in_fd, options.out_fd) {}
+      keyboard_(options.in_fd, options.out_fd) {
+  keyboard_.set_redraw([this] { draw_again(); });
+}
 
 TermDriver::~TermDriver() { stop(); }
 
@@ -89,6 +96,7 @@ std::string TermDriver::description() const {
 std::optional<std::string> TermDriver::start() {
   platform::TerminalSize size = platform::terminal_size(options_.out_fd);
   size_ = ScreenSize{size.rows, size.columns};
+  window_ = size_;
   if (options_.restore_on_signals) {
     signal_restore_ =
         std::make_unique<platform::SignalRestore>(options_.out_fd, std::string(kSignalReset));
@@ -111,6 +119,8 @@ void TermDriver::stop() {
 }
 
 void TermDriver::show_span(int row, int column, std::span<const Cell> cells) {
+  if (row >= window_.rows || column >= window_.columns) return;
+  cells = cells.first(std::min(cells.size(), static_cast<std::size_t>(window_.columns - column)));
   frame_ += move_to(row, column);
   for (const Cell& cell : cells) {
     if (cell.colour != frame_colour_) {
@@ -122,8 +132,19 @@ void TermDriver::show_span(int row, int column, std::span<const Cell> cells) {
 }
 
 bool TermDriver::inside(const CursorState& cursor) const {
-  return cursor.row >= 0 && cursor.row < size_.rows && cursor.column >= 0 &&
-         cursor.column < size_.columns;
+  return cursor.row >= 0 && cursor.row < std::min(size_.rows, window_.rows) &&
+         cursor.column >= 0 && cursor.column < std::min(size_.columns, window_.columns);
+}
+
+void TermDriver::draw_again() {
+  if (!started_ || !redraw_) return;
+  platform::TerminalSize size = platform::terminal_size(options_.out_fd);
+  window_ = ScreenSize{size.rows, size.columns};
+  frame_.clear();
+  frame_colour_ = kClearColour;
+  shown_.reset();
+  platform::write_all(options_.out_fd, kClearAll);
+  redraw_();
 }
 
 std::string TermDriver::cursor_sequences(const CursorState& cursor, bool drew) {
@@ -166,6 +187,9 @@ void TermDriver::refresh(const CursorState& cursor) {
 void TermDriver::bell() { platform::write_all(options_.out_fd, kBell); }
 
 Key TermDriver::read_key(std::optional<std::chrono::milliseconds> timeout) {
+  // A window that changed size while no key was awaited: no signal told.
+  platform::TerminalSize size = platform::terminal_size(options_.out_fd);
+  if (size.rows != window_.rows || size.columns != window_.columns) draw_again();
   return keyboard_.read_key(timeout, true, utf8_);
 }
 

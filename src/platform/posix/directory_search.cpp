@@ -1,18 +1,23 @@
 #include "platform/directory_search.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 
-#include <memory>
+#include <optional>
 
 #include "platform/file_names.h"
+#include "platform/held_listings.h"
 #include "platform/name_resolution.h"
 #include "platform/posix/system_calls.h"
 
 namespace platform {
 namespace {
 
-bool is_file(const std::string& path) {
+// A file is any entry that is not a directory. What the directory listing
+// tells is enough, except for a link, which is followed.
+bool is_file(const std::string& path, std::optional<ListedKind> kind) {
+  if (!kind) return false;
+  if (*kind == ListedKind::directory) return false;
+  if (*kind == ListedKind::other) return true;
   struct stat info {};
   return os::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
 }
@@ -20,11 +25,11 @@ bool is_file(const std::string& path) {
 // With a wildcard the search goes past directories: the name exists as soon
 // as one matching entry is not a directory.
 bool any_file_matches(const std::string& directory, std::string_view pattern) {
-  const std::string where = directory.empty() ? "." : resolve_file_name(directory);
-  const std::unique_ptr<DIR, int (*)(DIR*)> stream(os::opendir(where.c_str()), os::closedir);
-  if (!stream) return false;
-  while (const dirent* entry = os::readdir(stream.get())) {
-    if (matches_wildcard(pattern, entry->d_name) && is_file(where + '/' + entry->d_name)) {
+  std::string where = directory.empty() ? "" : resolve_file_name(directory);
+  if (!where.empty() && where.back() != '/') where += '/';
+  DirectoryListing taken;
+  for (const ListedEntry& entry : HeldListings::listing_of(where, taken).entries) {
+    if (matches_wildcard(pattern, entry.name) && is_file(where + entry.name, entry.kind)) {
       return true;
     }
   }
@@ -38,7 +43,8 @@ bool directory_search_finds_file(const std::string& name) {
   const std::size_t last_start = last_separator == std::string::npos ? 0 : last_separator + 1;
   const std::string_view last = std::string_view(name).substr(last_start);
   if (has_wildcard(last)) return any_file_matches(name.substr(0, last_start), last);
-  return is_file(resolve_file_name(name));
+  const ResolvedEntry entry = resolve_file_entry(name);
+  return is_file(entry.path, entry.kind);
 }
 
 }  // namespace platform

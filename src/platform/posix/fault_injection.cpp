@@ -30,10 +30,15 @@ Decision decision_named(const std::string& error) {
   if (error == "ENOSPC") return Decision{ENOSPC, false};
   if (error == "EACCES") return Decision{EACCES, false};
   if (error == "EINTR") return Decision{EINTR, false};
-  if (error == "SIGTERM") return Decision{0, false, SIGTERM};
-  if (error == "SIGINT") return Decision{0, false, SIGINT};
-  if (error == "SIGHUP") return Decision{0, false, SIGHUP};
-  if (error == "SIGQUIT") return Decision{0, false, SIGQUIT};
+  if (error == "ENOMEM") return Decision{ENOMEM, false};
+  const struct {
+    const char* name;
+    int number;
+  } signals[] = {{"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}, {"SIGINT", SIGINT},
+                 {"SIGQUIT", SIGQUIT}, {"SIGKILL", SIGKILL}};
+  for (const auto& s : signals) {
+    if (error == s.name) return Decision{0, false, s.number};
+  }
   return Decision{EIO, false};
 }
 
@@ -69,23 +74,19 @@ void trace_call(const Plan& p, const char* operation, unsigned long call) {
   errno = saved;
 }
 
-Decision counted_call(Plan& p, const char* operation) {
-  const std::lock_guard<std::mutex> lock(p.guard);
-  const unsigned long call = ++p.calls[operation];
-  trace_call(p, operation, call);
-  if (call != p.call || p.operation != operation) return {};
-  return p.decision;
-}
-
 }  // namespace
 
 Decision next_call(const char* operation) {
   Plan& p = plan();
   if (p.call == 0 && p.trace < 0) return {};  // nothing planned: nothing counted
-  const Decision decision = counted_call(p, operation);
-  // Outside the lock: a handler that returns may well make calls of its own.
-  if (decision.signal != 0) ::raise(decision.signal);
-  return decision;
+  const std::lock_guard<std::mutex> lock(p.guard);
+  const unsigned long call = ++p.calls[operation];
+  trace_call(p, operation, call);
+  if (call != p.call || p.operation != operation) return {};
+  // Held back while the program holds the ending signals, delivered at once
+  // otherwise; either way the call then goes ahead.
+  if (p.decision.signal != 0) ::raise(p.decision.signal);
+  return p.decision;
 }
 
 void plan_failure(const char* operation, unsigned long call, const char* error) {

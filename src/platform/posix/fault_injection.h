@@ -6,11 +6,11 @@
 // The plan is read once, from the environment of the process:
 //   QM_FAULT=operation:n:error    the n-th call (from 1) of the operation
 //                                 fails; error is EIO, ENOSPC, EACCES,
-//                                 EINTR or "short" (a read or write that
+//                                 EINTR, ENOMEM or "short" (a read or write that
 //                                 moves only part of what was asked); or
-//                                 SIGTERM, SIGINT, SIGHUP or SIGQUIT: the
-//                                 signal arrives as the call is made, and
-//                                 the call then goes ahead
+//                                 the process gets a signal there instead
+//                                 (SIGTERM, SIGHUP, SIGINT, SIGQUIT,
+//                                 SIGKILL), as if one came from outside
 //   QM_FAULT_TRACE=path           every call is appended to the file as a
 //                                 line "operation n"
 // The operations are the names of system_calls.h ("open", "read", ...).
@@ -27,7 +27,7 @@ namespace platform::faults {
 struct Decision {
   int error = 0;       // errno to fail with; 0: go ahead
   bool short_transfer = false;
-  int signal = 0;      // raised before the call goes ahead
+  int signal = 0;      // raised before the call is made
 };
 
 #ifdef QM_FAULTS

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <utility>
 
+#include "platform/held_listings.h"
 #include "platform/name_resolution.h"
 #include "platform/os_error.h"
 #include "platform/posix/system_calls.h"
@@ -109,6 +110,7 @@ enum class NameCheck { none, still_named };
 // found.
 OpenResult open_resolved(const std::string& resolved, int flags, Share share, Use use,
                          NameCheck check = NameCheck::none) {
+  if ((flags & O_CREAT) != 0) HeldListings::forget_all();  // an entry may be made
   const int descriptor = os::open(resolved.c_str(), flags | kOpenFlags, kNewFileMode);
   if (descriptor < 0) return failure(failed_open_code(errno, resolved));
   File file(descriptor);
@@ -249,24 +251,16 @@ std::uint16_t empty_existing_file(std::string_view path) {
   return open_locked(path, O_WRONLY | O_NOFOLLOW, Share::exclusive, Use::empty).os_error;
 }
 
-std::uint16_t remove_unheld_file(std::string_view path) {
-  const std::string resolved = resolve_file_name(path);
-  const int descriptor = os::open(resolved.c_str(), O_RDONLY | O_NOFOLLOW | kOpenFlags);
-  if (descriptor < 0) return failed_open_code(errno, resolved);
-  File file(descriptor);
-  if (const auto code = settle_open(descriptor, Share::exclusive, Use::read)) return code;
-  if (!names_open_file(resolved, descriptor)) return kSharingViolation;
-  return os::unlink(resolved.c_str()) == 0 ? 0 : failed_open_code(errno, resolved);
-}
-
 std::uint16_t remove_file(std::string_view path) {
   const std::string resolved = resolve_file_name(path);
+  HeldListings::forget_all();
   return os::unlink(resolved.c_str()) == 0 ? 0 : failed_open_code(errno, resolved);
 }
 
 std::uint16_t rename_file(std::string_view from, std::string_view to) {
   const std::string source = resolve_file_name(from);
   const std::string target = resolve_file_name(to);
+  HeldListings::forget_all();
   return os::rename(source.c_str(), target.c_str()) == 0 ? 0 : failed_open_code(errno, source);
 }
 

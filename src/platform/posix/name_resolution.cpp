@@ -1,61 +1,12 @@
 #include "platform/name_resolution.h"
 
-#include <dirent.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <optional>
 #include <vector>
 
-#include "platform/ascii_case.h"
-#include "platform/posix/system_calls.h"
+#include "platform/held_listings.h"
 
 namespace platform {
 namespace {
-
-// Closes a directory stream on every way out.
-class DirectoryStream {
- public:
-  explicit DirectoryStream(const std::string& directory)
-      : stream_(os::opendir(directory.empty() ? "." : directory.c_str())) {}
-  ~DirectoryStream() {
-    if (stream_ != nullptr) os::closedir(stream_);
-  }
-  DirectoryStream(const DirectoryStream&) = delete;
-  DirectoryStream& operator=(const DirectoryStream&) = delete;
-  const char* next_name() {
-    if (stream_ == nullptr) return nullptr;
-    const dirent* entry = os::readdir(stream_);
-    if (entry == nullptr && errno != 0) failed_ = true;
-    return entry == nullptr ? nullptr : entry->d_name;
-  }
-  // True when the whole directory was listed.
-  bool complete() const { return stream_ != nullptr && !failed_; }
-
- private:
-  DIR* stream_;
-  bool failed_ = false;
-};
-
-struct Match {
-  bool listed = false;              // the directory could be read to its end
-  std::optional<std::string> name;  // the entry that the name resolves to
-};
-
-// The entry of the directory that equals the name ignoring case; the lowest
-// in byte order when several do, so the choice depends neither on the
-// spelling nor on the order in which the directory happens to list them.
-Match find_ignoring_case(const std::string& directory, std::string_view name) {
-  Match match;
-  DirectoryStream stream(directory);
-  while (const char* entry = stream.next_name()) {
-    const std::string_view entry_name(entry);
-    if (!equal_ignoring_ascii_case(entry_name, name)) continue;
-    if (!match.name || entry_name < *match.name) match.name = std::string(entry_name);
-  }
-  match.listed = stream.complete();
-  return match;
-}
 
 std::vector<std::string_view> components_of(std::string_view path) {
   std::vector<std::string_view> components;
@@ -70,22 +21,37 @@ std::vector<std::string_view> components_of(std::string_view path) {
 
 }  // namespace
 
-std::string resolve_file_name(std::string_view path) {
-  if (path.empty()) return std::string(path);
-  std::string resolved = path.front() == '/' ? "/" : "";
+ResolvedEntry resolve_file_entry(std::string_view path) {
+  ResolvedEntry entry{std::string(path), ListedKind::unknown};
+  if (path.empty()) return entry;
+  // A directory that the operation takes as written is not matched again;
+  // the root stays as it is.
+  std::size_t written = HeldListings::written_directory_length(path);
+  if (written == 0 && path.front() == '/') written = 1;
+  std::string resolved(path.substr(0, written));
   bool lost = false;  // a component matched nothing: the rest cannot exist
-  for (const std::string_view component : components_of(path)) {
+  for (const std::string_view component : components_of(path.substr(written))) {
     if (!resolved.empty() && resolved.back() != '/') resolved += '/';
     if (lost || component == "." || component == "..") {
       resolved += component;
+      entry.kind = lost ? std::nullopt : std::optional(ListedKind::unknown);
       continue;
     }
-    const Match match = find_ignoring_case(resolved, component);
-    lost = match.listed && !match.name;
-    resolved += match.listed && match.name ? *match.name : std::string(component);
+    DirectoryListing taken;
+    const DirectoryListing& listing = HeldListings::listing_of(resolved, taken);
+    const ListedEntry* match =
+        listing.complete ? first_match_ignoring_case(listing, component) : nullptr;
+    lost = listing.complete && match == nullptr;
+    resolved += match != nullptr ? std::string_view(match->name) : component;
+    entry.kind = match != nullptr ? std::optional(match->kind)
+                 : lost           ? std::nullopt
+                                  : std::optional(ListedKind::unknown);
   }
   if (path.back() == '/' && resolved.back() != '/') resolved += '/';
-  return resolved;
+  entry.path = std::move(resolved);
+  return entry;
 }
+
+std::string resolve_file_name(std::string_view path) { return resolve_file_entry(path).path; }
 
 }  // namespace platform

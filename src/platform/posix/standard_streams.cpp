@@ -13,13 +13,6 @@ constexpr int kStandardStreams = 3;  // input 0, output 1, error 2
 
 bool is_closed(int fd) { return ::fcntl(fd, F_GETFD) == -1 && errno == EBADF; }
 
-void ignore_signal(int signal_number) {
-  struct sigaction ignore {};
-  ignore.sa_handler = SIG_IGN;
-  sigemptyset(&ignore.sa_mask);
-  ::sigaction(signal_number, &ignore, nullptr);
-}
-
 }  // namespace
 
 void open_missing_standard_streams() {
@@ -33,9 +26,12 @@ void open_missing_standard_streams() {
   }
 }
 
-void ignore_broken_pipes() { ignore_signal(SIGPIPE); }
-
-void ignore_file_size_limit_signal() { ignore_signal(SIGXFSZ); }
+void ignore_broken_pipes() {
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  ::sigaction(SIGPIPE, &ignore, nullptr);
+}
 
 // POSIX streams carry bytes as they are: nothing to switch.
 void set_standard_streams_binary() {}

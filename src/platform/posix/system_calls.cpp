@@ -101,6 +101,10 @@ int ftruncate(int descriptor, off_t length) {
   return uninterrupted("ftruncate", [&] { return ::ftruncate(descriptor, length); });
 }
 
+int chmod(const char* path, mode_t mode) {
+  return uninterrupted("chmod", [&] { return ::chmod(path, mode); });
+}
+
 int flock(int descriptor, int operation) {
   return uninterrupted("lock", [&] { return ::flock(descriptor, operation); });
 }

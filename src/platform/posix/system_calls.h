@@ -31,6 +31,7 @@ int stat(const char* path, struct stat* info);
 int lstat(const char* path, struct stat* info);
 int fsync(int descriptor);
 int ftruncate(int descriptor, off_t length);
+int chmod(const char* path, mode_t mode);
 int flock(int descriptor, int operation);
 int fcntl_lock(int descriptor, int command, struct flock* range);
 // The commands that take a whole number (F_GETFL, F_SETFL).

@@ -51,17 +51,18 @@ int poll_limit(std::optional<Clock::time_point> deadline) {
 
 }  // namespace
 
-WaitResult wait_for_input(int fd, std::optional<std::chrono::milliseconds> timeout) {
+WaitResult wait_for_input(int fd, std::optional<std::chrono::milliseconds> timeout,
+                          int wake_fd) {
   std::optional<Clock::time_point> deadline;
   if (timeout) deadline = Clock::now() + std::max(*timeout, std::chrono::milliseconds(0));
-  struct pollfd watch {};
-  watch.fd = fd;
-  watch.events = POLLIN;
+  struct pollfd watches[2] = {{fd, POLLIN, 0}, {wake_fd, POLLIN, 0}};
+  struct pollfd& watch = watches[0];
   for (;;) {
-    int n = ::poll(&watch, 1, poll_limit(deadline));
+    int n = ::poll(watches, wake_fd < 0 ? 1 : 2, poll_limit(deadline));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return WaitResult::failed;
     if (n == 0) return WaitResult::timeout;
+    if ((watches[1].revents & POLLIN) != 0) return WaitResult::woken;
     // A hung-up terminal also reports input: the end of it.
     if ((watch.revents & (POLLHUP | POLLERR)) != 0) return WaitResult::hung_up;
     if ((watch.revents & POLLIN) != 0) return WaitResult::ready;

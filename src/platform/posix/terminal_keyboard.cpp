@@ -1,6 +1,7 @@
 #include "platform/terminal_keyboard.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "platform/terminal_io.h"
 #include "platform/terminal_modes.h"
@@ -20,11 +21,14 @@ milliseconds since(Clock::time_point start) {
   return std::chrono::duration_cast<milliseconds>(Clock::now() - start);
 }
 
-// Mouse reporting for the lifetime of the object.
+// Mouse reporting for the lifetime of the object, switched on again when
+// the process goes on after a stop.
 class MouseReports {
  public:
   MouseReports(int out_fd, bool on) : out_fd_(out_fd), on_(on) {
-    if (on_) write_all(out_fd_, kMouseOn);
+    if (!on_) return;
+    write_all(out_fd_, kMouseOn);
+    resume_.emplace(out_fd_, kMouseOn);
   }
   ~MouseReports() {
     if (on_) write_all(out_fd_, kMouseOff);
@@ -35,6 +39,7 @@ class MouseReports {
  private:
   int out_fd_;
   bool on_;
+  std::optional<ResumeBytes> resume_;
 };
 
 }  // namespace
@@ -43,6 +48,8 @@ bool TerminalKeyboard::present() const { return is_terminal(in_fd_); }
 
 Key TerminalKeyboard::read_key(std::optional<milliseconds> timeout, bool mouse, bool utf8) {
   if (!present()) return Key{};
+  // First in, last out: a stop at any moment finds the terminal given back.
+  JobControl job_control;
   RawMode raw(in_fd_);
   MouseReports reports(out_fd_, mouse && is_terminal(out_fd_));
   return wait_for_key(timeout, utf8);
@@ -51,6 +58,7 @@ Key TerminalKeyboard::read_key(std::optional<milliseconds> timeout, bool mouse, 
 Key TerminalKeyboard::wait_for_key(std::optional<milliseconds> timeout, bool utf8) {
   const Clock::time_point start = Clock::now();
   for (;;) {
+    if (JobControl::take_redraw() && redraw_) redraw_();
     std::optional<milliseconds> wait;
     if (!pending_.empty()) {
       DecodedKey decoded = decode_key(pending_, since(pending_since_), utf8);
@@ -69,8 +77,10 @@ Key TerminalKeyboard::wait_for_key(std::optional<milliseconds> timeout, bool utf
       }
       // Time is up with a sequence begun: it is finished first.
     }
-    WaitResult result = wait_for_input(in_fd_, wait ? std::optional(std::max(*wait, milliseconds(0)))
-                                                    : std::nullopt);
+    WaitResult result = wait_for_input(
+        in_fd_, wait ? std::optional(std::max(*wait, milliseconds(0))) : std::nullopt,
+        JobControl::wake_fd());
+    if (result == WaitResult::woken) continue;
     // A terminal that hangs up is not a key: nothing may be chosen.
     if (result == WaitResult::hung_up) end_as_on_hangup();
     if (result == WaitResult::failed) return Key{};

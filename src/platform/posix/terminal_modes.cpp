@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -12,7 +13,43 @@ namespace platform {
 namespace {
 
 constexpr std::array<int, 4> kEndingSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+constexpr std::array<int, 3> kJobSignals = {SIGTSTP, SIGCONT, SIGWINCH};
 constexpr std::size_t kResetCapacity = 256;
+constexpr std::size_t kResumeCapacity = 64;
+
+using Handler = void (*)(int);
+
+// The handlers put in for a group of signals, and what they replaced.
+template <std::size_t N>
+struct HandlerSet {
+  std::array<struct sigaction, N> previous{};
+  std::array<bool, N> handled{};
+};
+
+// Puts in each signal's handler, except where the signal is ignored.
+template <std::size_t N>
+void install(const std::array<int, N>& signals, const std::array<Handler, N>& handlers, int flags,
+             HandlerSet<N>& set) {
+  for (std::size_t i = 0; i < N; ++i) {
+    struct sigaction previous {};
+    ::sigaction(signals[i], nullptr, &previous);
+    set.handled[i] = previous.sa_handler != SIG_IGN;
+    if (!set.handled[i]) continue;
+    struct sigaction action {};
+    action.sa_handler = handlers[i];
+    action.sa_flags = flags;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(signals[i], &action, &set.previous[i]);
+  }
+}
+
+template <std::size_t N>
+void uninstall(const std::array<int, N>& signals, HandlerSet<N>& set) {
+  for (std::size_t i = 0; i < N; ++i) {
+    if (set.handled[i]) ::sigaction(signals[i], &set.previous[i], nullptr);
+    set.handled[i] = false;
+  }
+}
 
 // What the signal handler reads. Written only outside the handler, and
 // each "active" flag is set after the data it guards.
@@ -20,23 +57,41 @@ struct HandlerState {
   volatile std::sig_atomic_t raw_active = 0;
   int raw_fd = -1;
   struct termios saved_modes {};
+  struct termios raw_modes {};
   volatile std::sig_atomic_t restore_installed = 0;
   int out_fd = -1;
   char reset[kResetCapacity] = {};
   std::size_t reset_length = 0;
-  std::array<struct sigaction, kEndingSignals.size()> previous{};
-  std::array<bool, kEndingSignals.size()> handled{};
+  HandlerSet<kEndingSignals.size()> ending;
+  volatile std::sig_atomic_t resume_active = 0;
+  int resume_fd = -1;
+  char resume[kResumeCapacity] = {};
+  std::size_t resume_length = 0;
+  // A redraw asked for is a byte in this pipe (non-blocking both ends),
+  // made once and kept for the life of the process.
+  int wake_read = -1;
+  int wake_write = -1;
+  HandlerSet<kJobSignals.size()> job;
 };
 
 HandlerState g_state;
 
-void give_back_terminal_and_reraise(int signal_number) {
-  int saved_errno = errno;
+// Async-signal-safe, as everything the handlers call.
+void write_from_handler(int fd, const char* bytes, std::size_t length) {
+  ssize_t written = ::write(fd, bytes, length);
+  (void)written;
+}
+
+void give_back_terminal() {
   if (g_state.raw_active != 0) ::tcsetattr(g_state.raw_fd, TCSANOW, &g_state.saved_modes);
   if (g_state.restore_installed != 0 && g_state.reset_length > 0) {
-    ssize_t written = ::write(g_state.out_fd, g_state.reset, g_state.reset_length);
-    (void)written;
+    write_from_handler(g_state.out_fd, g_state.reset, g_state.reset_length);
   }
+}
+
+void give_back_terminal_and_reraise(int signal_number) {
+  int saved_errno = errno;
+  give_back_terminal();
   struct sigaction default_action {};
   default_action.sa_handler = SIG_DFL;
   sigemptyset(&default_action.sa_mask);
@@ -44,6 +99,57 @@ void give_back_terminal_and_reraise(int signal_number) {
   // Delivered when the handler returns, with the default action.
   ::raise(signal_number);
   errno = saved_errno;
+}
+
+// SIGTSTP: the terminal given back, then the stop the signal asks for,
+// with its default action; the process goes on here after SIGCONT, whose
+// own handler takes the terminal again.
+void give_back_terminal_and_stop(int) {
+  int saved_errno = errno;
+  give_back_terminal();
+  struct sigaction default_action {};
+  default_action.sa_handler = SIG_DFL;
+  sigemptyset(&default_action.sa_mask);
+  struct sigaction ours {};
+  ::sigaction(SIGTSTP, &default_action, &ours);
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  sigset_t before;
+  ::sigprocmask(SIG_UNBLOCK, &stop, &before);
+  ::raise(SIGTSTP);
+  ::sigprocmask(SIG_SETMASK, &before, nullptr);
+  ::sigaction(SIGTSTP, &ours, nullptr);
+  errno = saved_errno;
+}
+
+void ask_for_redraw() {
+  if (g_state.wake_write >= 0) write_from_handler(g_state.wake_write, "r", 1);
+}
+
+// SIGCONT: raw mode and the resume bytes again, then a redraw.
+void take_terminal_again(int) {
+  int saved_errno = errno;
+  if (g_state.raw_active != 0) ::tcsetattr(g_state.raw_fd, TCSANOW, &g_state.raw_modes);
+  if (g_state.resume_active != 0) {
+    write_from_handler(g_state.resume_fd, g_state.resume, g_state.resume_length);
+  }
+  ask_for_redraw();
+  errno = saved_errno;
+}
+
+void window_changed(int) {
+  int saved_errno = errno;
+  ask_for_redraw();
+  errno = saved_errno;
+}
+
+void make_wake_pipe() {
+  if (g_state.wake_read >= 0) return;
+  int ends[2];
+  if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) return;
+  g_state.wake_read = ends[0];
+  g_state.wake_write = ends[1];
 }
 
 struct termios raw_modes_from(struct termios modes) {
@@ -71,10 +177,11 @@ struct termios raw_modes_from(struct termios modes) {
 RawMode::RawMode(int fd) : fd_(fd) {
   struct termios modes {};
   if (::isatty(fd) != 1 || ::tcgetattr(fd, &modes) != 0) return;
+  struct termios raw = raw_modes_from(modes);
   g_state.raw_fd = fd;
   g_state.saved_modes = modes;
+  g_state.raw_modes = raw;
   g_state.raw_active = 1;
-  struct termios raw = raw_modes_from(modes);
   // TCSANOW: keys typed before the wait are kept, not thrown away.
   if (::tcsetattr(fd, TCSANOW, &raw) != 0) {
     g_state.raw_active = 0;
@@ -105,24 +212,42 @@ SignalRestore::SignalRestore(int out_fd, const std::string& reset) {
   g_state.reset_length = std::min(reset.size(), kResetCapacity);
   std::memcpy(g_state.reset, reset.data(), g_state.reset_length);
   g_state.restore_installed = 1;
-  for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
-    struct sigaction previous {};
-    ::sigaction(kEndingSignals[i], nullptr, &previous);
-    g_state.handled[i] = previous.sa_handler != SIG_IGN;
-    if (!g_state.handled[i]) continue;
-    struct sigaction action {};
-    action.sa_handler = give_back_terminal_and_reraise;
-    sigemptyset(&action.sa_mask);
-    ::sigaction(kEndingSignals[i], &action, &g_state.previous[i]);
-  }
+  std::array<Handler, kEndingSignals.size()> handlers;
+  handlers.fill(give_back_terminal_and_reraise);
+  install(kEndingSignals, handlers, 0, g_state.ending);
 }
 
 SignalRestore::~SignalRestore() {
-  for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
-    if (g_state.handled[i]) ::sigaction(kEndingSignals[i], &g_state.previous[i], nullptr);
-    g_state.handled[i] = false;
-  }
+  uninstall(kEndingSignals, g_state.ending);
   g_state.restore_installed = 0;
 }
+
+JobControl::JobControl() {
+  make_wake_pipe();
+  // Calls the key reader makes meanwhile go on after a handler.
+  install(kJobSignals, {give_back_terminal_and_stop, take_terminal_again, window_changed},
+          SA_RESTART, g_state.job);
+}
+
+JobControl::~JobControl() { uninstall(kJobSignals, g_state.job); }
+
+int JobControl::wake_fd() { return g_state.wake_read; }
+
+bool JobControl::take_redraw() {
+  if (g_state.wake_read < 0) return false;
+  bool asked = false;
+  char drained[kResumeCapacity];
+  while (::read(g_state.wake_read, drained, sizeof drained) > 0) asked = true;
+  return asked;
+}
+
+ResumeBytes::ResumeBytes(int out_fd, std::string_view bytes) {
+  g_state.resume_fd = out_fd;
+  g_state.resume_length = std::min(bytes.size(), kResumeCapacity);
+  std::memcpy(g_state.resume, bytes.data(), g_state.resume_length);
+  g_state.resume_active = 1;
+}
+
+ResumeBytes::~ResumeBytes() { g_state.resume_active = 0; }
 
 }  // namespace platform

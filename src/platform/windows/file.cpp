@@ -199,10 +199,6 @@ std::uint16_t remove_file(std::string_view path) {
   return ::DeleteFileA(name.c_str()) ? 0 : last_error();
 }
 
-// The system refuses to remove a file that another open holds without
-// sharing its removal, which every open of the runtime does.
-std::uint16_t remove_unheld_file(std::string_view path) { return remove_file(path); }
-
 std::uint16_t rename_file(std::string_view from, std::string_view to) {
   const std::string source(from);
   const std::string target(to);

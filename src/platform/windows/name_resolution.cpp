@@ -6,4 +6,8 @@ namespace platform {
 
 std::string resolve_file_name(std::string_view path) { return std::string(path); }
 
+ResolvedEntry resolve_file_entry(std::string_view path) {
+  return {std::string(path), ListedKind::unknown};
+}
+
 }  // namespace platform

@@ -66,9 +66,6 @@ void open_missing_standard_streams() {
 // Windows has no signal for a broken pipe: a write to it fails.
 void ignore_broken_pipes() {}
 
-// No signal for a file that grows too large: the write fails.
-void ignore_file_size_limit_signal() {}
-
 // The C runtime turns a line feed into CR LF on a stream in text mode, its
 // default; binary mode passes every byte through. A stream the process
 // was started without keeps its failure to itself.

@@ -36,7 +36,7 @@ std::uint16_t write_all_telling(int fd, std::string_view bytes) {
   return 0;
 }
 
-WaitResult wait_for_input(int fd, std::optional<std::chrono::milliseconds> timeout) {
+WaitResult wait_for_input(int fd, std::optional<std::chrono::milliseconds> timeout, int) {
   const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(fd));
   if (handle == INVALID_HANDLE_VALUE) return WaitResult::failed;
   const DWORD limit =

@@ -215,6 +215,16 @@ TEST(DriverChoice, GtSwitchElseWhetherOutputIsATerminal) {
   for (const Case& c : cases) EXPECT_EQ(choose_driver(c.gt, c.terminal), c.kind);
 }
 
+TEST(DriverChoice, TerminalTypesThatTakeNoSequences) {
+  const std::pair<const char*, bool> cases[] = {
+      {nullptr, false}, {"", false}, {"dumb", false},
+      {"xterm-256color", true}, {"linux", true}, {"dumber", true},
+  };
+  for (const auto& [term, takes] : cases) {
+    EXPECT_EQ(terminal_type_takes_sequences(term), takes) << (term ? term : "unset");
+  }
+}
+
 TEST(DriverChoice, InfoWritesTheDescriptionAndANewLine) {
   CapturedOutput out;
   StdDriver driver;

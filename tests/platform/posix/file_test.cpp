@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/file_entry.h"
 #include "platform/os_error.h"
 #include "support/test_support.h"
 
@@ -289,20 +290,6 @@ TEST_F(FileTest, AFileWithOtherNamesIsNeverWrittenOrEmptiedInPlace) {
   ASSERT_EQ(::unlink(dir_.file("OTHER.TXT").c_str()), 0);
   EXPECT_EQ(empty_existing_file("trace.log"), 0);
   EXPECT_EQ(read_file(dir_.file("TRACE.LOG")), "");
-}
-
-TEST_F(FileTest, OnlyAFileNoProcessHoldsIsRemovedAsLeftBehind) {
-  write_file(dir_.file("_SIDE"), "left");
-  write_file(dir_.file("_SIDE.1"), "held");
-  OpenResult held = open_file("_side.1", Access::read_write, Share::exclusive);
-  ASSERT_TRUE(held.ok());
-  std::filesystem::create_symlink(dir_.file("_SIDE"), dir_.file("_SIDE.2"));
-  EXPECT_EQ(remove_unheld_file("_SIDE.2"), kAccessDenied);
-  EXPECT_EQ(remove_unheld_file("_side.1"), kSharingViolation);
-  EXPECT_EQ(remove_unheld_file("_side"), 0);
-  EXPECT_EQ(remove_unheld_file("_side"), kFileNotFound);
-  EXPECT_TRUE(std::filesystem::exists(dir_.file("_SIDE.1")));
-  EXPECT_TRUE(std::filesystem::is_symlink(dir_.file("_SIDE.2")));
 }
 
 TEST_F(FileTest, MovingHandsTheFileOver) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/file_entry.h"
 #include "platform/os_error.h"
 #include "support/test_support.h"
 

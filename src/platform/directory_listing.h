@@ -1,0 +1,39 @@
+// One directory's entries, read in one pass: their names and what each is,
+// as the directory itself tells it where it can (no look at each entry).
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+enum class ListedKind : unsigned char {
+  directory,
+  link,     // a symbolic link: what it leads to is not known
+  other,    // a file, or anything else that is no directory and no link
+  unknown,  // the directory did not tell, and asking failed
+};
+
+struct ListedEntry {
+  std::string name;
+  ListedKind kind;
+};
+
+struct DirectoryListing {
+  bool complete = false;  // the directory was read to its end
+  int error = 0;          // the system's error code when it was not
+  std::vector<ListedEntry> entries;  // in the order the directory gives, no "." or ".."
+};
+
+// The entries of `directory` ("" for the current directory), as converted
+// (native separators).
+DirectoryListing list_directory(const std::string& directory);
+
+// The entry that equals `name` ignoring the case of a-z and A-Z; the lowest
+// in byte order of names when several do, so the choice depends neither on
+// the spelling nor on the order the directory lists them in. Null when none.
+const ListedEntry* first_match_ignoring_case(const DirectoryListing& listing,
+                                             std::string_view name);
+
+}  // namespace platform

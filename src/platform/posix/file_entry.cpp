@@ -1,0 +1,97 @@
+#include "platform/file_entry.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+
+#include "platform/held_listings.h"
+#include "platform/name_resolution.h"
+#include "platform/os_error.h"
+#include "platform/posix/system_calls.h"
+
+namespace platform {
+namespace {
+
+std::uint16_t last_error() { return os_error_code(errno); }
+
+// The directory for scratch files: TMPDIR when set, else /tmp.
+std::string scratch_directory() {
+  const char* configured = std::getenv("TMPDIR");
+  return configured != nullptr && *configured != '\0' ? configured : "/tmp";
+}
+
+}  // namespace
+
+EntryResult entry_kind(std::string_view path) {
+  const std::string resolved = resolve_file_name(path);
+  struct stat info {};
+  if (os::lstat(resolved.c_str(), &info) != 0) {
+    if (errno == ENOENT) return EntryResult{};
+    return EntryResult{EntryKind::other, last_error()};
+  }
+  if (S_ISREG(info.st_mode)) return EntryResult{EntryKind::regular_file, 0};
+  if (S_ISLNK(info.st_mode)) return EntryResult{EntryKind::link, 0};
+  if (S_ISDIR(info.st_mode)) return EntryResult{EntryKind::directory, 0};
+  return EntryResult{EntryKind::other, 0};
+}
+
+// Opened without blocking (a FIFO under the name never waits for a
+// writer), never through a link; the lock is taken, never waited for.
+std::uint16_t remove_unheld_file(std::string_view path) {
+  const std::string name(path);
+  const int descriptor =
+      os::open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (descriptor < 0) return last_error();
+  const File closed_at_return(descriptor);
+  struct stat info {};
+  if (os::fstat(descriptor, &info) != 0) return last_error();
+  if (!S_ISREG(info.st_mode)) return kAccessDenied;
+  if (os::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+    return errno == EWOULDBLOCK ? kSharingViolation : last_error();
+  }
+  // The name may have been renamed away meanwhile and given to another
+  // writer's new file, which is not the one whose lock is held here.
+  struct stat named {};
+  if (os::lstat(name.c_str(), &named) != 0) return last_error();
+  if (named.st_dev != info.st_dev || named.st_ino != info.st_ino) return kSharingViolation;
+  HeldListings::forget_all();
+  return os::unlink(name.c_str()) == 0 ? 0 : last_error();
+}
+
+std::uint16_t copy_permissions(std::string_view from, std::string_view to) {
+  const std::string source = resolve_file_name(from);
+  const std::string target(to);
+  struct stat info {};
+  if (os::lstat(source.c_str(), &info) != 0) return last_error();
+  return os::chmod(target.c_str(), info.st_mode & 07777) == 0 ? 0 : last_error();
+}
+
+// A file without a name where the file system makes one (O_TMPFILE); else
+// a new name, removed at once.
+OpenResult create_scratch_file() {
+  const std::string directory = scratch_directory();
+  int descriptor = os::open(directory.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (descriptor >= 0) return OpenResult{File(descriptor), 0};
+  const std::uint16_t unnamed_failure = last_error();
+  if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+    return OpenResult{File(), unnamed_failure};
+  }
+  for (unsigned attempt = 0; attempt < 100; ++attempt) {
+    const std::string name = directory + "/quillmark-" + std::to_string(::getpid()) + "-" +
+                             std::to_string(attempt);
+    descriptor = os::open(name.c_str(), O_CREAT | O_EXCL | O_RDWR | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (descriptor >= 0) {
+      os::unlink(name.c_str());
+      return OpenResult{File(descriptor), 0};
+    }
+    if (errno != EEXIST) return OpenResult{File(), last_error()};
+  }
+  return OpenResult{File(), kFileExists};
+}
+
+}  // namespace platform

@@ -1,0 +1,219 @@
+#include "report/control_steps.h"
+
+#include "core/change_setting.h"
+#include "core/file_name_options.h"
+#include "platform/file_search.h"
+#include "values/compare.h"
+#include "values/number_text.h"
+#include "values/operators.h"
+#include "variables/memory_file.h"
+#include "variables/name_test.h"
+
+namespace report {
+namespace {
+
+using core::Value;
+
+// The name test's option set for NO_US1 (for a plain name it changes
+// nothing).
+constexpr int kNameTestOptions = 11;
+// The width the count is printed in.
+constexpr int kCountWidth = 5;
+
+// The steps, each setting its source line on the call stack as it runs,
+// so that an error names MAIN and the line of the failing step. Calls of
+// runtime services run in an activation of their own.
+class ControlSteps {
+ public:
+  ControlSteps(StepServices services, ControlSink& sink) : s_(services), sink_(sink) {}
+
+ private:
+  // The line of the step that runs next.
+  void line(int number) { s_.core.call_stack.set_line(number); }
+
+  template <class Body>
+  decltype(auto) service(const char* name, Body&& body) {
+    return core::call_routine(s_.core.call_stack, name, core::kRuntimeModule,
+                              std::forward<Body>(body));
+  }
+
+ public:
+  void run() {
+    line(4);
+    service("clear_screen", [&] { sink_.clear_screen(); });
+    if (!load_control_file()) return;
+    line(16);
+    show(kNumemp);
+    line(17);
+    print(Shown::blank, Value::text(" "));
+    line(18);
+    service("change_setting", [&] {
+      core::change_setting(s_.core.settings, s_.core.errors, core::setting::deleted,
+                           Value::text("off"));
+    });
+    count_companies();
+    line(33);
+    show(kCompanyName);
+    line(34);
+    show(kCopyId);
+    line(35);
+    print(Shown::blank, Value::text(" "));
+    line(36);
+    show(kDiskNumber);
+    line(37);
+    print(Shown::blank, Value::text(" "));
+    print_users();
+    for (int n = 42; n <= 45; ++n) {
+      line(n);
+      print(Shown::blank, Value::text(" "));
+    }
+    line(46);
+  }
+
+ private:
+  // The control file: the first one found of CONTROLE.OVL and CONTROLE.IC
+  // is restored; without either the report says so and ends.
+  bool load_control_file() {
+    if (restore_if_present(kControlFiles[0], 5)) return true;
+    if (restore_if_present(kControlFiles[1], 8)) return true;
+    line(11);
+    print(Shown::no_control_file, Value::text(" CONTROLE nao encontrado"));
+    line(12);
+    print(Shown::blank, Value::text(""));
+    line(13);
+    service("request_quit", [&] { s_.core.call_stack.request_quit(); });
+    return false;
+  }
+
+  bool restore_if_present(const char* name, int test_line) {
+    line(test_line);
+    if (!exists(name)) return false;
+    line(test_line + 1);
+    sink_.restoring(name);
+    service("restore_memory_file", [&] {
+      variables::restore_memory_file(s_.core, s_.variables, Value::text(name),
+                                     Value::logical(true), Value::logical(false));
+    });
+    return true;
+  }
+
+  // The companies table: opened when present and walked to its end,
+  // deleted records counted too.
+  void count_companies() {
+    line(19);
+    if (!exists(kTableTested)) {
+      line(30);
+      print(Shown::no_companies_table, Value::text("Firmas.dat n\xC6o encontrado"));
+      return;
+    }
+    sink_.counting();
+    line(20);
+    service("open_table", [&] {
+      s_.work_areas.open_table(Value::logical(false), Value(), Value::text(kTableOpened), Value(),
+                               Value::logical(true), Value::logical(false), Value(), Value());
+    });
+    line(21);
+    service("go_top", [&] { s_.work_areas.go_top(); });
+    // The counter's name is looked up once; reading it still finds a field
+    // of that name first. Its value is read where it lies (the increment
+    // makes a new value before the assignment changes the store).
+    variables::NameEntry& xcod = s_.variables.names().find_or_create(kCounterName);
+    line(22);
+    s_.variables.assign_variable(xcod, Value::whole(0));
+    walk_counting(xcod);
+    line(27);
+    Value counted;
+    Value count = service("number_to_text", [&] {
+      counted = s_.variables.read_name(xcod);
+      return values::number_to_text(s_.core.settings, s_.core.errors, counted,
+                                    Value::whole(kCountWidth), std::nullopt);
+    });
+    print(Shown::companies, join(Value::text("Numero de Empresas cadastradas:"), count), counted);
+    line(28);
+    print(Shown::blank, Value::text(" "));
+  }
+
+  // The walk: while not at the end, XCOD := XCOD + 1 and
+  // one record forward. The services are taken out of the runtime once, as
+  // the loop runs once per record. Kept out of line: inlined into the
+  // steps around it, the loop took an instruction more per record.
+  [[gnu::noinline]] void walk_counting(variables::NameEntry& xcod) {
+    tables::WorkAreas& areas = s_.work_areas;
+    variables::VariableStore& store = s_.variables;
+    core::ErrorLauncher& errors = s_.core.errors;
+    core::CallStack& stack = s_.core.call_stack;
+    Value field_value;
+    while (true) {
+      line(23);
+      // at_end only reads the cursor's flag: it raises nothing, makes no
+      // private and cannot ask to quit, so it needs no activation.
+      if (areas.at_end()) break;
+      line(24);
+      // A counter that only a variable answers to, holding an integer, is
+      // counted up where it lies; a field of its name or any other value
+      // takes the whole path of read, increment and assign.
+      Value* counter = store.variable_read_by_name(xcod);
+      if (counter == nullptr || !values::increment_integer_in_place(*counter)) {
+        const Value& counted = store.read_name_in_place(xcod, field_value);
+        store.assign_variable(xcod, values::increment(errors, counted));
+      }
+      line(25);
+      // Skipping makes no variables, so its activation only names it.
+      core::call_leaf_service(stack, "skip_records", [&] { areas.skip_records(1); });
+    }
+  }
+
+  // The users line, only when NO_US1 names something.
+  void print_users() {
+    line(38);
+    sink_.reading(kUsers.name);
+    Value type = service("expression_type", [&] {
+      return Value::text(variables::expression_type(s_.variables, kUsers.name, kNameTestOptions));
+    });
+    if (values::compare_text(s_.core.settings, type.as_text(), "U") == 0) return;
+    line(39);
+    print(Shown::users_label, Value::text(kUsers.label));
+    line(40);
+    Value users = lesenha(read(kUsers.name), *kUsers.scrambled);
+    service("print_text", [&] { sink_.print({Shown::users, users, users, false}); });
+  }
+
+  // A control value printed after its label, unscrambled first when it is
+  // stored scrambled.
+  void show(const ControlValue& control) {
+    sink_.reading(control.name);
+    Value value = read(control.name);
+    if (control.scrambled) value = lesenha(value, *control.scrambled);
+    print(control.shown, join(Value::text(control.label), value), value);
+  }
+
+  bool exists(const char* name) {
+    return service("file_exists", [&] {
+      return platform::file_exists(name, core::file_name_options(s_.core.settings));
+    });
+  }
+
+  Value read(const char* name) { return s_.variables.read_name(name); }
+
+  Value join(const Value& a, const Value& b) { return values::add(s_.core.errors, a, b); }
+
+  Value lesenha(const Value& text, OffsetPair offsets) {
+    return LESENHA(s_.core, text, Value::whole(offsets.even_offset),
+                   Value::whole(offsets.odd_offset));
+  }
+
+  void print(Shown shown, const Value& text, const Value& value = Value()) {
+    service("print_line", [&] { sink_.print({shown, text, value, true}); });
+  }
+
+  StepServices s_;
+  ControlSink& sink_;
+};
+
+}  // namespace
+
+void run_control_steps(StepServices services, ControlSink& sink) {
+  ControlSteps(services, sink).run();
+}
+
+}  // namespace report

@@ -1,0 +1,270 @@
+// The report and the inventory on the same installations, both run as
+// built: the report with the stream driver, the inventory with its JSON
+// line. Whatever the installation holds (fields of the companies table
+// that shadow the control variables or the counter, values of the wrong
+// kind, damaged or missing files), the inventory gives the values the
+// report prints, and fails where the report fails, with the same error.
+// Where it differs on purpose, that shows too: a missing file is a failure
+// (the report prints that it is missing), and so is an error the report
+// settles without a word, named where it happens.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "e2e/installation.h"
+#include "support/held_file.h"
+#include "support/process_runner.h"
+#include "support/test_support.h"
+
+namespace e2e {
+namespace {
+
+using core::Value;
+using testing_support::ProcessRun;
+using testing_support::TempDir;
+
+// Both programs speak UTF-8 here: the report shows its bytes so in this
+// locale, the inventory's JSON always does.
+const std::vector<std::string> kUtf8 = {"LC_ALL=C.UTF-8"};
+
+// What one program makes of an installation: the values it shows, by the
+// inventory's names, or why it could not read it.
+struct Reading {
+  std::map<std::string, std::string> values;
+  std::string failure;  // empty when read; else "no control file",
+                        // "no companies table", or the error's code
+
+  bool operator==(const Reading&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Reading& r) {
+  out << "{failure: \"" << r.failure << "\"";
+  for (const auto& [name, value] : r.values) out << ", " << name << ": \"" << value << "\"";
+  return out << "}";
+}
+
+// The error's code as both programs word it: "Error BASE/1003", or the
+// number of an unrecoverable error.
+std::string error_code(const std::string& text) {
+  static const std::regex code("Error [A-Z]+/[0-9]+|Unrecoverable error [0-9]+");
+  std::smatch found;
+  return std::regex_search(text, found, code) ? found.str() : "unknown: " + text;
+}
+
+Reading from_report(const ProcessRun& run) {
+  Reading r;
+  if (run.exit_code != 0) {
+    r.failure = error_code(run.out + run.err);
+    return r;
+  }
+  static const std::vector<std::pair<std::string, std::string>> kLabels = {
+      {"Numero de Empresas:", "numemp"},   {"Numero de Empresas cadastradas:", "companies"},
+      {"Empresa:", "company_name"},        {"Copia: ", "copy_id"},
+      {"Numero do HD:", "disk_number"},    {"Numero de Uus\u00E1rio:", "users"}};
+  for (std::size_t start = 0, end; start < run.out.size(); start = end + 1) {
+    end = std::min(run.out.find('\n', start), run.out.size());
+    const std::string line = run.out.substr(start, end - start);
+    if (line == " CONTROLE nao encontrado") r.failure = "no control file";
+    if (line == "Firmas.dat n\u00E3o encontrado") r.failure = "no companies table";
+    for (const auto& [label, name] : kLabels) {
+      if (!line.starts_with(label)) continue;
+      std::string value = line.substr(label.size());
+      if (name == "companies") value.erase(0, value.find_first_not_of(' '));
+      r.values[name] = value;
+    }
+  }
+  // An installation that cannot be read shows no values.
+  if (!r.failure.empty()) r.values.clear();
+  return r;
+}
+
+Reading from_inventory(const ProcessRun& run) {
+  Reading r;
+  const nlohmann::json line = nlohmann::json::parse(run.out);
+  if (!line["error"].is_null()) {
+    const std::string error = line["error"];
+    for (const char* known : {"no control file", "no companies table"}) {
+      if (error.starts_with(known)) r.failure = known;
+    }
+    if (r.failure.empty()) r.failure = error_code(error);
+    return r;
+  }
+  for (const char* name :
+       {"numemp", "companies", "company_name", "copy_id", "disk_number", "users"}) {
+    const nlohmann::json& value = line[name];
+    if (value.is_number()) r.values[name] = std::to_string(value.get<long long>());
+    if (value.is_string()) r.values[name] = value.get<std::string>();
+  }
+  return r;
+}
+
+struct ParityCase {
+  const char* what;
+  std::function<void(const std::string& directory)> make;
+  // What the report comes to: its failure, or (empty) the count it shows.
+  std::string report_failure;
+  std::string report_count;
+  // Held by another program while both run.
+  const char* held = nullptr;
+  // The inventory's own failure, where it deliberately differs.
+  const char* inventory_failure = nullptr;
+};
+
+void typical(const std::string& d, std::uint32_t companies = 3) {
+  write_control(d + "/CONTROLE.OVL", typical_control_values());
+  write_companies(d + "/FIRMAS.DAT", companies);
+}
+
+// A companies table of three records with the fields given;
+// every record holds "7" in a number field and "ABCDEFGH" in a text one.
+void table_with_fields(const std::string& d, const std::vector<tools::FieldSpec>& fields) {
+  std::vector<std::string> values;
+  for (const tools::FieldSpec& f : fields) values.push_back(f.type == 'N' ? "7" : "ABCDEFGH");
+  write_table(d + "/FIRMAS.DAT", fields, 3, values);
+}
+
+// The control file with the type byte of its first record spoilt.
+void damaged_control(const std::string& d) {
+  typical(d);
+  std::string bytes = testing_support::read_file(d + "/CONTROLE.OVL");
+  bytes[11] = 'Z';
+  testing_support::write_file(d + "/CONTROLE.OVL", bytes);
+}
+
+TEST(InventoryParity, TheInventoryGivesWhatTheReportShowsAndFailsWhereItFails) {
+  const std::vector<tools::FieldSpec> kSixNames = {
+      {"NUMEMP", 'C', 8},   {"NOMEMP1001", 'C', 8}, {"NVERSAO1", 'C', 8},
+      {"NO_HD", 'C', 8},    {"NO_US1", 'C', 8},     {"XCOD", 'N', 5}};
+  const std::vector<ParityCase> cases = {
+      {"the full report", [](const std::string& d) { typical(d); }, "", "3"},
+      {"deleted records and lower-case names",
+       [](const std::string& d) {
+         write_control(d + "/controle.ovl", typical_control_values());
+         write_companies(d + "/firmas.dat", 7, {1, 4, 7});
+       },
+       "", "7"},
+      {"an empty companies table", [](const std::string& d) { typical(d, 0); }, "", "0"},
+      {"no number of users",
+       [](const std::string& d) {
+         write_control(d + "/CONTROLE.OVL", without(typical_control_values(), "NO_US1"));
+         write_companies(d + "/FIRMAS.DAT", 3);
+       },
+       "", "3"},
+      {"only CONTROLE.IC, with other values",
+       [](const std::string& d) {
+         write_control(d + "/CONTROLE.IC",
+                       with(typical_control_values(), "NUMEMP", Value::text("from IC")));
+         write_companies(d + "/FIRMAS.DAT", 2);
+       },
+       "", "2"},
+      {"a number field XCOD: every read of the counter gives the field",
+       [](const std::string& d) {
+         write_control(d + "/CONTROLE.OVL", typical_control_values());
+         table_with_fields(d, {{"NAME", 'C', 10}, {"XCOD", 'N', 5}});
+       },
+       "", "0"},
+      {"the six names as fields: all but NUMEMP, read before the open, are shadowed",
+       [kSixNames](const std::string& d) {
+         write_control(d + "/CONTROLE.OVL", typical_control_values());
+         table_with_fields(d, kSixNames);
+       },
+       "", "0"},
+      {"a field NO_US1 without the variable: the users line shows the field",
+       [](const std::string& d) {
+         write_control(d + "/CONTROLE.OVL", without(typical_control_values(), "NO_US1"));
+         table_with_fields(d, {{"NO_US1", 'C', 4}});
+       },
+       "", "3"},
+      {"a text field XCOD cannot be counted up",
+       [](const std::string& d) {
+         write_control(d + "/CONTROLE.OVL", typical_control_values());
+         table_with_fields(d, {{"XCOD", 'C', 5}});
+       },
+       "Error BASE/1086", ""},
+      {"the number of companies is a number",
+       [](const std::string& d) {
+         write_control(d + "/CONTROLE.OVL",
+                       with(typical_control_values(), "NUMEMP", Value::integer(12, 2)));
+         write_companies(d + "/FIRMAS.DAT", 3);
+       },
+       "Error BASE/1081", ""},
+      {"the disk number is a number",
+       [](const std::string& d) {
+         write_control(d + "/CONTROLE.OVL",
+                       with(typical_control_values(), "NO_HD", Value::integer(4711, 4)));
+         write_companies(d + "/FIRMAS.DAT", 3);
+       },
+       "Error BASE/1111", ""},
+      {"the users are a logical",
+       [](const std::string& d) {
+         write_control(d + "/CONTROLE.OVL",
+                       with(typical_control_values(), "NO_US1", Value::logical(true)));
+         write_companies(d + "/FIRMAS.DAT", 3);
+       },
+       "Error BASE/1111", ""},
+      {"no company name",
+       [](const std::string& d) {
+         write_control(d + "/CONTROLE.OVL", without(typical_control_values(), "NOMEMP1001"));
+         write_companies(d + "/FIRMAS.DAT", 3);
+       },
+       "Error BASE/1003", ""},
+      {"a damaged control file", damaged_control, "Unrecoverable error 9100", ""},
+      {"a control file cut short in a record",
+       [](const std::string& d) {
+         typical(d);
+         std::filesystem::resize_file(d + "/CONTROLE.OVL", 40);
+       },
+       "Unrecoverable error 9100", ""},
+      {"a companies table cut short",
+       [](const std::string& d) {
+         typical(d);
+         std::filesystem::resize_file(d + "/FIRMAS.DAT", 20);
+       },
+       "Error DBFNTX/1012", ""},
+      {"no control file", [](const std::string& d) { write_companies(d + "/FIRMAS.DAT", 3); },
+       "no control file", ""},
+      {"no file at all", [](const std::string&) {}, "no control file", ""},
+      {"no companies table",
+       [](const std::string& d) { write_control(d + "/CONTROLE.OVL", typical_control_values()); },
+       "no companies table", ""},
+      // The report settles the sharing violation of the open without a
+      // word and fails at the next step; the inventory names the first.
+      {"the companies table held by another program", [](const std::string& d) { typical(d); },
+       "Error DBCMD/2001", "", "FIRMAS.DAT", "Error DBFNTX/1001"},
+  };
+  for (const ParityCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const std::string d = dir.path().string();
+    c.make(d);
+    std::unique_ptr<testing_support::HeldElsewhere> held;
+    if (c.held) {
+      held = std::make_unique<testing_support::HeldElsewhere>(d + "/" + c.held);
+      ASSERT_TRUE(held->held());
+    }
+    const ProcessRun report = testing_support::run_program(QM_BINARY_DIR "/quillmark",
+                                                           {"//GT:std"}, d, kUtf8);
+    const ProcessRun inventory = testing_support::run_program(
+        QM_BINARY_DIR "/quillmark-control", {"inventory", "--json", d}, d, kUtf8);
+    ASSERT_EQ(inventory.err, "");
+    const Reading shown = from_report(report);
+    EXPECT_EQ(shown.failure, c.report_failure);
+    if (!c.report_count.empty()) {
+      EXPECT_EQ(shown.values.at("companies"), c.report_count);
+    }
+    Reading expected = shown;
+    if (c.inventory_failure) expected.failure = c.inventory_failure;
+    EXPECT_EQ(from_inventory(inventory), expected);
+    EXPECT_EQ(inventory.exit_code, shown.failure.empty() ? 0 : 1);
+  }
+}
+
+}  // namespace
+}  // namespace e2e

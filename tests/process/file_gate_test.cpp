@@ -1,0 +1,83 @@
+// Files are reached only through the platform layer: its File, its name
+// resolution and its ReplacementFile keep the rules of the written files
+// (no links followed, only regular files, the old file or the whole new
+// one) and are what the failure sweep can fail. A call to the C library's
+// or the system's own file functions anywhere else in src/ or tools/ would
+// slip past both.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace process {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The C library's streams, the system's calls by their global names
+// ("::open(", not "Driver::open("), and the C++ file streams.
+const std::regex& file_call() {
+  static const std::regex pattern(
+      R"(\bfopen\s*\(|\bFILE\s*\*|\btmpfile\s*\(|)"
+      R"((^|[^A-Za-z0-9_>.])::(open|openat|access|creat|unlink|rename|stat|lstat|fstat|statvfs|getcwd|opendir|mkstemp)\s*\(|)"
+      R"(std::(o|i)?fstream\b)");
+  return pattern;
+}
+
+// The line without a comment that ends it.
+std::string code_of(const std::string& line) {
+  const auto comment = line.find("//");
+  return comment == std::string::npos ? line : line.substr(0, comment);
+}
+
+std::vector<std::string> file_calls_in(const fs::path& file) {
+  std::vector<std::string> found;
+  std::ifstream in(file);
+  int number = 0;
+  for (std::string line; std::getline(in, line);) {
+    ++number;
+    if (std::regex_search(code_of(line), file_call())) {
+      found.push_back(file.string() + ":" + std::to_string(number) + ": " + line);
+    }
+  }
+  return found;
+}
+
+TEST(FileGate, TheFilePatternCatchesEveryWayPastThePlatformAndNoMethodOfThatName) {
+  for (const char* call : {"std::FILE* f = std::fopen(name, \"rb\");", "FILE *f;",
+                           "int fd = ::open(path, O_RDONLY);", "if (::lstat(p, &s) == 0)",
+                           "(void)::unlink(p);", "std::ofstream out(p);", "std::fstream f;",
+                           "auto rows = std::tmpfile();", "x=::rename(a, b);"}) {
+    EXPECT_TRUE(std::regex_search(std::string(call), file_call())) << call;
+  }
+  for (const char* fine : {"bool DbfDriver::open(WorkArea& area)", "areas.open(table);",
+                           "platform::open_file(path, access, share);", "os::unlink(p)",
+                           "std::ostream& out"}) {
+    EXPECT_FALSE(std::regex_search(std::string(fine), file_call())) << fine;
+  }
+}
+
+TEST(FileGate, NoFileCallOutsideThePlatformLayer) {
+  const fs::path root(QM_SOURCE_DIR);
+  const fs::path platform = root / "src" / "platform";
+  std::size_t files = 0;
+  std::vector<std::string> found;
+  for (const fs::path& tree : {root / "src", root / "tools"}) {
+    ASSERT_TRUE(fs::is_directory(tree)) << tree;
+    for (const auto& entry : fs::recursive_directory_iterator(tree)) {
+      const fs::path& path = entry.path();
+      if (!entry.is_regular_file() || path.string().rfind(platform.string() + "/", 0) == 0) continue;
+      if (path.extension() != ".cpp" && path.extension() != ".h") continue;
+      ++files;
+      for (std::string& call : file_calls_in(path)) found.push_back(std::move(call));
+    }
+  }
+  EXPECT_GT(files, 50u);
+  for (const std::string& call : found) ADD_FAILURE() << call;
+}
+
+}  // namespace
+}  // namespace process

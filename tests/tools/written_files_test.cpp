@@ -1,0 +1,294 @@
+// The files quillmark-control writes, run as built: whatever stops it, the
+// directory holds the old file (or none) or the whole new one, and nothing
+// else it made.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "run_tool.h"
+#include "support/held_file.h"
+#include "support/process_runner.h"
+#include "support/test_support.h"
+
+namespace tools_test {
+namespace {
+
+using testing_support::read_file;
+using testing_support::TempDir;
+using testing_support::write_file;
+
+constexpr int kFailed = 1;
+const std::string kTool = QM_BINARY_DIR "/quillmark-control";
+const std::string kOld = "the old file";
+
+// A writing command and the file it writes.
+struct Writer {
+  std::string file;
+  std::vector<std::string> arguments;  // --force included
+};
+
+const std::vector<Writer>& writers() {
+  static const std::vector<Writer> all = {
+      {"CONTROLE.OVL", {"write", "CONTROLE.OVL", "--force", "NUMEMP=12", "NOMEMP1001=Padaria",
+                        "NO_HD=48213", "NO_US1=5", "VALOR:N=12.5"}},
+      {"FIRMAS.DAT", {"companies", "FIRMAS.DAT", "--force", "--count", "5000", "Padaria|Campinas"}},
+  };
+  return all;
+}
+
+// The names in the directory, sorted.
+std::vector<std::string> names_in(const TempDir& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// What an undisturbed run writes, made once per writer.
+const std::string& whole_new(const Writer& w) {
+  static std::map<std::string, std::string> made;
+  if (!made.count(w.file)) {
+    TempDir dir;
+    ToolRun run = run_tool(w.arguments, dir.path(), {"SOURCE_DATE_EPOCH=976752000"});
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    made[w.file] = read_file(dir.file(w.file));
+  }
+  return made[w.file];
+}
+
+// Runs the command through the shell with a file size limit of 0: every
+// write that would grow a file is refused. The test's own capture of
+// standard error is such a file, so what the command says and its exit
+// code come through a pipe, on standard output.
+ToolRun run_limited(const std::vector<std::string>& arguments, const TempDir& dir) {
+  std::string command = "{ (ulimit -f 0; exec \"$0\"";
+  for (std::size_t i = 0; i < arguments.size(); ++i) command += " \"$" + std::to_string(i + 1) + "\"";
+  command += ") 2>&1; echo \"exit $?\"; } | cat";
+  std::vector<std::string> shell_arguments = {"-c", command, kTool};
+  shell_arguments.insert(shell_arguments.end(), arguments.begin(), arguments.end());
+  ToolRun run = testing_support::run_program("/bin/sh", shell_arguments, dir.path().string());
+  const auto last = run.out.rfind("exit ");
+  if (last == std::string::npos) return run;
+  run.exit_code = std::stoi(run.out.substr(last + 5));
+  run.err = run.out.substr(0, last);
+  run.out.clear();
+  return run;
+}
+
+TEST(WrittenFiles, AFileSizeLimitIsAnErrorAndLeavesTheOldFileOrNone) {
+  for (const Writer& w : writers()) {
+    SCOPED_TRACE(w.file);
+    TempDir dir;
+    write_file(dir.file(w.file), kOld);
+    ToolRun replacing = run_limited(w.arguments, dir);
+    EXPECT_EQ(replacing.exit_code, kFailed);
+    EXPECT_EQ(replacing.err, "quillmark-control: " + w.file + ": cannot write: file too large\n");
+    EXPECT_EQ(read_file(dir.file(w.file)), kOld);
+    EXPECT_EQ(names_in(dir), std::vector<std::string>{w.file});
+
+    std::filesystem::remove(dir.file(w.file));
+    ToolRun creating = run_limited(w.arguments, dir);
+    EXPECT_EQ(creating.exit_code, kFailed) << creating.err;
+    EXPECT_TRUE(names_in(dir).empty());
+  }
+}
+
+TEST(WrittenFiles, AReplacedFileIsANewFileWithTheOldPermissionsAndItsOtherNamesKeepTheOldContents) {
+  for (const Writer& w : writers()) {
+    SCOPED_TRACE(w.file);
+    TempDir dir;
+    write_file(dir.file(w.file), kOld);
+    std::filesystem::create_hard_link(dir.file(w.file), dir.file("other-name"));
+    ::chmod(dir.file(w.file).c_str(), 0604);
+    ToolRun run = run_tool(w.arguments, dir.path(), {"SOURCE_DATE_EPOCH=976752000"});
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(read_file(dir.file(w.file)), whole_new(w));
+    EXPECT_EQ(read_file(dir.file("other-name")), kOld);
+    struct stat info {};
+    ASSERT_EQ(::stat(dir.file(w.file).c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0604u);
+    EXPECT_EQ(names_in(dir), (std::vector<std::string>{w.file, "other-name"}));
+  }
+}
+
+TEST(WrittenFiles, ForceReplacesOnlyARegularFile) {
+  struct Case {
+    const char* what;
+    void (*make)(const TempDir& dir, const std::string& name, const std::string& outside);
+  };
+  const std::vector<Case> cases = {
+      {"a link to a file elsewhere",
+       [](const TempDir& dir, const std::string& name, const std::string& outside) {
+         std::filesystem::create_symlink(outside, dir.file(name));
+       }},
+      {"a link to nothing",
+       [](const TempDir& dir, const std::string& name, const std::string&) {
+         std::filesystem::create_symlink(dir.file("nowhere"), dir.file(name));
+       }},
+      {"a FIFO",
+       [](const TempDir& dir, const std::string& name, const std::string&) {
+         ::mkfifo(dir.file(name).c_str(), 0600);
+       }},
+      {"a directory",
+       [](const TempDir& dir, const std::string& name, const std::string&) {
+         std::filesystem::create_directory(dir.file(name));
+       }},
+  };
+  for (const Writer& w : writers()) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(w.file + " as " + c.what);
+      TempDir dir;
+      TempDir elsewhere;
+      write_file(elsewhere.file("target"), kOld);
+      c.make(dir, w.file, elsewhere.file("target"));
+      const auto kind = std::filesystem::symlink_status(dir.file(w.file)).type();
+      ToolRun run = run_tool(w.arguments, dir.path());
+      EXPECT_EQ(run.exit_code, kFailed);
+      EXPECT_EQ(run.err, "quillmark-control: " + w.file + ": not a regular file; it is left as it is\n");
+      EXPECT_EQ(std::filesystem::symlink_status(dir.file(w.file)).type(), kind);
+      EXPECT_EQ(read_file(elsewhere.file("target")), kOld);
+      EXPECT_EQ(names_in(dir).size(), 1u);
+    }
+  }
+  // A device is no file to replace either.
+  if (std::filesystem::exists("/dev/full")) {
+    TempDir dir;
+    ToolRun full = run_tool({"companies", "--force", "/dev/full", "--count", "1000"}, dir.path());
+    EXPECT_EQ(full.exit_code, kFailed);
+    EXPECT_EQ(full.err, "quillmark-control: /dev/full: not a regular file; it is left as it is\n");
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));
+  }
+}
+
+// A side file that a killed run left behind is cleared by the next run; one
+// that a running process holds is left to it.
+TEST(WrittenFiles, TheNextRunClearsASideFileThatNoProcessHolds) {
+  for (const Writer& w : writers()) {
+    SCOPED_TRACE(w.file);
+    TempDir dir;
+    write_file(dir.file(w.file), kOld);
+    write_file(dir.file("_" + w.file), "cut sh");
+    write_file(dir.file("_" + w.file + ".1"), "cut short");
+    ToolRun run = run_tool(w.arguments, dir.path(), {"SOURCE_DATE_EPOCH=976752000"});
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(read_file(dir.file(w.file)), whole_new(w));
+    EXPECT_EQ(names_in(dir), std::vector<std::string>{w.file});
+
+    write_file(dir.file("_" + w.file), "in use");
+    testing_support::HeldElsewhere held(dir.file("_" + w.file));
+    ASSERT_TRUE(held.held());
+    run = run_tool(w.arguments, dir.path(), {"SOURCE_DATE_EPOCH=976752000"});
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(read_file(dir.file("_" + w.file)), "in use");
+    EXPECT_EQ(names_in(dir), (std::vector<std::string>{w.file, "_" + w.file}));
+  }
+}
+
+// A full standard output is a failure; a reader that has gone is not.
+TEST(WrittenFiles, OutputThatCannotBeWrittenIsAFailure) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  TempDir dir;
+  ASSERT_EQ(run_tool({"write", "C.OVL", "A=1"}, dir.path()).exit_code, 0);
+  for (const char* option : {"--help", "--version", "list C.OVL", "inventory ."}) {
+    ToolRun full = testing_support::run_program(
+        "/bin/sh", {"-c", "exec \"$0\" $1 >/dev/full", kTool, option}, dir.path().string());
+    EXPECT_EQ(full.exit_code, kFailed) << option;
+    EXPECT_EQ(full.err, "quillmark-control: cannot write to standard output: disk full\n") << option;
+
+    ToolRun gone = testing_support::run_program(
+        "/bin/sh", {"-c", "exec \"$0\" $1 | true", kTool, option}, dir.path().string());
+    EXPECT_EQ(gone.exit_code, 0) << option;
+    EXPECT_EQ(gone.err, "") << option;
+  }
+}
+
+// A signal from outside while a large table is being written, in any
+// build: the old table or the whole new one, and no side file (after
+// SIGKILL, which no handler sees, once the next run has cleared it).
+TEST(WrittenFiles, ASignalWhileALargeTableIsWrittenLeavesNoTornTable) {
+  const std::vector<std::string> arguments = {"companies", "FIRMAS.DAT", "--force", "--count",
+                                              "300000"};
+  for (const char* signal : {"TERM", "HUP", "KILL"}) {
+    for (const char* delay : {"0", "0.02", "0.08"}) {
+      SCOPED_TRACE(std::string(signal) + " after " + delay + " s");
+      TempDir dir;
+      write_file(dir.file("FIRMAS.DAT"), kOld);
+      std::string command = "\"$0\"";
+      for (std::size_t i = 0; i < arguments.size(); ++i) command += " \"$" + std::to_string(i + 1) + "\"";
+      command += " & sleep " + std::string(delay) + "; kill -" + signal + " $!; wait $!";
+      std::vector<std::string> shell_arguments = {"-c", command, kTool};
+      shell_arguments.insert(shell_arguments.end(), arguments.begin(), arguments.end());
+      testing_support::run_program("/bin/sh", shell_arguments, dir.path().string());
+      const std::string now = read_file(dir.file("FIRMAS.DAT"));
+      EXPECT_TRUE(now == kOld || now.size() == 129u + 300000u * 68 + 1) << now.size() << " bytes";
+      if (std::string(signal) == "KILL") {
+        ASSERT_EQ(run_tool({"companies", "FIRMAS.DAT", "--force"}, dir.path()).exit_code, 0);
+      }
+      EXPECT_EQ(names_in(dir), std::vector<std::string>{"FIRMAS.DAT"});
+    }
+  }
+}
+
+#ifdef QM_FAULTS
+
+// The calls of the file layer that an undisturbed run makes, as the tests'
+// build traces them ("operation n").
+std::vector<std::string> traced_calls(const Writer& w) {
+  TempDir traced;
+  TempDir dir;
+  write_file(dir.file(w.file), kOld);
+  ToolRun run = run_tool(w.arguments, dir.path(), {"QM_FAULT_TRACE=" + traced.file("calls")});
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  std::vector<std::string> calls;
+  std::ifstream lines(traced.file("calls"));
+  std::string operation;
+  unsigned long n = 0;
+  while (lines >> operation >> n) calls.push_back(operation + ":" + std::to_string(n));
+  return calls;
+}
+
+// A signal that ends the run at any call of the file layer: the old file or
+// the whole new one, and no side file; after SIGKILL, which no handler
+// sees, the next run clears the side file.
+TEST(WrittenFiles, ASignalAtAnyCallLeavesTheOldFileOrTheWholeNewOne) {
+  for (const Writer& w : writers()) {
+    SCOPED_TRACE(w.file);
+    const std::vector<std::string> calls = traced_calls(w);
+    ASSERT_FALSE(calls.empty());
+    // Every write of the table is alike: its first writes and the calls
+    // around them are enough.
+    std::size_t writes = 0;
+    for (const std::string& call : calls) {
+      if (call.rfind("write:", 0) == 0 && ++writes > 3) continue;
+      for (const char* signal : {"SIGTERM", "SIGHUP", "SIGINT", "SIGQUIT", "SIGKILL"}) {
+        SCOPED_TRACE(call + ":" + signal);
+        TempDir dir;
+        write_file(dir.file(w.file), kOld);
+        ToolRun run = run_tool(w.arguments, dir.path(),
+                               {"QM_FAULT=" + call + ":" + signal, "SOURCE_DATE_EPOCH=976752000"});
+        const std::string now = read_file(dir.file(w.file));
+        EXPECT_TRUE(now == kOld || now == whole_new(w)) << now.size() << " bytes";
+        if (std::string(signal) == "SIGKILL") {
+          ASSERT_EQ(run_tool(w.arguments, dir.path()).exit_code, 0);
+        } else if (run.exit_code == 0) {
+          EXPECT_EQ(now, whole_new(w));
+        }
+        EXPECT_EQ(names_in(dir), std::vector<std::string>{w.file});
+      }
+    }
+  }
+}
+
+#endif
+
+}  // namespace
+}  // namespace tools_test
