@@ -17,17 +17,28 @@ platform::FileNameOptions file_name_options(const Settings& settings) {
   return options;
 }
 
-std::optional<FoundFile> open_found_file(const Settings& settings, const std::string& name,
-                                         platform::Access access, platform::Share share,
-                                         const std::function<bool(std::uint16_t)>& retry) {
-  platform::FileNameOptions options = file_name_options(settings);
+std::optional<platform::File> open_retrying(const std::function<platform::OpenResult()>& open,
+                                            const RetryOpen& retry) {
   for (;;) {
-    std::string found = platform::find_file_to_open(name, options);
-    platform::OpenResult opened =
-        platform::open_file(platform::convert_file_name(found, options), access, share);
-    if (opened.ok()) return FoundFile{std::move(opened.file), std::move(found)};
+    platform::OpenResult opened = open();
+    if (opened.ok()) return std::move(opened.file);
     if (!retry(opened.os_error)) return std::nullopt;
   }
+}
+
+std::optional<FoundFile> open_found_file(const Settings& settings, const std::string& name,
+                                         platform::Access access, platform::Share share,
+                                         const RetryOpen& retry) {
+  platform::FileNameOptions options = file_name_options(settings);
+  std::string found;
+  std::optional<platform::File> file = open_retrying(
+      [&] {
+        found = platform::find_file_to_open(name, options);
+        return platform::open_file(platform::convert_file_name(found, options), access, share);
+      },
+      retry);
+  if (!file) return std::nullopt;
+  return FoundFile{std::move(*file), std::move(found)};
 }
 
 }  // namespace core
