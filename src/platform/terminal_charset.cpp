@@ -55,8 +55,8 @@ constexpr char kAsciiControlStandIn = '?';
 constexpr std::uint8_t kSoftHyphen = 0xF0;
 constexpr char32_t kHyphen = 0x002D;
 
-}  // namespace
-
+// The length of a UTF-8 sequence from its first byte; 0 for a byte that
+// cannot begin one.
 std::size_t utf8_sequence_length(unsigned char lead) {
   if (lead < 0x80) return 1;
   if (lead >= 0xC2 && lead <= 0xDF) return 2;
@@ -64,6 +64,8 @@ std::size_t utf8_sequence_length(unsigned char lead) {
   if (lead >= 0xF0 && lead <= 0xF4) return 4;
   return 0;
 }
+
+}  // namespace
 
 Utf8Sequence first_utf8_sequence(std::string_view bytes) {
   using State = Utf8Sequence::State;

@@ -46,10 +46,6 @@ Cp850Text cp850_from_utf8(std::string_view text);
 // Appends the UTF-8 form of a code point.
 void append_utf8(std::string& out, char32_t code_point);
 
-// The length of a UTF-8 sequence from its first byte; 0 for a byte that
-// cannot begin one.
-std::size_t utf8_sequence_length(unsigned char lead);
-
 // The first UTF-8 sequence of some bytes (at least one).
 struct Utf8Sequence {
   enum class State {
