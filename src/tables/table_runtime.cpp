@@ -6,8 +6,7 @@
 
 namespace tables {
 
-TableRuntime::TableRuntime(core::ErrorHandler on_error,
-                           core::Unrecoverable::Interception on_stop)
+TableRuntime::TableRuntime(core::ErrorHandler on_error, core::Unrecoverable::Interception on_stop)
     : variables::VariableRuntime(std::move(on_error), std::move(on_stop)) {
   register_standard_drivers(work_areas.drivers(), core.unrecoverable);
   work_areas.install_field_lookup(variables);

@@ -383,7 +383,7 @@ TEST_F(OpenTable, FieldsAreCountedOnTheirNamesWhileTheirTableIsOpen) {
 TEST_F(OpenTable, ArgumentErrorsOfTheOpen) {
   write_table("t.dbf", companies(1));
   EXPECT_THROW(work_areas.open_table(Value::logical(false), Value::text("NODRIVER"),
-                                Value::text("t"), Value(), Value(), Value(), Value(), Value()),
+                                     Value::text("t"), Value(), Value(), Value(), Value(), Value()),
                core::QuitUnwind);
   core.call_stack.clear_quit();
   EXPECT_EQ(last().subsystem, "DBCMD");
@@ -391,7 +391,7 @@ TEST_F(OpenTable, ArgumentErrorsOfTheOpen) {
   EXPECT_EQ(last().subcode, 1015);
   EXPECT_EQ(last().operation, "open_table");
   EXPECT_THROW(work_areas.open_table(Value::logical(false), Value(), Value(), Value(), Value(),
-                                Value(), Value(), Value()),
+                                     Value(), Value(), Value()),
                core::QuitUnwind);
   core.call_stack.clear_quit();
   EXPECT_EQ(last().subcode, 1005);
