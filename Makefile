@@ -37,12 +37,13 @@ WINE_HELPERS = console_host hold_for_writing
 # Runs only where 32-bit Wine can run programs.
 IF_WINE32 = if $(WINE32) --version >/dev/null 2>&1; then
 
+# Every build is configured from its preset in CMakePresets.json, into the
+# directory named here.
 # $(call windows-build,DIR,TARGET,BUILT) configures one Windows target in
 # DIR and builds the targets BUILT there (the programs when none are named;
 # "all" for everything).
 define windows-build
-	@cmake -S . -B $(1) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-$(2).cmake \
-	  -DCMAKE_BUILD_TYPE=Release -DQM_BENCH=OFF >/dev/null
+	@cmake --preset windows-$(2) -B $(1) >/dev/null
 	@cmake --build $(1) -j $(JOBS) --target $(or $(3),$(WIN_PROGRAMS))
 endef
 
@@ -55,18 +56,16 @@ deps:
 	@scripts/install-deps.sh
 
 build: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake --preset default -B $(BUILD) >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 
 build-asan: deps
-	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DQM_SANITIZE=ON -DQM_FAULTS=ON -DQM_BENCH=OFF >/dev/null
+	@cmake --preset asan -B $(ASAN_BUILD) >/dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 
 # The fuzz targets only: clang, libFuzzer and the sanitizers.
 fuzz: deps
-	@CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQM_FUZZ=ON \
-	  -DQM_SANITIZE=ON -DQM_TESTS=OFF -DQM_BENCH=OFF \
-	  -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link >/dev/null
+	@cmake --preset fuzz -B $(FUZZ_BUILD) >/dev/null
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz
 
 demo: programs

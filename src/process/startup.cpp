@@ -10,7 +10,6 @@
 #include "errors/default_error_handler.h"
 #include "platform/os_queries.h"
 #include "platform/standard_streams.h"
-#include "tables/driver_registry.h"
 
 namespace process {
 namespace {
@@ -64,25 +63,18 @@ void start_console(Runtime& rt) {
   if (rt.switches.has("INFO")) rt.console.write_info(rt.core.unrecoverable.error_output());
 }
 
-void start_variables(Runtime& rt) {
-  rt.core.call_stack.set_private_keeper(&rt.variables);
-  rt.work_areas.install_field_lookup(rt.variables);
-}
-
 }  // namespace
 
 void start_services(Runtime& rt) {
-  tables::register_standard_drivers(rt.work_areas.drivers(), rt.core.unrecoverable);
   rt.core.unrecoverable.set_error_output(error_output_handle(rt.switches));
   start_console(rt);
-  start_variables(rt);
   int info_fd = rt.core.unrecoverable.error_output();
   if (rt.switches.has("INFO")) write_runtime_info(rt.console, info_fd);
   if (rt.switches.has("BUILD")) write_build_info(rt.console, info_fd);
   empty_trace_file();
   rt.variables.declare_public("GETLIST");
   rt.variables.assign_variable("GETLIST", core::Value::array());
-  errors::install_default_handler(rt.handler_services);
+  rt.handle_errors(errors::default_handler_hook(rt.handler_services));
 }
 
 int exit_procedure(Runtime& rt) {
