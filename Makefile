@@ -136,7 +136,7 @@ install: programs
 	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --strip --prefix "$(PREFIX)"
 
 uninstall:
-	@scripts/uninstall.sh $(BUILD)/installed-files.txt "$(DESTDIR)$(PREFIX)"
+	@scripts/uninstall.sh "$(DESTDIR)$(PREFIX)"
 
 deps-packaging:
 	@scripts/install-packaging-deps.sh
