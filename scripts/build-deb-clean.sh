@@ -20,6 +20,8 @@ if [ "$(id -u)" -ne 0 ]; then
   exit 1
 fi
 
+"$(dirname "$0")/install-packages.sh" mmdebstrap
+
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
