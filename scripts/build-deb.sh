@@ -23,6 +23,11 @@ if [ "$version" != "$packaged" ]; then
   exit 1
 fi
 
+if [ "$(head -n 1 NEWS)" != "quillmark $version" ]; then
+  echo "build-deb: NEWS does not begin with quillmark $version; tell there what it holds" >&2
+  exit 1
+fi
+
 arch=$(dpkg --print-architecture)
 base=quillmark_${version}_${arch}
 rm -f "$out/$base".*

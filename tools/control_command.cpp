@@ -159,6 +159,15 @@ int run_companies(const std::vector<std::string>& arguments, TextForm locale) {
   return kDone;
 }
 
+// "help [COMMAND]": the whole command's help, or the command's own.
+std::string asked_help(const std::vector<std::string>& arguments) {
+  if (arguments.size() == 1) return general_help();
+  if (arguments.size() > 2) throw UsageError("help takes one COMMAND");
+  std::optional<std::string> help = command_help(arguments[1]);
+  if (!help) throw UsageError("help: unknown command \"" + arguments[1] + "\"");
+  return *help;
+}
+
 int dispatch(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
   if (arguments.empty()) throw UsageError("no command given");
   // The locale is read once, for the whole run.
@@ -168,6 +177,10 @@ int dispatch(const std::vector<std::string>& arguments, std::ostream& out, std::
   if (command == "list") return run_list(arguments, out, err, locale);
   if (command == "companies") return run_companies(arguments, locale);
   if (command == "inventory") return run_inventory(arguments, out, err, locale);
+  if (command == "help") {
+    out << asked_help(arguments);
+    return kDone;
+  }
   if (command.starts_with("-")) throw UsageError("unknown option " + command);
   throw UsageError("unknown command \"" + command + "\"");
 }
@@ -185,15 +198,6 @@ bool asks_for(const std::vector<std::string>& arguments, std::initializer_list<c
 
 }  // namespace
 
-// "help [COMMAND]": the whole command's help, or the command's own.
-std::string asked_help(const std::vector<std::string>& arguments) {
-  if (arguments.size() == 1) return general_help();
-  if (arguments.size() > 2) throw UsageError("help takes one COMMAND");
-  std::optional<std::string> help = command_help(arguments[1]);
-  if (!help) throw UsageError("help: unknown command \"" + arguments[1] + "\"");
-  return *help;
-}
-
 int run_control_command(const std::vector<std::string>& arguments, std::ostream& out,
                         std::ostream& err) {
   if (asks_for(arguments, {"--help", "-h"})) {
@@ -207,10 +211,6 @@ int run_control_command(const std::vector<std::string>& arguments, std::ostream&
     return kDone;
   }
   try {
-    if (!arguments.empty() && arguments[0] == "help") {
-      out << asked_help(arguments);
-      return kDone;
-    }
     return dispatch(arguments, out, err);
   } catch (const UsageError& e) {
     err << kProgram << e.what() << '\n' << kHelpHint;
