@@ -2,16 +2,28 @@
 #   make demo    build the two programs and run quillmark on the sample installation
 #   make check   build and run every test, also under the sanitizers, and
 #                replay the fuzz targets' saved corpora (built with clang)
+# A bare "make" is "make build": the programs, the tests and the benchmarks
+# in build/, without running anything.
+#   make programs      only quillmark and quillmark-control, in build/
+#   make test          build, then run the tests (make test-asan, test-fuzz:
+#                      those of the sanitizer build and the fuzz targets)
+#   make bench         the benchmarks
+#   make clean         remove the build directories and dist/
 # and two more for Windows, cross-built with MinGW-w64 and run under Wine:
 #   make windows        quillmark.exe and quillmark-control.exe for 64-bit
 #                       Windows (build-windows) and 32-bit (build-windows-i686)
 #   make check-windows  the unit tests under Wine, and the screens of the
 #                       Windows builds under Wine against the Linux build
 # Installation and packages (the section at the end):
-#   make install / uninstall   the programs and manual pages under PREFIX
+#   make install / uninstall   the programs, manual pages, documents, sample
+#                              installation and bash completion under PREFIX
 #   make deb                   dist/quillmark_<version>_<arch>.deb
-#   make check-deb             the package installed, run, read and purged
+#   make check-deb             the package installed, run, read and purged,
+#                              and built a second time to the same bytes
+#   make check-deb-clean       the package built in a clean chroot from the
+#                              build dependencies debian/control names (slow)
 #   make windows-dist          a zip of the Windows programs
+#   make help                  this list
 
 # The build tool's own "Entering/Leaving directory" lines say nothing here.
 MAKEFLAGS += --no-print-directory
@@ -37,36 +49,39 @@ WINE_HELPERS = console_host hold_for_writing
 # Runs only where 32-bit Wine can run programs.
 IF_WINE32 = if $(WINE32) --version >/dev/null 2>&1; then
 
+# Every build is configured from its preset in CMakePresets.json, into the
+# directory named here.
 # $(call windows-build,DIR,TARGET,BUILT) configures one Windows target in
 # DIR and builds the targets BUILT there (the programs when none are named;
 # "all" for everything).
 define windows-build
-	@cmake -S . -B $(1) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-$(2).cmake \
-	  -DCMAKE_BUILD_TYPE=Release -DQM_BENCH=OFF >/dev/null
+	@cmake --preset windows-$(2) -B $(1) >/dev/null
 	@cmake --build $(1) -j $(JOBS) --target $(or $(3),$(WIN_PROGRAMS))
 endef
 
-.PHONY: all deps build build-asan fuzz demo check test test-asan test-fuzz bench clean \
+.PHONY: help all deps build build-asan fuzz demo check test test-asan test-fuzz bench clean \
 	deps-windows windows check-windows
 
 all: build
+
+# The comment at the top of this file.
+help:
+	@sed -n '/^#/!q; s/^# \{0,1\}//p' $(firstword $(MAKEFILE_LIST))
 
 deps:
 	@scripts/install-deps.sh
 
 build: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake --preset default -B $(BUILD) >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 
 build-asan: deps
-	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DQM_SANITIZE=ON -DQM_FAULTS=ON -DQM_BENCH=OFF >/dev/null
+	@cmake --preset asan -B $(ASAN_BUILD) >/dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 
 # The fuzz targets only: clang, libFuzzer and the sanitizers.
 fuzz: deps
-	@CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQM_FUZZ=ON \
-	  -DQM_SANITIZE=ON -DQM_TESTS=OFF -DQM_BENCH=OFF \
-	  -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link >/dev/null
+	@cmake --preset fuzz -B $(FUZZ_BUILD) >/dev/null
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz
 
 demo: programs
@@ -125,7 +140,7 @@ VERSION := $(shell scripts/project-version.sh)
 # its directory here and its build target among windows-dist's prerequisites.
 WIN_DIST_BUILDS ?= $(WIN_BUILD) $(WIN32_BUILD)
 
-.PHONY: programs install uninstall deps-packaging deb check-deb windows-dist
+.PHONY: programs install uninstall deps-packaging deb check-deb check-deb-clean windows-dist
 
 # Only the two programs, showing the compiler's progress and not the targets
 # that are already up to date.
@@ -136,7 +151,7 @@ install: programs
 	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --strip --prefix "$(PREFIX)"
 
 uninstall:
-	@scripts/uninstall.sh $(BUILD)/installed-files.txt "$(DESTDIR)$(PREFIX)"
+	@scripts/uninstall.sh "$(DESTDIR)$(PREFIX)"
 
 deps-packaging:
 	@scripts/install-packaging-deps.sh
@@ -144,8 +159,15 @@ deps-packaging:
 deb: deps deps-packaging
 	@scripts/build-deb.sh $(DIST) $(JOBS)
 
+DEB = $(DIST)/quillmark_$(VERSION)_$$(dpkg --print-architecture).deb
+
 check-deb: deb
-	@tests/package/package_test.sh $(DIST)/quillmark_$(VERSION)_$$(dpkg --print-architecture).deb
+	@tests/package/package_test.sh $(DEB)
+	@tests/package/reproducible_test.sh $(DEB) $(JOBS)
+
+# Not part of CI: it sets up a whole Debian system first (see the README).
+check-deb-clean: deps-packaging
+	@scripts/build-deb-clean.sh $(DIST)/clean
 
 windows-dist: windows deps-packaging
 	@scripts/windows-dist.sh $(DIST) $(VERSION) $(WIN_DIST_BUILDS)

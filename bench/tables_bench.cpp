@@ -12,9 +12,7 @@
 #include <fstream>
 #include <string>
 
-#include "core/services.h"
-#include "tables/work_areas.h"
-#include "variables/variable_store.h"
+#include "tables/table_runtime.h"
 
 namespace {
 
@@ -51,11 +49,8 @@ void BM_ReportWalk(benchmark::State& state) {
   std::string dir = ::mkdtemp(pattern);
   std::string path = make_table(dir, records);
 
-  core::Services core;
-  variables::VariableStore store{core.errors};
-  tables::WorkAreas areas{core, store.names()};
-  tables::register_standard_drivers(areas.drivers(), core.unrecoverable);
-  core.errors.set_error_handler([](core::RuntimeError&) { return core::Value::logical(false); });
+  tables::TableRuntime runtime([](core::RuntimeError&) { return core::Value::logical(false); });
+  tables::WorkAreas& areas = runtime.work_areas;
   tables::TableToOpen table(path);
   table.shared = true;
   if (!areas.open_table(table)) {

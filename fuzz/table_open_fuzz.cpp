@@ -14,9 +14,7 @@
 #include <fstream>
 #include <string>
 
-#include "core/services.h"
-#include "tables/work_areas.h"
-#include "variables/variable_store.h"
+#include "tables/table_runtime.h"
 
 namespace {
 
@@ -67,16 +65,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   write_bytes("fuzz.dbf", data, size);
   for (const char* memo : {"fuzz.dbt", "fuzz.fpt", "fuzz.smt"}) write_bytes(memo, data, size);
 
-  core::Services core;
-  core.settings.put(core::setting::deleted, core::Value::logical(true));
-  variables::VariableStore store{core.errors};
-  tables::WorkAreas areas{core, store.names()};
-  tables::register_standard_drivers(areas.drivers(), core.unrecoverable);
-  core.errors.set_error_handler([&](core::RuntimeError& e) {
+  // The handler runs only once the runtime is built.
+  tables::TableRuntime runtime([&runtime](core::RuntimeError& e) {
     if (e.can_default()) return core::Value::logical(false);
-    core.call_stack.request_quit();
+    runtime.core.call_stack.request_quit();
     return core::Value();
   });
+  runtime.core.settings.put(core::setting::deleted, core::Value::logical(true));
+  tables::WorkAreas& areas = runtime.work_areas;
   try {
     tables::TableToOpen table("fuzz");
     table.shared = true;
@@ -84,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (areas.open_table(table))
       walk(areas);
   } catch (const core::QuitUnwind&) {
-    core.call_stack.clear_quit();
+    runtime.core.call_stack.clear_quit();
   }
   areas.close_all_tables();
   return 0;

@@ -5,7 +5,10 @@
 # Everything the build writes stays inside the checkout: the package, its
 # .buildinfo, .changes and build log go into OUT_DIR; the build tree (obj-*/)
 # and the staging directory under debian/ are cleaned away afterwards. Then
-# lintian checks the package and fails the build on any error.
+# lintian checks the package, pedantic and informational tags included, and
+# fails the build on any tag that debian/quillmark.lintian-overrides does not
+# explain (QM_LINTIAN=no leaves the check out, for a build that is only
+# compared with another).
 set -euo pipefail
 
 cd "$(dirname "$0")/.."
@@ -17,6 +20,11 @@ packaged=$(dpkg-parsechangelog --show-field Version)
 if [ "$version" != "$packaged" ]; then
   echo "build-deb: the project is version $version, debian/changelog's newest entry $packaged;" \
     "add a changelog entry for $version (dch -v $version)" >&2
+  exit 1
+fi
+
+if [ "$(head -n 1 NEWS)" != "quillmark $version" ]; then
+  echo "build-deb: NEWS does not begin with quillmark $version; tell there what it holds" >&2
   exit 1
 fi
 
@@ -35,6 +43,8 @@ QM_DEB_DESTDIR=$out DEB_BUILD_OPTIONS="nocheck parallel=$jobs ${DEB_BUILD_OPTION
   exit 1
 }
 
-echo "checking $base.deb with lintian"
-lintian --fail-on error --info "$out/$base.deb"
+if [ "${QM_LINTIAN:-yes}" != no ]; then
+  echo "checking $base.deb with lintian"
+  lintian --fail-on error,warning,info,pedantic --display-info --pedantic --info "$out/$base.deb"
+fi
 echo "$out/$base.deb"

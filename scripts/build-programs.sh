@@ -9,6 +9,6 @@ set -euo pipefail
 build=$1
 jobs=${2:-$(nproc)}
 
-cmake -S "$(dirname "$0")/.." -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --preset default -S "$(dirname "$0")/.." -B "$build" >/dev/null
 cmake --build "$build" -j "$jobs" --target programs |
   sed -u -e '/\] Built target /d' -e '/^Consolidate compiler generated dependencies/d'

@@ -3,8 +3,8 @@
 #   scripts/windows-dist.sh OUT_DIR VERSION BUILD_DIR ...
 # gives OUT_DIR/quillmark-VERSION-windows-ARCH.zip, ARCH being the build's
 # target processor (as CMake recorded it), holding a folder of the same name
-# with quillmark.exe, quillmark-control.exe and README.TXT, a short text in
-# Windows line endings.
+# with quillmark.exe, quillmark-control.exe, README.TXT, a short text, and
+# LICENSE.TXT, the licence, both in Windows line endings.
 set -euo pipefail
 
 out=$(mkdir -p "$1" && cd "$1" && pwd)
@@ -25,6 +25,9 @@ quillmark reads CONTROLE.OVL (else CONTROLE.IC) and FIRMAS.DAT and changes
 neither. After a run-time error it writes error.log in the current folder.
 Exit status: 0 after the report, 1 after a run-time error.
 Both programs run on their own: no other file needs to be installed.
+quillmark --help and quillmark --version tell the usage and the version.
+
+quillmark is free software under the MIT licence: see LICENSE.TXT.
 EOT
 }
 
@@ -40,6 +43,7 @@ for build in "$@"; do
   mkdir "$stage/$name"
   cp "$build/quillmark.exe" "$build/quillmark-control.exe" "$stage/$name/"
   write_text "$stage/$name/README.TXT" "$arch"
+  sed 's/$/\r/' "$(dirname "$0")/../LICENSE" >"$stage/$name/LICENSE.TXT"
   rm -f "$out/$name.zip"
   (cd "$stage" && zip -q -X -r "$out/$name.zip" "$name")
   rm -rf "$stage"

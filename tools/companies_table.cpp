@@ -69,6 +69,11 @@ Company parse_company(const std::string& argument, TextForm given) {
   std::size_t bar = argument.find(kCitySeparator);
   std::string name = argument.substr(0, bar);
   std::string city = bar == std::string::npos ? "" : argument.substr(bar + 1);
+  // The table has a name and a city, nothing more to put a third field in.
+  if (city.find(kCitySeparator) != std::string::npos) {
+    throw UsageError("\"" + argument + "\": a company is NAME or NAME|CITY, with one \"|\" "
+                     "at most");
+  }
   Company company{stored_text(name, given, "\"" + name + "\""),
                   stored_text(city, given, "\"" + city + "\"")};
   if (company.name.size() > field_length(kNameField)) {

@@ -11,6 +11,7 @@
 #include "core/version.h"
 #include "platform/os_error.h"
 #include "report/descramble.h"
+#include "tools/command_help.h"
 #include "tools/command_line.h"
 #include "tools/companies_table.h"
 #include "tools/control_file.h"
@@ -31,69 +32,6 @@ constexpr int kBadArguments = 2;
 
 constexpr const char* kProgram = "quillmark-control: ";
 constexpr const char* kHelpHint = "Try 'quillmark-control --help' for more.\n";
-
-constexpr const char* kSynopsis =
-    "usage: quillmark-control write FILE [--force] [--long-names] [--raw] [--bytes]\n"
-    "                               NAME[:KIND]=VALUE ...\n"
-    "       quillmark-control list FILE [--long-names] [--bytes]\n"
-    "       quillmark-control companies FILE [--force] [--bytes] [--count N]\n"
-    "                                   [--deleted N[,N...]] [NAME[|CITY] ...]\n"
-    "       quillmark-control inventory [--json] [--recursive] DIR ...\n";
-
-constexpr const char* kDetails =
-    "\n"
-    "Sets up and inspects the files of an installation.\n"
-    "\n"
-    "write      writes a control file (memory-variable format) holding the variables\n"
-    "           given, in name order. KIND is a letter (C when left out):\n"
-    "             C  text, at most 32766 bytes in code page 850\n"
-    "             N  number: -?DIGITS[.DIGITS], at most 15 digits; the display width\n"
-    "                and decimals are the digits written: 12.5 has width 2, 1 decimal\n"
-    "             D  date: YYYY-MM-DD; empty for the empty date\n"
-    "             T  timestamp: YYYY-MM-DD HH:MM[:SS[.mmm]]\n"
-    "             L  logical: T or F (also Y, N, .T., .F.)\n"
-    "           e.g.  NUMEMP=12  NO_US1=5  VALOR:N=12.5  INICIO:D=2000-12-14  ATIVO:L=T\n"
-    "           A name is a letter or \"_\", then letters, digits and \"_\"; at most\n"
-    "           10 characters (63 with --long-names), taken in upper case.\n"
-    "           NOMEMP1001 (the company name), NO_HD (the disk number) and NO_US1\n"
-    "           (the number of users) are texts stored scrambled, as the report\n"
-    "           reads them; --raw stores them as given. NUMEMP, NOMEMP1001, NVERSAO1,\n"
-    "           NO_HD and NO_US1 are texts to the report: another kind is written,\n"
-    "           with a warning, and the report then stops with an error.\n"
-    "list       lists every variable of a memory-variable file in file order: name,\n"
-    "           kind, width, decimals and value, and the scrambled ones unscrambled.\n"
-    "           Texts are shown between double quotes, control bytes as \\xNN and\n"
-    "           the backslash as \\\\. A file of another kind is named for what it\n"
-    "           seems to be.\n"
-    "companies  writes a companies table (dBASE layout) with one record per NAME,\n"
-    "           a city after \"|\"; CODIGO numbers the records from 1.\n"
-    "           --count N      N records: the names given, then \"EMPRESA n\"\n"
-    "           --deleted N,.. marks these records (numbered from 1) as deleted\n"
-    "           The date in the header is today, or that of SOURCE_DATE_EPOCH.\n"
-    "inventory  reads each installation DIR as the report does and shows, one line\n"
-    "           each: the directory, the control file, NUMEMP, the companies in\n"
-    "           FIRMAS.DAT (deleted ones counted), the company name, the copy\n"
-    "           identifier, the disk number and the users; or why it could not be\n"
-    "           read. Nothing is written into an installation.\n"
-    "           --json       one JSON object per line (texts in UTF-8), with the\n"
-    "                        members directory, control_file, numemp, companies,\n"
-    "                        company_name, copy_id, disk_number, users and error\n"
-    "           --recursive  every directory under DIR that holds a control file or\n"
-    "                        FIRMAS.DAT (one without its control file is broken)\n"
-    "           Exit status 0 when every installation was read, else 1.\n"
-    "\n"
-    "Texts follow the locale (LC_ALL, else LC_CTYPE, else LANG): in a UTF-8 locale\n"
-    "values given are converted to code page 850, as the files hold them, and texts\n"
-    "are shown in UTF-8; in any other locale their bytes are taken and shown as\n"
-    "they are.\n"
-    "--bytes       takes and shows texts as bytes, whatever the locale: write and\n"
-    "              companies store them as given; list shows every byte outside\n"
-    "              printable ASCII as \\xNN\n"
-    "--force       replaces an existing file (file names match in any letter case)\n"
-    "--long-names  the record layout with long names (the control file has short)\n"
-    "--version     prints the version and ends\n"
-    "\n"
-    "Exit status: 0 done, 1 a file could not be read or written, 2 bad arguments.\n";
 
 // How texts given and shown meet the user: the locale's form, or bytes.
 TextForm given_form(const CommandLine& line, TextForm locale) {
@@ -221,6 +159,15 @@ int run_companies(const std::vector<std::string>& arguments, TextForm locale) {
   return kDone;
 }
 
+// "help [COMMAND]": the whole command's help, or the command's own.
+std::string asked_help(const std::vector<std::string>& arguments) {
+  if (arguments.size() == 1) return general_help();
+  if (arguments.size() > 2) throw UsageError("help takes one COMMAND");
+  std::optional<std::string> help = command_help(arguments[1]);
+  if (!help) throw UsageError("help: unknown command \"" + arguments[1] + "\"");
+  return *help;
+}
+
 int dispatch(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
   if (arguments.empty()) throw UsageError("no command given");
   // The locale is read once, for the whole run.
@@ -230,6 +177,11 @@ int dispatch(const std::vector<std::string>& arguments, std::ostream& out, std::
   if (command == "list") return run_list(arguments, out, err, locale);
   if (command == "companies") return run_companies(arguments, locale);
   if (command == "inventory") return run_inventory(arguments, out, err, locale);
+  if (command == "help") {
+    out << asked_help(arguments);
+    return kDone;
+  }
+  if (command.starts_with("-")) throw UsageError("unknown option " + command);
   throw UsageError("unknown command \"" + command + "\"");
 }
 
@@ -258,7 +210,9 @@ int output_finished(std::ostream& out, std::ostream& err, int code) {
 
 int run(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
   if (asks_for(arguments, {"--help", "-h"})) {
-    out << control_usage();
+    // After a command word, that command's own help.
+    std::optional<std::string> help = command_help(arguments[0]);
+    out << (help ? *help : general_help());
     return kDone;
   }
   if (asks_for(arguments, {"--version"})) {
@@ -277,8 +231,6 @@ int run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
 }
 
 }  // namespace
-
-std::string control_usage() { return std::string(kSynopsis) + kDetails; }
 
 int run_control_command(const std::vector<std::string>& arguments, std::ostream& out,
                         std::ostream& err) {

@@ -5,6 +5,7 @@
 //   quillmark-control companies FILE [--force] [--bytes] [--count N] [--deleted N[,N...]]
 //                               [NAME[|CITY] ...]
 //   quillmark-control inventory [--json] [--recursive] DIR ...
+//   quillmark-control help [COMMAND]      (also --help, after a command too)
 //
 // Texts follow the locale: in a UTF-8 locale, values given are converted
 // to code page 850 and texts are shown as UTF-8 (--bytes takes and shows
@@ -24,8 +25,5 @@ namespace tools {
 // Runs one command; `arguments` leaves out the program's name.
 int run_control_command(const std::vector<std::string>& arguments, std::ostream& out,
                         std::ostream& err);
-
-// The text of --help.
-std::string control_usage();
 
 }  // namespace tools

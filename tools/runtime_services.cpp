@@ -1,7 +1,6 @@
 #include "tools/runtime_services.h"
 
 #include "errors/error_texts.h"
-#include "tables/driver_registry.h"
 
 namespace tools {
 namespace {
@@ -26,14 +25,10 @@ RuntimeFailure::RuntimeFailure(const core::RuntimeError& error)
 RuntimeFailure::RuntimeFailure(const std::string& stop_message)
     : std::runtime_error(without_line_end(stop_message)) {}
 
-RuntimeServices::RuntimeServices() {
-  unrecoverable.set_interception(
-      [](int, const std::string& message) { throw RuntimeFailure(message); });
-  errors.set_error_handler([](core::RuntimeError& e) -> core::Value { throw RuntimeFailure(e); });
-  tables::register_standard_drivers(work_areas.drivers(), unrecoverable);
-  call_stack.set_private_keeper(&store);
-  work_areas.install_field_lookup(store);
-}
+RuntimeServices::RuntimeServices()
+    : tables::TableRuntime(
+          [](core::RuntimeError& e) -> core::Value { throw RuntimeFailure(e); },
+          [](int, const std::string& message) { throw RuntimeFailure(message); }) {}
 
 RuntimeServices::~RuntimeServices() {
   try {
@@ -41,7 +36,6 @@ RuntimeServices::~RuntimeServices() {
   } catch (const RuntimeFailure&) {
     // The files close with their owners all the same.
   }
-  store.set_field_source(nullptr);
 }
 
 }  // namespace tools

@@ -1,7 +1,7 @@
 // The runtime's own services for the companion command, built fresh for
-// one file or one installation and wired as start-up wires them: settings,
-// call stack, error launcher, variable store, memory files, work areas and
-// the table drivers.
+// one file or one installation: the table runtime the report runs on
+// (settings, call stack, error launcher, variable store, work areas and the
+// table drivers), with hooks of its own.
 //
 // No handler answers for them and nothing stops the process: every
 // RuntimeError, and every failure that would end the process, is thrown as
@@ -14,9 +14,8 @@
 #include <string>
 
 #include "core/services.h"
-#include "tables/work_areas.h"
+#include "tables/table_runtime.h"
 #include "variables/memory_file.h"
-#include "variables/variable_store.h"
 
 namespace tools {
 
@@ -36,13 +35,16 @@ class RuntimeFailure : public std::runtime_error {
   std::uint16_t os_code_ = 0;
 };
 
-// The runtime core with the variable store and the work areas above it.
-struct RuntimeServices : core::Services {
+struct RuntimeServices : tables::TableRuntime {
   RuntimeServices();
   ~RuntimeServices();
 
-  variables::VariableStore store{errors};
-  tables::WorkAreas work_areas{*this, store.names()};
+  // The names the companion's code knows the parts by.
+  core::Settings& settings = core.settings;
+  core::CallStack& call_stack = core.call_stack;
+  core::ErrorLauncher& errors = core.errors;
+  variables::VariableStore& store = variables;
+  operator core::Services&() { return core; }
 };
 
 }  // namespace tools

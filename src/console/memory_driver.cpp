@@ -31,7 +31,7 @@ void MemoryDriver::refresh(const CursorState& cursor) {
 
 Key MemoryDriver::read_key(std::optional<std::chrono::milliseconds> timeout) {
   read_timeouts_.push_back(timeout ? timeout->count() : -1);
-  if (!keyboard_ || keys_.empty()) return Key{};
+  if (keys_.empty()) return Key{};
   Key key = keys_.front();
   keys_.pop_front();
   return key;

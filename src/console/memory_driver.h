@@ -34,7 +34,7 @@ class MemoryDriver : public ConsoleDriver {
   void show_span(int row, int column, std::span<const Cell> cells) override;
   void refresh(const CursorState& cursor) override;
   void bell() override { ++bells_; }
-  bool keyboard_present() const override { return keyboard_; }
+  bool keyboard_present() const override { return true; }
   Key read_key(std::optional<std::chrono::milliseconds> timeout) override;
   std::optional<ShownContents> read_shown() override;
 
@@ -58,7 +58,6 @@ class MemoryDriver : public ConsoleDriver {
 
   // Keys for later reads; with none left, a read answers none.
   void press(Key key) { keys_.push_back(key); }
-  void set_keyboard(bool present) { keyboard_ = present; }
   // Set to make start fail with this text.
   void fail_start_with(std::string text) { start_failure_ = std::move(text); }
   // The timeouts of the reads made so far (-1 for none).
@@ -75,7 +74,6 @@ class MemoryDriver : public ConsoleDriver {
   std::string streamed_;
   bool started_ = false;
   bool stopped_ = false;
-  bool keyboard_ = true;
   bool readable_ = false;
   std::optional<std::string> start_failure_;
   std::deque<Key> keys_;

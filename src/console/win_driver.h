@@ -43,9 +43,6 @@ class WinDriver : public ConsoleDriver {
   bool keyboard_present() const override;
   Key read_key(std::optional<std::chrono::milliseconds> timeout) override;
 
-  // Whether Ctrl+Break or the console's close was seen since start.
-  static bool break_requested();
-
  private:
   struct State;
   std::unique_ptr<State> state_;

@@ -131,15 +131,6 @@ ErrorAnswer ErrorLauncher::raise_table_command(std::uint16_t general_code,
   return launch_error(error);
 }
 
-ErrorAnswer ErrorLauncher::raise_terminal(std::uint16_t general_code,
-                                          std::uint16_t subsystem_code,
-                                          const std::string& operation, std::uint16_t os_code,
-                                          unsigned flags) {
-  RuntimeError error = make_error(kSeverityError, "TERM", general_code, subsystem_code,
-                                  std::nullopt, operation, os_code, flags);
-  return launch_error(error);
-}
-
 ErrorHandler ErrorLauncher::set_error_handler(ErrorHandler handler) {
   ErrorHandler previous = handler_;
   if (handler) handler_ = std::move(handler);

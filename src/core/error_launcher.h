@@ -52,9 +52,6 @@ class ErrorLauncher {
                                              ValueList args = {});
   ErrorAnswer raise_table_command(std::uint16_t general_code, std::uint16_t subsystem_code,
                                   const std::string& operation);
-  ErrorAnswer raise_terminal(std::uint16_t general_code, std::uint16_t subsystem_code,
-                             const std::string& operation, std::uint16_t os_code,
-                             unsigned flags);
 
   // Returns the handler in force; a given handler replaces it.
   ErrorHandler set_error_handler(ErrorHandler handler);
@@ -62,7 +59,6 @@ class ErrorLauncher {
 
   int launch_depth() const { return launch_depth_; }
   std::uint16_t last_os_error() const { return last_os_error_; }
-  void set_last_os_error(std::uint16_t code) { last_os_error_ = code; }
 
  private:
   // Guards the handler's preconditions (one installed, the nesting depth

@@ -32,16 +32,25 @@ platform::FileNameOptions file_name_options(const Settings& settings) {
   return options;
 }
 
-std::optional<FoundFile> open_found_file(const Settings& settings, const std::string& name,
-                                         platform::Access access, platform::Share share,
-                                         const std::function<bool(std::uint16_t)>& retry) {
-  platform::FileNameOptions options = file_name_options(settings);
+std::optional<platform::File> open_retrying(const std::function<platform::OpenResult()>& open,
+                                            const RetryOpen& retry) {
   for (;;) {
-    std::string found;
-    platform::OpenResult opened = find_and_open(name, options, access, share, found);
-    if (opened.ok()) return FoundFile{std::move(opened.file), std::move(found)};
+    platform::OpenResult opened = open();
+    if (opened.ok()) return std::move(opened.file);
     if (!retry(opened.os_error)) return std::nullopt;
   }
+}
+
+std::optional<FoundFile> open_found_file(const Settings& settings, const std::string& name,
+                                         platform::Access access, platform::Share share,
+                                         const RetryOpen& retry) {
+  platform::FileNameOptions options = file_name_options(settings);
+  std::string found;
+  std::optional<platform::File> file = open_retrying(
+      [&] { return find_and_open(name, options, access, share, found); },
+      retry);
+  if (!file) return std::nullopt;
+  return FoundFile{std::move(*file), std::move(found)};
 }
 
 }  // namespace core

@@ -1,6 +1,6 @@
 // The settings' values that govern file names, as the file layer takes
-// them; and the open of an existing file by those rules, asked again while
-// the caller wants another try.
+// them; and the opens of files by those rules, made again while the caller
+// wants another try.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +16,14 @@ namespace core {
 
 platform::FileNameOptions file_name_options(const Settings& settings);
 
+// Whether to try again after a failed open, given its OS error code.
+using RetryOpen = std::function<bool(std::uint16_t os_code)>;
+
+// Makes `open` until it gives a file, or `retry` says no after a failure;
+// nothing then.
+std::optional<platform::File> open_retrying(const std::function<platform::OpenResult()>& open,
+                                            const RetryOpen& retry);
+
 struct FoundFile {
   platform::File file;
   std::string name;  // the name it was found under
@@ -27,6 +35,6 @@ struct FoundFile {
 // violation) and tells whether to try again; nothing once it says no.
 std::optional<FoundFile> open_found_file(const Settings& settings, const std::string& name,
                                          platform::Access access, platform::Share share,
-                                         const std::function<bool(std::uint16_t)>& retry);
+                                         const RetryOpen& retry);
 
 }  // namespace core

@@ -61,7 +61,6 @@ class RuntimeError {
   bool can_default() const { return flags_ & flag_can_default; }
   void set_can_retry(bool on) { set_flag(flag_can_retry, on); }
   void set_can_substitute(bool on) { set_flag(flag_can_substitute, on); }
-  void set_can_default(bool on) { set_flag(flag_can_default, on); }
 
   // Field assignment of a new general code: the description follows it.
   void assign_gencode(std::uint16_t code);

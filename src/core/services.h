@@ -3,10 +3,11 @@
 // It owns what every higher service shares: the settings, the call stack
 // with the quit request, the unrecoverable stop, the error launcher and
 // the error level. Each member is wired to the ones it needs as it is
-// built, so a fresh Services is a working runtime core: a test, a tool, a
-// benchmark or a fuzz target declares one and installs its own handler.
-// process::Runtime owns one and adds the console, the variables, the work
-// areas and the error path above it.
+// built, so a fresh Services is a working runtime core: a test of the
+// floors below the variables declares one and installs its own handler.
+// variables::VariableRuntime owns one and wires the variable store to it;
+// tables::TableRuntime adds the work areas, process::Runtime the console
+// and the error path.
 #pragma once
 
 #include "core/call_stack.h"

@@ -148,11 +148,11 @@ Value default_error_handler(HandlerServices& services, core::RuntimeError& error
   return handle(services, error);
 }
 
-void install_default_handler(HandlerServices& services) {
-  services.core.errors.set_error_handler([&services](core::RuntimeError& error) {
+core::ErrorHandler default_handler_hook(HandlerServices& services) {
+  return [&services](core::RuntimeError& error) {
     core::Activation level(services.core.call_stack, kInstalledHandlerName, core::kRuntimeModule);
     return default_error_handler(services, error);
-  });
+  };
 }
 
 }  // namespace errors

@@ -35,7 +35,8 @@ inline constexpr const char* kInstalledHandlerName = "error_handler";
 
 core::Value default_error_handler(HandlerServices& services, core::RuntimeError& error);
 
-// Makes the launcher call default_error_handler for every error.
-void install_default_handler(HandlerServices& services);
+// The hook that has the launcher call default_error_handler for every
+// error, in an activation of its own.
+core::ErrorHandler default_handler_hook(HandlerServices& services);
 
 }  // namespace errors

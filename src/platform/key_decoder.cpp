@@ -106,21 +106,21 @@ DecodedKey escape_sequence(std::string_view bytes, std::chrono::milliseconds ela
   return done(KeyCode::escape, 1);
 }
 
+// A character of code page 850's upper half typed on a UTF-8 terminal;
+// anything else that is not ASCII is a key of no use, of the bytes it took.
 DecodedKey utf8_character(std::string_view bytes, std::chrono::milliseconds elapsed) {
-  auto lead = static_cast<unsigned char>(bytes[0]);
-  // Called for bytes 0x80 and above only, so the length is 0 or 2 to 4.
-  std::size_t length = utf8_sequence_length(lead);
-  if (length == 0) return done(KeyCode::other, 1);
-  char32_t code_point = lead & (0x3F >> (length - 1));
-  for (std::size_t i = 1; i < length; ++i) {
-    if (i >= bytes.size()) return timed_out(elapsed) ? done(KeyCode::other, i) : need_more();
-    auto c = static_cast<unsigned char>(bytes[i]);
-    if ((c & 0xC0) != 0x80) return done(KeyCode::other, i);
-    code_point = (code_point << 6) | (c & 0x3F);
+  const Utf8Sequence sequence = first_utf8_sequence(bytes);
+  switch (sequence.state) {
+    case Utf8Sequence::State::cut_short:
+      return timed_out(elapsed) ? done(KeyCode::other, sequence.length) : need_more();
+    case Utf8Sequence::State::malformed:
+      return done(KeyCode::other, sequence.length);
+    case Utf8Sequence::State::character:
+      break;
   }
-  std::optional<std::uint8_t> byte = cp850_from_unicode(code_point);
-  if (!byte || *byte < 0x80) return done(KeyCode::other, length);
-  return character(*byte, length);
+  std::optional<std::uint8_t> byte = cp850_from_unicode(sequence.code_point);
+  if (!byte || *byte < 0x80) return done(KeyCode::other, sequence.length);
+  return character(*byte, sequence.length);
 }
 
 }  // namespace

@@ -55,34 +55,35 @@ constexpr char kAsciiControlStandIn = '?';
 constexpr std::uint8_t kSoftHyphen = 0xF0;
 constexpr char32_t kHyphen = 0x002D;
 
-// The code point of the sequence at `at`, or nothing when it is not
-// well-formed (cut short, a bad continuation byte, an overlong form, a
-// surrogate or a value beyond U+10FFFF).
-std::optional<char32_t> code_point_at(std::string_view text, std::size_t at, std::size_t length) {
-  if (length == 0 || at + length > text.size()) return std::nullopt;
-  auto lead = static_cast<unsigned char>(text[at]);
-  if (length == 1) return lead;
-  char32_t cp = lead & (0x7F >> length);
-  for (std::size_t i = 1; i < length; ++i) {
-    auto next = static_cast<unsigned char>(text[at + i]);
-    if ((next & 0xC0) != 0x80) return std::nullopt;
-    cp = (cp << 6) | (next & 0x3F);
-  }
-  constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (cp < kSmallest[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-    return std::nullopt;
-  }
-  return cp;
-}
-
-}  // namespace
-
+// The length of a UTF-8 sequence from its first byte; 0 for a byte that
+// cannot begin one.
 std::size_t utf8_sequence_length(unsigned char lead) {
   if (lead < 0x80) return 1;
   if (lead >= 0xC2 && lead <= 0xDF) return 2;
   if (lead >= 0xE0 && lead <= 0xEF) return 3;
   if (lead >= 0xF0 && lead <= 0xF4) return 4;
   return 0;
+}
+
+}  // namespace
+
+Utf8Sequence first_utf8_sequence(std::string_view bytes) {
+  using State = Utf8Sequence::State;
+  const auto lead = static_cast<unsigned char>(bytes.front());
+  const std::size_t length = utf8_sequence_length(lead);
+  if (length == 0) return {State::malformed, 1};
+  char32_t cp = length == 1 ? lead : lead & (0x7F >> length);
+  for (std::size_t i = 1; i < length; ++i) {
+    if (i >= bytes.size()) return {State::cut_short, i};
+    const auto next = static_cast<unsigned char>(bytes[i]);
+    if ((next & 0xC0) != 0x80) return {State::malformed, i};
+    cp = (cp << 6) | (next & 0x3F);
+  }
+  constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (cp < kSmallest[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+    return {State::malformed, length};
+  }
+  return {State::character, length, cp};
 }
 
 char32_t cp850_character(std::uint8_t byte) {
@@ -117,21 +118,21 @@ Cp850Text cp850_from_utf8(std::string_view text) {
   Cp850Text result;
   result.bytes.reserve(text.size());
   for (std::size_t at = 0; at < text.size();) {
-    std::size_t length = utf8_sequence_length(static_cast<unsigned char>(text[at]));
-    std::optional<char32_t> cp = code_point_at(text, at, length);
-    if (!cp) {
+    const Utf8Sequence sequence = first_utf8_sequence(text.substr(at));
+    if (sequence.state != Utf8Sequence::State::character) {
       result.malformed = true;
       return result;
     }
+    const char32_t cp = sequence.code_point;
     std::optional<std::uint8_t> byte =
-        *cp < 0x80 ? std::optional<std::uint8_t>(static_cast<std::uint8_t>(*cp))
-                   : cp850_from_unicode(*cp);
+        cp < 0x80 ? std::optional<std::uint8_t>(static_cast<std::uint8_t>(cp))
+                  : cp850_from_unicode(cp);
     if (!byte) {
-      result.missing = *cp;
+      result.missing = cp;
       return result;
     }
     result.bytes += static_cast<char>(*byte);
-    at += length;
+    at += sequence.length;
   }
   return result;
 }

@@ -46,9 +46,20 @@ Cp850Text cp850_from_utf8(std::string_view text);
 // Appends the UTF-8 form of a code point.
 void append_utf8(std::string& out, char32_t code_point);
 
-// The length of a UTF-8 sequence from its first byte; 0 for a byte that
-// cannot begin one.
-std::size_t utf8_sequence_length(unsigned char lead);
+// The first UTF-8 sequence of some bytes (at least one).
+struct Utf8Sequence {
+  enum class State {
+    character,  // well-formed: `code_point`
+    cut_short,  // the bytes end inside it; `length` is what is there
+    malformed,  // a byte that cannot begin one or a bad continuation byte
+                // (`length` is what comes before it), or an overlong form,
+                // a surrogate or a value beyond U+10FFFF (`length` is all of it)
+  };
+  State state = State::malformed;
+  std::size_t length = 0;
+  char32_t code_point = 0;
+};
+Utf8Sequence first_utf8_sequence(std::string_view bytes);
 
 // Appends what the terminal shows for a byte: its glyph in UTF-8 when
 // `utf8`, else an ASCII stand-in.

@@ -13,7 +13,6 @@
 #include "platform/side_file_signals.h"
 #include "platform/standard_streams.h"
 #include "platform/terminal_charset.h"
-#include "tables/driver_registry.h"
 
 namespace process {
 namespace {
@@ -69,11 +68,6 @@ void start_console(Runtime& rt) {
   if (rt.switches.has("INFO")) rt.console.write_info(rt.core.unrecoverable.error_output());
 }
 
-void start_variables(Runtime& rt) {
-  rt.core.call_stack.set_private_keeper(&rt.variables);
-  rt.work_areas.install_field_lookup(rt.variables);
-}
-
 // Output that did not arrive for a reason other than a reader that has
 // gone makes the run a failure.
 int tell_output_failure(std::uint16_t code) {
@@ -85,21 +79,19 @@ int tell_output_failure(std::uint16_t code) {
 }  // namespace
 
 void start_services(Runtime& rt) {
-  tables::register_standard_drivers(rt.work_areas.drivers(), rt.core.unrecoverable);
   rt.core.unrecoverable.set_error_output(error_output_handle(rt.switches));
   rt.core.unrecoverable.set_utf8_text(platform::locale_is_utf8());
   start_console(rt);
   // After the console: a terminal's own restore then still runs, once the
   // side files are gone.
   platform::remove_side_files_on_ending_signals();
-  start_variables(rt);
   int info_fd = rt.core.unrecoverable.error_output();
   if (rt.switches.has("INFO")) write_runtime_info(rt.console, info_fd);
   if (rt.switches.has("BUILD")) write_build_info(rt.console, info_fd);
   empty_trace_file();
   rt.variables.declare_public("GETLIST");
   rt.variables.assign_variable("GETLIST", core::Value::array());
-  errors::install_default_handler(rt.handler_services);
+  rt.handle_errors(errors::default_handler_hook(rt.handler_services));
 }
 
 int exit_procedure(Runtime& rt) {

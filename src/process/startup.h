@@ -13,9 +13,9 @@ namespace process {
 // runtime switches.
 using EntryProcedure = std::function<void(Runtime&, const std::vector<std::string>&)>;
 
-// Starts the services in the order the program needs them: table drivers,
-// error output, console, variable store, the INFO and BUILD lines, the
-// trace file, GETLIST and the default error handler.
+// Starts the services in the order the program needs them (the table
+// runtime is built with the Runtime): error output, console, the INFO and
+// BUILD lines, the trace file, GETLIST and the default error handler.
 void start_services(Runtime& runtime);
 
 // Runs the entry procedure in an activation of its own, then the exit

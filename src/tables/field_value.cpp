@@ -5,6 +5,8 @@
 #include <limits>
 #include <string>
 
+#include "values/dates.h"
+
 namespace tables {
 namespace {
 
@@ -28,14 +30,6 @@ bool is_leap(int year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 
 int days_in_month(int year, int month) {
   static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   return month == 2 && is_leap(year) ? 29 : kDays[month - 1];
-}
-
-// Julian day number of a Gregorian date.
-std::int32_t julian_day(int year, int month, int day) {
-  int a = (14 - month) / 12;
-  int y = year + 4800 - a;
-  int m = month + 12 * a - 3;
-  return day + (153 * m + 2) / 5 + 365 * y + y / 4 - y / 100 + y / 400 - 32045;
 }
 
 int digits_value(std::string_view text) {
@@ -142,7 +136,8 @@ std::int32_t day_number_from_digits(std::string_view text) {
   int month = digits_value(text.substr(4, 2));
   int day = digits_value(text.substr(6, 2));
   if (month < 1 || month > 12 || day < 1 || day > days_in_month(year, month)) return 0;
-  return julian_day(year, month, day);
+  // Four digits of year: the day number fits 32 bits.
+  return static_cast<std::int32_t>(values::day_number_from_date(year, month, day));
 }
 
 std::optional<core::Value> stored_value(const FieldLayout& field, Bytes bytes) {

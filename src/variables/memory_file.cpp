@@ -222,14 +222,12 @@ std::optional<platform::File> create_to_save(core::Services& core,
                                              const std::string& completed,
                                              const core::ValueList& args) {
   platform::FileNameOptions options = core::file_name_options(core.settings);
-  for (;;) {
-    platform::OpenResult created =
-        platform::create_file(platform::convert_file_name(completed, options));
-    if (created.ok()) return std::move(created.file);
-    core::ErrorAnswer answer = core.errors.raise_base_os(
-        kCreateError, kCreateSubcode, completed, created.os_error, kRetryOrDefault, args);
-    if (answer != core::ErrorAnswer::answer_retry) return std::nullopt;
-  }
+  return core::open_retrying(
+      [&] { return platform::create_file(platform::convert_file_name(completed, options)); },
+      [&](std::uint16_t os_code) {
+        return core.errors.raise_base_os(kCreateError, kCreateSubcode, completed, os_code,
+                                         kRetryOrDefault, args) == core::ErrorAnswer::answer_retry;
+      });
 }
 
 // The OS errors of both operations carry the arguments as the caller gave

@@ -42,7 +42,7 @@ struct HandlerRig : core::Services {
     } else {
       kept = std::move(made);
     }
-    install_default_handler(services);
+    errors.set_error_handler(default_handler_hook(services));
   }
 
   // Launches a record made in the routine MAIN at `line`, as the services

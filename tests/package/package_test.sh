@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # The Debian package as a user meets it: installs it with dpkg, runs
 # quillmark from PATH on the sample installation and compares the report,
-# reads both manual pages with man, purges the package and checks that
-# nothing it installed is left. Needs root (sudo when not root); refuses to
+# reads both manual pages with man, finds the README, the news, the MIT
+# licence and the sample installation the manual page names (and runs the
+# report on it), completes the companion's command line through
+# bash-completion, purges the package and checks that nothing it installed
+# is left. Needs root (sudo when not root); refuses to
 # run when the package is already installed, and purges it on every exit.
 #   tests/package/package_test.sh PACKAGE.deb
 set -euo pipefail
@@ -26,9 +29,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Minimal images drop manual pages when packages are unpacked; this
-# package's pages are asked for by name.
-$as_root dpkg --path-include="/usr/share/man/man1/quillmark*" -i "$deb" </dev/null >/dev/null
+# Minimal images drop manual pages and documents when packages are
+# unpacked; this package's are asked for by name.
+$as_root dpkg --path-include="/usr/share/man/man1/quillmark*" \
+  --path-include="/usr/share/doc/$package/*" -i "$deb" </dev/null >/dev/null
 [ "$(command -v quillmark)" = /usr/bin/quillmark ] || fail "quillmark is not on PATH as /usr/bin/quillmark"
 echo "installed: $(dpkg-query -W -f='${Package} ${Version} ${Architecture}' "$package")"
 
@@ -59,6 +63,46 @@ for page in quillmark quillmark-control; do
   grep -q "^ *$page - " "$work/$page.txt" || fail "man $page does not name the program"
 done
 echo "manual pages: ok"
+
+doc=/usr/share/doc/$package
+for file in README.md.gz NEWS.gz copyright examples/CONTROLE.OVL examples/FIRMAS.DAT; do
+  [ -f "$doc/$file" ] || fail "$doc/$file is missing"
+done
+grep -qx 'License: Expat' "$doc/copyright" && grep -q '^Copyright: .* the quillmark authors$' "$doc/copyright" ||
+  fail "$doc/copyright does not give the MIT licence of the quillmark authors"
+grep -q "$doc/examples" "$work/quillmark.txt" || fail "man quillmark does not name $doc/examples"
+(cd "$doc/examples" && LC_ALL=C quillmark </dev/null >"$work/example-report") ||
+  fail "quillmark fails on the sample installation in $doc/examples"
+cmp -s "$work/expected" "$work/example-report" || fail "the report of $doc/examples differs"
+zcat "$doc/NEWS.gz" | grep -q "^quillmark $version" || fail "NEWS holds nothing of $version"
+echo "documents, licence and examples: ok"
+
+# bash-completion finds the completion by the command's name, and it
+# completes commands, options and file names.
+completion=/usr/share/bash-completion/completions/quillmark-control
+[ -f "$completion" ] || fail "$completion is missing"
+if [ -f /usr/share/bash-completion/bash_completion ]; then
+  completed=$(cd "$doc/examples" && bash -c '
+    source /usr/share/bash-completion/bash_completion
+    __load_completion quillmark-control || exit 1
+    function=$(complete -p quillmark-control | sed -n "s/.*-F \([^ ]*\).*/\1/p")
+    complete_words() {
+      COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); COMP_LINE="$*"; COMP_POINT=${#COMP_LINE}
+      COMPREPLY=()
+      "$function" "$1" "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
+      echo "${COMPREPLY[*]}"
+    }
+    complete_words quillmark-control wr
+    complete_words quillmark-control companies F.DAT --d
+    complete_words quillmark-control list CONTROLE
+    complete_words quillmark-control help li
+  ' 2>&1) || fail "bash-completion does not load $completion: $completed"
+  [ "$completed" = $'write\n--deleted\nCONTROLE.OVL\nlist' ] ||
+    fail "quillmark-control completes as:"$'\n'"$completed"
+  echo "bash completion: ok"
+else
+  echo "bash completion: installed (bash-completion is missing here, so not run)"
+fi
 
 # Purged, every file the package listed is gone, and every directory it
 # listed is gone too unless another package still owns it.

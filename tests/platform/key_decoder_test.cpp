@@ -51,6 +51,10 @@ TEST(KeyDecoder, ByteSequences) {
       {"\xC3", 10, false, KeyCode::none, 0},
       {"\xC3", static_cast<int>(late.count()), true, KeyCode::other, 1},
       {"\xE2\x82\xAC", 0, true, KeyCode::other, 3},                  // € has no byte
+      {"\xE0\x83\xA9", 0, true, KeyCode::other, 3},                  // é written overlong
+      {"\xF0\x80\x83\xA9", 0, true, KeyCode::other, 4},              // é written overlong
+      {"\xED\xA0\x80", 0, true, KeyCode::other, 3},                  // a surrogate
+      {"\xC3\x41", 0, true, KeyCode::other, 1},                      // a bad continuation
       {"\xFF", 0, true, KeyCode::other, 1},
       {"\x03", 0, true, KeyCode::other, 1},
       {"\x7f", 0, true, KeyCode::other, 1},

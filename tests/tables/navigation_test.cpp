@@ -27,10 +27,10 @@ TableSpec mixed() {
 }
 
 struct Navigation : tables_test::TableFixture, ::testing::Test {
-  void deleted_setting(bool on) { settings.put(core::setting::deleted, Value::logical(on)); }
+  void deleted_setting(bool on) { core.settings.put(core::setting::deleted, Value::logical(on)); }
   Value field(std::size_t n) {
     Value v;
-    EXPECT_TRUE(areas.field_value(n, v));
+    EXPECT_TRUE(work_areas.field_value(n, v));
     return v;
   }
 };
@@ -39,18 +39,18 @@ TEST_F(Navigation, WalkCountsEveryRecordAndReadsNone) {
   write_table("tab.dbf", mixed());
   ASSERT_TRUE(open("tab"));
   int steps = 0;
-  areas.go_top();
-  while (!areas.at_end()) {
-    EXPECT_FALSE(areas.current_area()->buffer_valid);
+  work_areas.go_top();
+  while (!work_areas.at_end()) {
+    EXPECT_FALSE(work_areas.current_area()->buffer_valid);
     ++steps;
-    areas.skip_records();
+    work_areas.skip_records();
   }
   EXPECT_EQ(steps, 5);
-  EXPECT_EQ(areas.record_number(), 6u);
-  EXPECT_FALSE(areas.current_area()->at_beginning);  // reached by skipping
-  areas.go_to_record(9);
-  EXPECT_TRUE(areas.current_area()->at_beginning);   // reached by going there
-  EXPECT_TRUE(areas.at_end());
+  EXPECT_EQ(work_areas.record_number(), 6u);
+  EXPECT_FALSE(work_areas.current_area()->at_beginning);  // reached by skipping
+  work_areas.go_to_record(9);
+  EXPECT_TRUE(work_areas.current_area()->at_beginning);   // reached by going there
+  EXPECT_TRUE(work_areas.at_end());
 }
 
 TEST_F(Navigation, EmptyTables) {
@@ -58,8 +58,8 @@ TEST_F(Navigation, EmptyTables) {
   shape.records.clear();
   write_table("empty.dbf", shape);
   ASSERT_TRUE(open("empty"));
-  EXPECT_TRUE(areas.at_end());
-  EXPECT_EQ(areas.record_number(), 1u);
+  EXPECT_TRUE(work_areas.at_end());
+  EXPECT_EQ(work_areas.record_number(), 1u);
   EXPECT_EQ(walk(), 0);
   // Less than one record after the header, and no end-of-file byte.
   std::string bytes = tables_test::table_bytes(shape) + "  EMPRESA";
@@ -73,24 +73,25 @@ TEST_F(Navigation, DeletedSettingPassesOverDeletedRecords) {
   ASSERT_TRUE(open("tab"));
   deleted_setting(true);
   std::vector<std::uint32_t> seen;
-  for (areas.go_top(); !areas.at_end(); areas.skip_records()) seen.push_back(areas.record_number());
+  for (work_areas.go_top(); !work_areas.at_end(); work_areas.skip_records())
+    seen.push_back(work_areas.record_number());
   EXPECT_EQ(seen, (std::vector<std::uint32_t>{1, 3, 5}));
 
   // Backwards from the end, and past the first record.
-  areas.skip_records(Value::whole(-1));
-  EXPECT_EQ(areas.record_number(), 5u);
-  areas.skip_records(Value::whole(-1));
-  EXPECT_EQ(areas.record_number(), 3u);
-  areas.skip_records(Value::whole(-5));
-  EXPECT_EQ(areas.record_number(), 1u);
-  EXPECT_TRUE(areas.current_area()->at_beginning);
-  EXPECT_FALSE(areas.at_end());
+  work_areas.skip_records(Value::whole(-1));
+  EXPECT_EQ(work_areas.record_number(), 5u);
+  work_areas.skip_records(Value::whole(-1));
+  EXPECT_EQ(work_areas.record_number(), 3u);
+  work_areas.skip_records(Value::whole(-5));
+  EXPECT_EQ(work_areas.record_number(), 1u);
+  EXPECT_TRUE(work_areas.current_area()->at_beginning);
+  EXPECT_FALSE(work_areas.at_end());
 
   deleted_setting(false);
-  areas.go_top();
-  areas.skip_records();
-  EXPECT_EQ(areas.record_number(), 2u);
-  EXPECT_TRUE(areas.is_deleted());
+  work_areas.go_top();
+  work_areas.skip_records();
+  EXPECT_EQ(work_areas.record_number(), 2u);
+  EXPECT_TRUE(work_areas.is_deleted());
 }
 
 TEST_F(Navigation, AllDeletedIsAtEndRightAfterGoTop) {
@@ -99,8 +100,8 @@ TEST_F(Navigation, AllDeletedIsAtEndRightAfterGoTop) {
   write_table("gone.dbf", shape);
   ASSERT_TRUE(open("gone"));
   deleted_setting(true);
-  areas.go_top();
-  EXPECT_TRUE(areas.at_end());
+  work_areas.go_top();
+  EXPECT_TRUE(work_areas.at_end());
   EXPECT_EQ(walk(), 0);
   deleted_setting(false);
   EXPECT_EQ(walk(), 5);
@@ -109,24 +110,24 @@ TEST_F(Navigation, AllDeletedIsAtEndRightAfterGoTop) {
 TEST_F(Navigation, SkipZeroStaysAndKeepsTheFlags) {
   write_table("tab.dbf", mixed());
   ASSERT_TRUE(open("tab"));
-  areas.skip_records(Value::whole(2));
-  EXPECT_EQ(areas.record_number(), 3u);
-  areas.skip_records(Value::whole(0));
-  EXPECT_EQ(areas.record_number(), 3u);
-  EXPECT_FALSE(areas.at_end());
-  areas.skip_records(Value::whole(-10));
-  EXPECT_TRUE(areas.current_area()->at_beginning);
-  areas.skip_records(Value::whole(0));
-  EXPECT_TRUE(areas.current_area()->at_beginning);
-  EXPECT_EQ(areas.record_number(), 1u);
+  work_areas.skip_records(Value::whole(2));
+  EXPECT_EQ(work_areas.record_number(), 3u);
+  work_areas.skip_records(Value::whole(0));
+  EXPECT_EQ(work_areas.record_number(), 3u);
+  EXPECT_FALSE(work_areas.at_end());
+  work_areas.skip_records(Value::whole(-10));
+  EXPECT_TRUE(work_areas.current_area()->at_beginning);
+  work_areas.skip_records(Value::whole(0));
+  EXPECT_TRUE(work_areas.current_area()->at_beginning);
+  EXPECT_EQ(work_areas.record_number(), 1u);
   walk();
-  areas.skip_records(Value::whole(0));
-  EXPECT_TRUE(areas.at_end());
-  EXPECT_EQ(areas.record_number(), 6u);
+  work_areas.skip_records(Value::whole(0));
+  EXPECT_TRUE(work_areas.at_end());
+  EXPECT_EQ(work_areas.record_number(), 6u);
   // A count that is not a number moves one record.
-  areas.go_top();
-  areas.skip_records(Value::text("x"));
-  EXPECT_EQ(areas.record_number(), 2u);
+  work_areas.go_top();
+  work_areas.skip_records(Value::text("x"));
+  EXPECT_EQ(work_areas.record_number(), 2u);
 }
 
 TEST_F(Navigation, FieldValuesOfARecord) {
@@ -144,29 +145,29 @@ TEST_F(Navigation, FieldValuesOfARecord) {
   EXPECT_EQ(qtd.width(), 5);
   EXPECT_EQ(field(4).day_number(), 0);  // 30 February
   EXPECT_TRUE(field(5).as_logical());
-  EXPECT_FALSE(areas.is_deleted());
+  EXPECT_FALSE(work_areas.is_deleted());
   Value v;
-  EXPECT_FALSE(areas.field_value(6, v));
+  EXPECT_FALSE(work_areas.field_value(6, v));
 }
 
 TEST_F(Navigation, BlankValuesAfterTheWalkComeBeforeVariables) {
   write_table("tab.dbf", mixed());
   ASSERT_TRUE(open("tab"));
-  store.declare_public("NOME");
-  store.assign_variable("NOME", Value::text("variable"));
-  EXPECT_EQ(store.read_name("nome").as_text().substr(0, 9), "EMPRESA 1");
+  variables.declare_public("NOME");
+  variables.assign_variable("NOME", Value::text("variable"));
+  EXPECT_EQ(variables.read_name("nome").as_text().substr(0, 9), "EMPRESA 1");
   walk();
-  EXPECT_EQ(store.read_name("NOME").as_text(), std::string(300, ' '));
-  Value valor = store.read_name("valor");
+  EXPECT_EQ(variables.read_name("NOME").as_text(), std::string(300, ' '));
+  Value valor = variables.read_name("valor");
   EXPECT_DOUBLE_EQ(valor.as_double(), 0.0);
   EXPECT_EQ(valor.width(), 2);
   EXPECT_EQ(valor.decimals(), 2);
-  EXPECT_EQ(store.read_name("QTD").width(), 5);
-  EXPECT_EQ(store.read_name("DATA").day_number(), 0);
-  EXPECT_FALSE(store.read_name("ATIVA").as_logical());
-  EXPECT_FALSE(areas.is_deleted());
-  areas.close_area();
-  EXPECT_EQ(store.read_name("NOME").as_text(), "variable");
+  EXPECT_EQ(variables.read_name("QTD").width(), 5);
+  EXPECT_EQ(variables.read_name("DATA").day_number(), 0);
+  EXPECT_FALSE(variables.read_name("ATIVA").as_logical());
+  EXPECT_FALSE(work_areas.is_deleted());
+  work_areas.close_area();
+  EXPECT_EQ(variables.read_name("NOME").as_text(), "variable");
   EXPECT_TRUE(raised.empty());
 }
 
@@ -177,28 +178,28 @@ TEST_F(Navigation, HiddenFieldIsADataTypeError) {
   shape.records = {record({"ACME", std::string(1, '\0')})};
   write_table("hidden.dbf", shape);
   ASSERT_TRUE(open("hidden"));
-  EXPECT_EQ(areas.current_area()->fields[1].layout.flags, 0x05);
+  EXPECT_EQ(work_areas.current_area()->fields[1].layout.flags, 0x05);
   Value v;
-  EXPECT_THROW(areas.field_value(2, v), core::QuitUnwind);
-  call_stack.clear_quit();
+  EXPECT_THROW(work_areas.field_value(2, v), core::QuitUnwind);
+  core.call_stack.clear_quit();
   EXPECT_EQ(raised.back().subsystem, "DBFNTX");
   EXPECT_EQ(raised.back().gencode, 33);
   EXPECT_EQ(raised.back().description, "Data type error");
   EXPECT_EQ(raised.back().subcode, 1020);
   EXPECT_EQ(raised.back().operation, "_NULLFLAGS");
   // As a name lookup, a failed read is no field: the variable is next.
-  store.declare_public("_NULLFLAGS");
-  EXPECT_THROW(store.read_name("_NULLFLAGS"), core::QuitUnwind);
-  call_stack.clear_quit();
+  variables.declare_public("_NULLFLAGS");
+  EXPECT_THROW(variables.read_name("_NULLFLAGS"), core::QuitUnwind);
+  core.call_stack.clear_quit();
 }
 
 TEST_F(Navigation, SharedModeFollowsAppendsOfOthers) {
   TableSpec shape = mixed();
   std::string path = write_table("tab.dbf", shape);
   ASSERT_TRUE(open("tab"));
-  areas.go_top();
+  work_areas.go_top();
   int steps = 0;
-  while (!areas.at_end()) {
+  while (!work_areas.at_end()) {
     if (++steps == 3) {
       // Another process appends two records (over the end-of-file byte).
       std::string bytes = testing_support::read_file(path);
@@ -206,7 +207,7 @@ TEST_F(Navigation, SharedModeFollowsAppendsOfOthers) {
       bytes += shape.records[0] + shape.records[2] + "\x1A";
       testing_support::write_file(path, bytes);
     }
-    areas.skip_records();
+    work_areas.skip_records();
   }
   EXPECT_EQ(steps, 7);
 }
@@ -228,7 +229,7 @@ TEST_F(Navigation, ExclusiveModeKeepsTheCountOfTheOpen) {
   ASSERT_TRUE(open("tab", false));
   testing_support::write_file(path, testing_support::read_file(path) + shape.records[0]);
   EXPECT_EQ(walk(), 5);
-  EXPECT_EQ(areas.record_count(), 5u);
+  EXPECT_EQ(work_areas.record_count(), 5u);
 }
 
 constexpr std::uint64_t kOneRecordTable = 32 + 5 * 32 + 1 + 320;
@@ -236,12 +237,12 @@ constexpr std::uint64_t kOneRecordTable = 32 + 5 * 32 + 1 + 320;
 TEST_F(Navigation, SharedFileShrinkingUnderTheCursor) {
   std::string path = write_table("tab.dbf", mixed());
   ASSERT_TRUE(open("tab"));
-  areas.skip_records(Value::whole(2));
+  work_areas.skip_records(Value::whole(2));
   std::filesystem::resize_file(path, kOneRecordTable);
   // The count follows; the lost record reads as the blank record.
-  EXPECT_EQ(areas.record_count(), 1u);
+  EXPECT_EQ(work_areas.record_count(), 1u);
   EXPECT_EQ(field(1).as_text(), std::string(300, ' '));
-  EXPECT_TRUE(areas.at_end());
+  EXPECT_TRUE(work_areas.at_end());
   EXPECT_TRUE(raised.empty());
 }
 
@@ -249,29 +250,29 @@ TEST_F(Navigation, ExclusiveFileShrinkingUnderTheCursor) {
   SKIP_WHERE_EXCLUSIVE_OPENS_ARE_ENFORCED();
   std::string path = write_table("tab.dbf", mixed());
   ASSERT_TRUE(open("tab", false));
-  areas.skip_records(Value::whole(2));
+  work_areas.skip_records(Value::whole(2));
   std::filesystem::resize_file(path, kOneRecordTable + 100);
   // The stored count stands and the record cannot be read.
   Value v;
-  EXPECT_THROW(areas.field_value(1, v), core::QuitUnwind);
-  call_stack.clear_quit();
+  EXPECT_THROW(work_areas.field_value(1, v), core::QuitUnwind);
+  core.call_stack.clear_quit();
   EXPECT_EQ(raised.back().gencode, 23);
   EXPECT_EQ(raised.back().subcode, 1010);
   EXPECT_EQ(raised.back().filename, "tab.dbf");
   EXPECT_EQ(raised.back().flags(), 0u);
-  EXPECT_FALSE(areas.current_area()->buffer_valid);
+  EXPECT_FALSE(work_areas.current_area()->buffer_valid);
 }
 
 TEST_F(Navigation, NoTableInTheCurrentArea) {
-  EXPECT_FALSE(areas.skip_records());
+  EXPECT_FALSE(work_areas.skip_records());
   EXPECT_EQ(raised.back().gencode, 35);
   EXPECT_EQ(raised.back().operation, "skip_records");
-  EXPECT_TRUE(areas.at_end());
-  EXPECT_FALSE(areas.is_deleted());
-  EXPECT_EQ(areas.record_count(), 0u);
-  EXPECT_TRUE(areas.close_area());
+  EXPECT_TRUE(work_areas.at_end());
+  EXPECT_FALSE(work_areas.is_deleted());
+  EXPECT_EQ(work_areas.record_count(), 0u);
+  EXPECT_TRUE(work_areas.close_area());
   core::Value value;
-  EXPECT_FALSE(areas.read_field(store.names().find_or_create("NOME"), value));
+  EXPECT_FALSE(work_areas.read_field(variables.names().find_or_create("NOME"), value));
 }
 
 TEST_F(Navigation, MemoValues) {
@@ -285,12 +286,12 @@ TEST_F(Navigation, MemoValues) {
   testing_support::write_file(dir.file("memos.fpt"), memo);
   ASSERT_TRUE(open("memos"));
   EXPECT_EQ(field(1).as_text(), "hello");
-  areas.skip_records();
+  work_areas.skip_records();
   EXPECT_EQ(field(1).as_text(), "");
-  areas.skip_records();
+  work_areas.skip_records();
   Value v;
-  EXPECT_THROW(areas.field_value(1, v), core::QuitUnwind);  // block 99 is not there
-  call_stack.clear_quit();
+  EXPECT_THROW(work_areas.field_value(1, v), core::QuitUnwind);  // block 99 is not there
+  core.call_stack.clear_quit();
   EXPECT_EQ(raised.back().gencode, 23);
   EXPECT_EQ(raised.back().filename, "memos.fpt");
 }

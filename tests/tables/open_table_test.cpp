@@ -39,37 +39,37 @@ TEST_F(OpenTable, OpensTheReportsTableInAreaOneWithTheDefaultDriver) {
   write_table("FIRMAS.DAT", shape);
   ASSERT_TRUE(open("firmas.dat"));
   EXPECT_TRUE(raised.empty());
-  EXPECT_EQ(areas.current_area_number(), 1);
-  WorkArea* area = areas.current_area();
+  EXPECT_EQ(work_areas.current_area_number(), 1);
+  WorkArea* area = work_areas.current_area();
   ASSERT_NE(area, nullptr);
   EXPECT_EQ(area->driver.name(), "DBFNTX");
-  EXPECT_EQ(areas.area_alias(), "FIRMAS");
+  EXPECT_EQ(work_areas.area_alias(), "FIRMAS");
   EXPECT_EQ(area->data_name, "firmas.dat");
   EXPECT_TRUE(area->shared);
   EXPECT_EQ(area->record_length, 26);
   ASSERT_EQ(area->fields.size(), 3u);
-  EXPECT_EQ(area->fields[1].name_entry, store.names().find("nome"));
+  EXPECT_EQ(area->fields[1].name_entry, variables.names().find("nome"));
   EXPECT_EQ(area->fields[1].offset, 5);
   EXPECT_EQ(area->fields[2].offset, 25);
   EXPECT_EQ(area->memo_type, MemoType::none);
-  EXPECT_EQ(areas.record_count(), 3u);
-  EXPECT_EQ(areas.record_number(), 1u);
-  EXPECT_FALSE(areas.at_end());
-  EXPECT_EQ(areas.default_driver(), "DBFNTX");
+  EXPECT_EQ(work_areas.record_count(), 3u);
+  EXPECT_EQ(work_areas.record_number(), 1u);
+  EXPECT_FALSE(work_areas.at_end());
+  EXPECT_EQ(work_areas.default_driver(), "DBFNTX");
   EXPECT_FALSE(area->buffer_valid);  // opening reads no record
 }
 
 TEST_F(OpenTable, DriversRegisterInOrderOnce) {
-  EXPECT_EQ(areas.drivers().names(),
+  EXPECT_EQ(work_areas.drivers().names(),
             (std::vector<std::string>{"DBF", "DBFFPT", "DBFBLOB", "DBFNTX"}));
-  EXPECT_TRUE(areas.drivers().register_driver("DBF"));
-  EXPECT_EQ(areas.drivers().names().size(), 4u);
-  EXPECT_FALSE(areas.drivers().register_driver("DBFCDX"));
+  EXPECT_TRUE(work_areas.drivers().register_driver("DBF"));
+  EXPECT_EQ(work_areas.drivers().names().size(), 4u);
+  EXPECT_FALSE(work_areas.drivers().register_driver("DBFCDX"));
 }
 
 TEST(DefaultDriver, FirstRegisteredOfThePreferredList) {
   tables_test::TableFixture f;  // registers all; the preferred one wins
-  EXPECT_EQ(f.areas.default_driver(), "DBFNTX");
+  EXPECT_EQ(f.work_areas.default_driver(), "DBFNTX");
   core::Services core;
   variables::NameTable names;
   TableServices services{core, names};
@@ -87,8 +87,8 @@ TEST(DefaultDriver, FirstRegisteredOfThePreferredList) {
 TEST_F(OpenTable, DbfExtensionOnlyForNamesWithoutOne) {
   write_table("clientes.dbf", companies(1));
   ASSERT_TRUE(open("clientes"));
-  EXPECT_EQ(areas.current_area()->data_name, "clientes.dbf");
-  EXPECT_EQ(areas.area_alias(), "CLIENTES");
+  EXPECT_EQ(work_areas.current_area()->data_name, "clientes.dbf");
+  EXPECT_EQ(work_areas.area_alias(), "CLIENTES");
 
   write_table("firmas.dat", companies(1));
   EXPECT_FALSE(open("firmas"));  // firmas.dbf does not exist
@@ -98,9 +98,9 @@ TEST_F(OpenTable, DbfExtensionOnlyForNamesWithoutOne) {
   EXPECT_EQ(last().gencode, 21);
   EXPECT_EQ(last().subcode, 1001);
   EXPECT_EQ(last().flags(), core::flag_can_retry | core::flag_can_default);
-  EXPECT_EQ(areas.current_area_number(), 1);
-  EXPECT_EQ(areas.current_area(), nullptr);
-  EXPECT_FALSE(areas.network_error());
+  EXPECT_EQ(work_areas.current_area_number(), 1);
+  EXPECT_EQ(work_areas.current_area(), nullptr);
+  EXPECT_FALSE(work_areas.network_error());
 }
 
 TEST_F(OpenTable, OpenErrorRetriedUntilTheFileIsThere) {
@@ -109,7 +109,7 @@ TEST_F(OpenTable, OpenErrorRetriedUntilTheFileIsThere) {
   EXPECT_TRUE(open("firmas.dat"));
   ASSERT_EQ(raised.size(), 1u);
   EXPECT_EQ(raised[0].oscode, 2);
-  EXPECT_EQ(areas.record_count(), 2u);
+  EXPECT_EQ(work_areas.record_count(), 2u);
 }
 
 TEST_F(OpenTable, HeaderCountsThatLieAndTrailingBytes) {
@@ -117,7 +117,7 @@ TEST_F(OpenTable, HeaderCountsThatLieAndTrailingBytes) {
   shape.claimed_count = 100;
   write_table("lie.dbf", shape);
   ASSERT_TRUE(open("lie.dbf"));
-  EXPECT_EQ(areas.record_count(), 105u);
+  EXPECT_EQ(work_areas.record_count(), 105u);
   EXPECT_EQ(walk(), 105);
 
   // No end-of-file byte, and half a record more.
@@ -126,7 +126,7 @@ TEST_F(OpenTable, HeaderCountsThatLieAndTrailingBytes) {
   std::string bytes = tables_test::table_bytes(shape) + record({"   1", "HALF"});
   testing_support::write_file(dir.file("half.dbf"), bytes);
   ASSERT_TRUE(open("half.dbf"));
-  EXPECT_EQ(areas.record_count(), 105u);
+  EXPECT_EQ(work_areas.record_count(), 105u);
   EXPECT_EQ(walk(), 105);
 }
 
@@ -154,7 +154,7 @@ TEST_F(OpenTable, EveryAcceptedVersionByteOpens) {
       testing_support::write_file(dir.file(name + memo),
                                   tables_test::memo_header(64, memo == ".fpt"));
     ASSERT_TRUE(open(name));
-    WorkArea* area = areas.current_area();
+    WorkArea* area = work_areas.current_area();
     EXPECT_EQ(area->memo_file.is_open(), !memo.empty());
     EXPECT_EQ(area->memo_block_size, memo.empty() ? 0 : memo == ".dbt" ? 512 : 64);
     EXPECT_EQ(walk(), 2);
@@ -205,7 +205,7 @@ TEST_F(OpenTable, DamagedHeadersAreCorruption) {
     EXPECT_EQ(last().subcode, 1012);
     EXPECT_EQ(last().filename, "bad.dbf");
     EXPECT_EQ(last().flags(), c.flags);
-    EXPECT_EQ(areas.current_area(), nullptr);
+    EXPECT_EQ(work_areas.current_area(), nullptr);
   }
 }
 
@@ -218,8 +218,8 @@ TEST_F(OpenTable, DescriptorListEndedEarly) {
   bytes.insert(32 + 2 * 32 + 1, std::string(2 * 32, 'x'));
   testing_support::write_file(dir.file("t.dbf"), bytes);
   ASSERT_TRUE(open("t"));
-  EXPECT_EQ(areas.current_area()->fields.size(), 2u);
-  EXPECT_EQ(areas.current_area()->record_length, 25);
+  EXPECT_EQ(work_areas.current_area()->fields.size(), 2u);
+  EXPECT_EQ(work_areas.current_area()->record_length, 25);
 }
 
 TEST_F(OpenTable, MemoFileMissingOrWithoutType) {
@@ -232,7 +232,7 @@ TEST_F(OpenTable, MemoFileMissingOrWithoutType) {
   EXPECT_EQ(last().oscode, 2);
   EXPECT_EQ(last().filename, "m.dbt");
   EXPECT_EQ(last().flags(), core::flag_can_retry | core::flag_can_default);
-  EXPECT_EQ(areas.current_area(), nullptr);
+  EXPECT_EQ(work_areas.current_area(), nullptr);
 
   // A memo field in a table whose version byte names no memo type: no
   // memo file is looked for, and nothing may be answered but quitting.
@@ -242,13 +242,13 @@ TEST_F(OpenTable, MemoFileMissingOrWithoutType) {
   write_table("n.dbf", shape);
   testing_support::write_file(dir.file("n.dbt"), std::string(1024, '\0'));
   EXPECT_THROW(open("n"), core::QuitUnwind);
-  call_stack.clear_quit();
+  core.call_stack.clear_quit();
   EXPECT_EQ(last().gencode, 21);
   EXPECT_EQ(last().subcode, 1056);
   EXPECT_EQ(last().filename, "n");
   EXPECT_EQ(last().flags(), 0u);
-  EXPECT_EQ(areas.current_area(), nullptr);
-  EXPECT_EQ(areas.current_area_number(), 1);
+  EXPECT_EQ(work_areas.current_area(), nullptr);
+  EXPECT_EQ(work_areas.current_area_number(), 1);
 }
 
 TEST_F(OpenTable, MemoBlockSizeZeroIsCorruption) {
@@ -257,11 +257,11 @@ TEST_F(OpenTable, MemoBlockSizeZeroIsCorruption) {
   write_table("z.dbf", shape);
   testing_support::write_file(dir.file("z.fpt"), tables_test::memo_header(0, true, 1024));
   EXPECT_THROW(open("z"), core::QuitUnwind);
-  call_stack.clear_quit();
+  core.call_stack.clear_quit();
   EXPECT_EQ(last().gencode, 32);
   EXPECT_EQ(last().filename, "z.fpt");
   EXPECT_EQ(last().flags(), 0u);
-  EXPECT_EQ(areas.current_area(), nullptr);
+  EXPECT_EQ(work_areas.current_area(), nullptr);
   // The area is free again: the next open can have it.
   write_table("ok.dbf", companies(1));
   EXPECT_TRUE(open("ok"));
@@ -284,23 +284,23 @@ TEST_F(OpenTable, AliasRules) {
 
   write_table("loja.dbf", companies(1));
   ASSERT_TRUE(open("loja"));
-  EXPECT_EQ(store.names().find("LOJA")->area, 1);
+  EXPECT_EQ(variables.names().find("LOJA")->area, 1);
   TableToOpen loja("loja");
   loja.new_area = true;
   loja.shared = true;
   TableToOpen outra = loja;
   outra.alias = "outra";
-  EXPECT_TRUE(areas.open_table(outra));
+  EXPECT_TRUE(work_areas.open_table(outra));
   // The second open of the same file in shared mode gets a new area and
   // its own alias.
-  EXPECT_EQ(areas.current_area_number(), 2);
-  EXPECT_EQ(areas.area_alias(), "OUTRA");
-  EXPECT_FALSE(areas.open_table(loja));
+  EXPECT_EQ(work_areas.current_area_number(), 2);
+  EXPECT_EQ(work_areas.area_alias(), "OUTRA");
+  EXPECT_FALSE(work_areas.open_table(loja));
   EXPECT_EQ(last().gencode, 18);
   EXPECT_EQ(last().operation, "LOJA");
-  areas.select_area(1);
-  areas.close_area();
-  EXPECT_EQ(store.names().find("LOJA")->area, 0);
+  work_areas.select_area(1);
+  work_areas.close_area();
+  EXPECT_EQ(variables.names().find("LOJA")->area, 0);
 }
 
 TEST_F(OpenTable, AreasAndSelection) {
@@ -311,31 +311,31 @@ TEST_F(OpenTable, AreasAndSelection) {
   TableToOpen t2("t2");
   t2.new_area = true;
   t2.driver = "dbf";
-  ASSERT_TRUE(areas.open_table(t2));
-  EXPECT_EQ(areas.current_area_number(), 2);
-  EXPECT_EQ(areas.current_area()->driver.name(), "DBF");
-  EXPECT_EQ(areas.current_area()->shared, false);  // EXCLUSIVE is on
-  areas.select_area(1);
-  EXPECT_EQ(areas.area_alias(), "T1");
-  EXPECT_EQ(areas.record_count(), 1u);
+  ASSERT_TRUE(work_areas.open_table(t2));
+  EXPECT_EQ(work_areas.current_area_number(), 2);
+  EXPECT_EQ(work_areas.current_area()->driver.name(), "DBF");
+  EXPECT_EQ(work_areas.current_area()->shared, false);  // EXCLUSIVE is on
+  work_areas.select_area(1);
+  EXPECT_EQ(work_areas.area_alias(), "T1");
+  EXPECT_EQ(work_areas.record_count(), 1u);
   // Opening into the current area closes its table first.
   ASSERT_TRUE(open("t3"));
-  EXPECT_EQ(areas.current_area_number(), 1);
-  EXPECT_EQ(areas.area_alias(), "T3");
-  areas.select_area(70000);
-  EXPECT_EQ(areas.current_area_number(), 0);
-  EXPECT_EQ(areas.area_alias(), "");
-  EXPECT_EQ(areas.record_number(), 0u);
-  EXPECT_EQ(areas.filter_text(), "");
-  EXPECT_EQ(areas.relation_text(), "");
-  EXPECT_EQ(areas.index_order(), 0);
-  EXPECT_EQ(areas.index_key(), "");
-  areas.select_area(3);  // empty
+  EXPECT_EQ(work_areas.current_area_number(), 1);
+  EXPECT_EQ(work_areas.area_alias(), "T3");
+  work_areas.select_area(70000);
+  EXPECT_EQ(work_areas.current_area_number(), 0);
+  EXPECT_EQ(work_areas.area_alias(), "");
+  EXPECT_EQ(work_areas.record_number(), 0u);
+  EXPECT_EQ(work_areas.filter_text(), "");
+  EXPECT_EQ(work_areas.relation_text(), "");
+  EXPECT_EQ(work_areas.index_order(), 0);
+  EXPECT_EQ(work_areas.index_key(), "");
+  work_areas.select_area(3);  // empty
   EXPECT_TRUE(open("t1"));
-  EXPECT_EQ(areas.current_area_number(), 3);
-  areas.close_all_tables();
-  EXPECT_EQ(areas.current_area_number(), 1);
-  EXPECT_EQ(areas.current_area(), nullptr);
+  EXPECT_EQ(work_areas.current_area_number(), 3);
+  work_areas.close_all_tables();
+  EXPECT_EQ(work_areas.current_area_number(), 1);
+  EXPECT_EQ(work_areas.current_area(), nullptr);
 }
 
 // Every open table's fields are counted on their names; a name is read as
@@ -346,35 +346,35 @@ TEST_F(OpenTable, FieldsAreCountedOnTheirNamesWhileTheirTableIsOpen) {
   TableSpec other;
   other.fields = {{"OUTRO", 'C', 3}};
   write_table("other.dbf", other);
-  store.declare_public("CODIGO");
-  store.assign_variable("CODIGO", Value::text("variable"));
-  const variables::NameEntry& codigo = *store.names().find("CODIGO");
+  variables.declare_public("CODIGO");
+  variables.assign_variable("CODIGO", Value::text("variable"));
+  const variables::NameEntry& codigo = *variables.names().find("CODIGO");
   auto read_codigo = [&] {
-    Value v = store.read_name(codigo);
+    Value v = variables.read_name(codigo);
     return v.is_text() ? v.as_text() : std::to_string(v.as_truncated());
   };
   ASSERT_TRUE(open("t1"));
   TableToOpen t2("t2");
   t2.new_area = true;
   t2.shared = true;
-  ASSERT_TRUE(areas.open_table(t2));
+  ASSERT_TRUE(work_areas.open_table(t2));
   EXPECT_EQ(codigo.field_ties, 2u);
-  areas.go_to_record(2);
+  work_areas.go_to_record(2);
   EXPECT_EQ(read_codigo(), "2");
-  areas.select_area(1);
+  work_areas.select_area(1);
   EXPECT_EQ(read_codigo(), "1");
-  areas.select_area(3);  // no table here
+  work_areas.select_area(3);  // no table here
   EXPECT_EQ(read_codigo(), "variable");
-  areas.select_area(1);
+  work_areas.select_area(1);
   ASSERT_TRUE(open("other"));  // closes t1 first; no field of that name
   EXPECT_EQ(codigo.field_ties, 1u);
   EXPECT_EQ(read_codigo(), "variable");
-  areas.select_area(2);
+  work_areas.select_area(2);
   EXPECT_EQ(read_codigo(), "2");
-  areas.close_area();
+  work_areas.close_area();
   EXPECT_EQ(codigo.field_ties, 0u);
   ASSERT_TRUE(open("t1"));
-  areas.close_all_tables();
+  work_areas.close_all_tables();
   EXPECT_EQ(codigo.field_ties, 0u);
   EXPECT_EQ(read_codigo(), "variable");
   EXPECT_TRUE(raised.empty());
@@ -382,20 +382,20 @@ TEST_F(OpenTable, FieldsAreCountedOnTheirNamesWhileTheirTableIsOpen) {
 
 TEST_F(OpenTable, ArgumentErrorsOfTheOpen) {
   write_table("t.dbf", companies(1));
-  EXPECT_THROW(areas.open_table(Value::logical(false), Value::text("NODRIVER"),
-                                Value::text("t"), Value(), Value(), Value(), Value(), Value()),
+  EXPECT_THROW(work_areas.open_table(Value::logical(false), Value::text("NODRIVER"),
+                                     Value::text("t"), Value(), Value(), Value(), Value(), Value()),
                core::QuitUnwind);
-  call_stack.clear_quit();
+  core.call_stack.clear_quit();
   EXPECT_EQ(last().subsystem, "DBCMD");
   EXPECT_EQ(last().gencode, 1);
   EXPECT_EQ(last().subcode, 1015);
   EXPECT_EQ(last().operation, "open_table");
-  EXPECT_THROW(areas.open_table(Value::logical(false), Value(), Value(), Value(), Value(),
-                                Value(), Value(), Value()),
+  EXPECT_THROW(work_areas.open_table(Value::logical(false), Value(), Value(), Value(), Value(),
+                                     Value(), Value(), Value()),
                core::QuitUnwind);
-  call_stack.clear_quit();
+  core.call_stack.clear_quit();
   EXPECT_EQ(last().subcode, 1005);
-  EXPECT_EQ(areas.current_area(), nullptr);
+  EXPECT_EQ(work_areas.current_area(), nullptr);
 }
 
 // Another process holds the table exclusively: the shared open fails with
@@ -410,19 +410,19 @@ TEST_F(OpenTable, ExclusiveLockOfAnotherProcess) {
   ASSERT_EQ(raised.size(), 1u);
   EXPECT_EQ(last().gencode, 21);
   EXPECT_EQ(last().oscode, 32);
-  EXPECT_TRUE(areas.network_error());
-  EXPECT_EQ(areas.current_area_number(), 1);
-  EXPECT_FALSE(areas.go_top());
+  EXPECT_TRUE(work_areas.network_error());
+  EXPECT_EQ(work_areas.current_area_number(), 1);
+  EXPECT_FALSE(work_areas.go_top());
   EXPECT_EQ(last().subsystem, "DBCMD");
   EXPECT_EQ(last().gencode, 35);
   EXPECT_EQ(last().subcode, 2001);
   EXPECT_EQ(last().operation, "go_top");
   EXPECT_EQ(last().flags(), core::flag_can_default);
-  EXPECT_TRUE(areas.at_end());
+  EXPECT_TRUE(work_areas.at_end());
   EXPECT_EQ(walk(), 0);
   // The next open clears the flag.
   EXPECT_TRUE(open("firmas.dat"));
-  EXPECT_FALSE(areas.network_error());
+  EXPECT_FALSE(work_areas.network_error());
 }
 
 TEST_F(OpenTable, ReadOnlyFileOpenedForWritingFailsQuietly) {
@@ -435,7 +435,7 @@ TEST_F(OpenTable, ReadOnlyFileOpenedForWritingFailsQuietly) {
   std::filesystem::permissions(path, std::filesystem::perms::owner_read);
   EXPECT_FALSE(open("firmas.dat"));
   EXPECT_EQ(last().oscode, 32);
-  EXPECT_TRUE(areas.network_error());
+  EXPECT_TRUE(work_areas.network_error());
 }
 
 TEST_F(OpenTable, FilesUnchangedAfterOpenWalkAndClose) {
@@ -454,8 +454,8 @@ TEST_F(OpenTable, FilesUnchangedAfterOpenWalkAndClose) {
   ASSERT_TRUE(open("firmas.dat"));
   EXPECT_EQ(walk(), 3);
   Value obs;
-  EXPECT_TRUE(areas.field_value(4, obs));
-  areas.close_all_tables();
+  EXPECT_TRUE(work_areas.field_value(4, obs));
+  work_areas.close_all_tables();
 
   EXPECT_EQ(testing_support::read_file(table), table_bytes);
   EXPECT_EQ(testing_support::read_file(memo), memo_bytes);

@@ -6,30 +6,27 @@ namespace tables_test {
 // with the sharing-violation code is settled quietly with network_error
 // set; otherwise retry while retries are wanted and allowed, then default;
 // an error that allows neither ends the process (a quit request).
-TableFixture::TableFixture() {
-  tables::register_standard_drivers(areas.drivers(), unrecoverable);
-  areas.install_field_lookup(store);
-  errors.set_error_handler([this](core::RuntimeError& e) {
-    raised.push_back(e);
-    if (e.gencode == 21 && e.oscode == 32 && e.can_default()) {
-      areas.set_network_error(true);
-      return core::Value::logical(false);
-    }
-    if (e.can_retry() && retries > 0) {
-      --retries;
-      if (before_retry) before_retry();
-      return core::Value::logical(true);
-    }
-    if (e.can_default()) return core::Value::logical(false);
-    call_stack.request_quit();
-    return core::Value();
-  });
-}
+TableFixture::TableFixture()
+    : tables::TableRuntime([this](core::RuntimeError& e) {
+        raised.push_back(e);
+        if (e.gencode == 21 && e.oscode == 32 && e.can_default()) {
+          work_areas.set_network_error(true);
+          return core::Value::logical(false);
+        }
+        if (e.can_retry() && retries > 0) {
+          --retries;
+          if (before_retry) before_retry();
+          return core::Value::logical(true);
+        }
+        if (e.can_default()) return core::Value::logical(false);
+        core.call_stack.request_quit();
+        return core::Value();
+      }) {}
 
 bool TableFixture::open(const std::string& name, bool shared) {
   tables::TableToOpen table(name);
   table.shared = shared;
-  return areas.open_table(table);
+  return work_areas.open_table(table);
 }
 
 std::string TableFixture::write_table(const std::string& name, const TableSpec& shape) {
@@ -40,10 +37,10 @@ std::string TableFixture::write_table(const std::string& name, const TableSpec& 
 
 int TableFixture::walk() {
   int steps = 0;
-  areas.go_top();
-  while (!areas.at_end()) {
+  work_areas.go_top();
+  while (!work_areas.at_end()) {
     ++steps;
-    areas.skip_records();
+    work_areas.skip_records();
   }
   return steps;
 }

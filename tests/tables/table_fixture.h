@@ -1,21 +1,19 @@
-// Fresh table services for one test: settings, error launcher with a
-// handler that records every error, variable store and work areas with the
-// standard drivers.
+// A fresh table runtime for one test (settings, error launcher, variable
+// store and work areas with the standard drivers), with a handler that
+// records every error.
 #pragma once
 
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "core/services.h"
 #include "support/test_support.h"
+#include "tables/table_runtime.h"
 #include "tables/table_writer.h"
-#include "tables/work_areas.h"
-#include "variables/variable_store.h"
 
 namespace tables_test {
 
-struct TableFixture : core::Services {
+struct TableFixture : tables::TableRuntime {
   TableFixture();
 
   // Opens the file into the current area as the report does (shared, not
@@ -25,9 +23,6 @@ struct TableFixture : core::Services {
   std::string write_table(const std::string& name, const TableSpec& shape);
   // go_top, then at_end / skip_records until the end; the steps taken.
   int walk();
-
-  variables::VariableStore store{errors};
-  tables::WorkAreas areas{*this, store.names()};
 
   std::vector<core::RuntimeError> raised;
   // How many retries the handler answers before it gives up.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -143,6 +144,10 @@ TEST(ControlCommand, RefusesBadArgumentsWithTheirOwnLineAndAPointerToHelpAndWrit
   const std::vector<Case> cases = {
       {{}, "no command"},
       {{"frob", f}, "unknown command"},
+      {{"--bogus"}, "unknown option --bogus"},
+      {{"--bogus", "write", f, "A=1"}, "unknown option --bogus"},
+      {{"help", "frob"}, "unknown command \"frob\""},
+      {{"help", "write", "list"}, "help takes one COMMAND"},
       {{"write"}, "needs a FILE"},
       {{"write", f, "NOVALUE"}, "NAME[:KIND]=VALUE"},
       {{"write", f, "1A=x"}, "begins with a letter"},
@@ -173,6 +178,8 @@ TEST(ControlCommand, RefusesBadArgumentsWithTheirOwnLineAndAPointerToHelpAndWrit
       {{"companies", f, "--deleted", "1,,2", "A", "B"}, "not a record number"},
       {{"companies", f, std::string(41, 'N')}, "at most 40 bytes"},
       {{"companies", f, "N|" + std::string(21, 'C')}, "at most 20 bytes"},
+      {{"companies", f, "A|B|C"}, "NAME or NAME|CITY, with one \"|\" at most"},
+      {{"companies", f, "A||"}, "with one \"|\" at most"},
       {{"inventory"}, "inventory needs a DIR"},
       {{"inventory", "--csv", "."}, "unknown option --csv"},
   };
@@ -259,14 +266,50 @@ TEST(ControlCommand, GeneratesRecordsAfterTheNamesGiven) {
   EXPECT_EQ(read_file(dir.file("E.DAT")).size(), 129u + 1);
 }
 
-TEST(ControlCommand, HelpShowsTheSyntaxOfEveryKind) {
+// Each command has a help of its own, the same through "help COMMAND" and
+// "COMMAND --help"; the general help names every command. No line is wider
+// than 80 columns.
+TEST(ControlCommand, HelpIsEachCommandsOwnAndFitsEightyColumns) {
   TempDir dir;
-  ToolRun help = run_tool({"write", "--help"}, dir.path());
-  EXPECT_EQ(help.exit_code, 0);
-  for (const char* piece : {"usage:", "NAME[:KIND]=VALUE", "YYYY-MM-DD", "--force", "--raw", "--count",
-                            "--bytes", "inventory", "--json", "--recursive"}) {
-    EXPECT_NE(help.out.find(piece), std::string::npos) << piece;
+  struct Case {
+    std::string command;
+    std::vector<std::string> pieces;
+  };
+  const std::vector<Case> cases = {
+      {"", {"usage:", "write", "list", "companies", "inventory", "help COMMAND", "--version"}},
+      {"write", {"write FILE", "NAME[:KIND]=VALUE", "YYYY-MM-DD", "--force", "--raw", "--bytes"}},
+      {"list", {"list FILE", "--long-names", "\\xNN"}},
+      {"companies", {"companies FILE", "NAME[|CITY]", "--count", "--deleted", "--force"}},
+      {"inventory", {"inventory [--json] [--recursive] DIR", "--json", "--recursive"}},
+  };
+  std::set<std::string> texts;
+  for (const Case& c : cases) {
+    std::vector<std::vector<std::string>> asks = {{"--help"}, {"-h"}, {"help"}};
+    if (!c.command.empty()) {
+      asks = {{c.command, "--help"}, {c.command, "X.OVL", "-h"}, {"help", c.command}};
+    }
+    std::string first;
+    for (const std::vector<std::string>& ask : asks) {
+      ToolRun help = run_tool(ask, dir.path());
+      EXPECT_EQ(help.exit_code, 0) << c.command;
+      EXPECT_EQ(help.err, "") << c.command;
+      if (first.empty()) first = help.out;
+      EXPECT_EQ(help.out, first) << c.command << ": " << ask.back();
+    }
+    for (const std::string& piece : c.pieces) {
+      EXPECT_NE(first.find(piece), std::string::npos) << c.command << ": " << piece;
+    }
+    EXPECT_EQ(first.rfind("usage: quillmark-control " + c.command, 0), 0u) << first;
+    for (const std::string& line : lines_of(first)) {
+      EXPECT_LE(line.size(), 80u) << c.command << ": " << line;
+    }
+    texts.insert(first);
   }
+  EXPECT_EQ(texts.size(), cases.size());
+  // Only the general help lists the other commands; a command's own stays
+  // with its command.
+  EXPECT_EQ(run_tool({"write", "--help"}, dir.path()).out.find("--recursive"), std::string::npos);
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
 
 // In a UTF-8 locale the command takes and shows UTF-8 and the files hold

@@ -34,25 +34,26 @@ struct MemoryFileTest : ::testing::Test {
 
   Value restore(const Value& name, const Value& additive, const Value& long_names = {},
                 const Value& mask = {}, const Value& include = {}) {
-    return core::call_routine(s.call_stack, "restore_memory_file", core::kRuntimeModule, [&] {
-      return restore_memory_file(s, s.store, name, additive, long_names, mask, include);
+    return core::call_routine(s.core.call_stack, "restore_memory_file", core::kRuntimeModule, [&] {
+      return restore_memory_file(s.core, s.variables, name, additive, long_names, mask, include);
     });
   }
   void save(const Value& name, const Value& mask, const Value& include,
             const Value& long_names = {}) {
-    core::call_routine(s.call_stack, "save_memory_file", core::kRuntimeModule,
-                       [&] { save_memory_file(s, s.store, name, mask, include, long_names); });
+    core::call_routine(s.core.call_stack, "save_memory_file", core::kRuntimeModule, [&] {
+      save_memory_file(s.core, s.variables, name, mask, include, long_names);
+    });
   }
   // Runs `body` as MAIN, the activation the restored privates belong to.
   template <class Body>
   void in_main(Body body) {
-    core::call_routine(s.call_stack, "MAIN", "quillmark", body);
+    core::call_routine(s.core.call_stack, "MAIN", "quillmark", body);
   }
   bool exists(const char* name) {
-    NameEntry* e = s.store.names().find(name);
+    NameEntry* e = s.variables.names().find(name);
     return e != nullptr && e->variable != kNoHandle;
   }
-  Value read(const char* name) { return s.store.read_variable(name); }
+  Value read(const char* name) { return s.variables.read_variable(name); }
 };
 
 TEST_F(MemoryFileTest, RestoredPrivatesLiveUntilTheCallerEnds) {
@@ -61,7 +62,7 @@ TEST_F(MemoryFileTest, RestoredPrivatesLiveUntilTheCallerEnds) {
     Value last = restore(Value::text("CONTROLE.OVL"), Value::logical(true), Value::logical(false));
     EXPECT_EQ(last, Value::text("x"));
     EXPECT_EQ(read("NUMEMP"), Value::text("12"));
-    EXPECT_EQ(s.store.private_count(), 2u);
+    EXPECT_EQ(s.variables.private_count(), 2u);
   });
   EXPECT_FALSE(exists("NUMEMP"));
   EXPECT_FALSE(exists("NO_HD"));
@@ -75,7 +76,7 @@ TEST_F(MemoryFileTest, NamesAreNormalisedAndTheLastRecordOfANameWins) {
     restore(Value::text("C"), Value::logical(true));  // ".mem" is added
     EXPECT_EQ(read("NUMEMP"), Value::text("b"));
     EXPECT_EQ(read("NO_HD"), Value::text("2"));
-    EXPECT_EQ(s.store.private_count(), 2u);
+    EXPECT_EQ(s.variables.private_count(), 2u);
   });
 }
 
@@ -85,12 +86,12 @@ TEST_F(MemoryFileTest, EmptyFilesRestoreNothing) {
   in_main([&] {
     EXPECT_TRUE(restore(Value::text("EMPTY"), Value::logical(true)).is_nil());
     EXPECT_TRUE(restore(Value::text("END"), Value::logical(true)).is_nil());
-    EXPECT_EQ(s.store.private_count(), 0u);
+    EXPECT_EQ(s.variables.private_count(), 0u);
   });
 }
 
 TEST_F(MemoryFileTest, AnExistingPublicStaysPublicAndTakesTheValue) {
-  s.store.declare_public("NUMEMP");
+  s.variables.declare_public("NUMEMP");
   write_file("CONTROLE.OVL", text_record("NUMEMP", "12") + kEnd);
   in_main([&] { restore(Value::text("CONTROLE.OVL"), Value::logical(true)); });
   EXPECT_EQ(read("NUMEMP"), Value::text("12"));
@@ -119,10 +120,10 @@ TEST_F(MemoryFileTest, LongNamesLayout) {
 }
 
 TEST_F(MemoryFileTest, NotAdditiveReleasesFirstEvenWhenTheOpenFails) {
-  s.store.declare_public("GETLIST");
-  s.store.declare_public("OLD");
+  s.variables.declare_public("GETLIST");
+  s.variables.declare_public("OLD");
   in_main([&] {
-    s.store.assign_variable("MINE", Value::whole(1));
+    s.variables.assign_variable("MINE", Value::whole(1));
     Value result = restore(Value::text("MISSING"), Value::logical(false));
     EXPECT_EQ(result, Value::logical(false));
   });
@@ -159,12 +160,13 @@ TEST_F(MemoryFileTest, TypedRequestsReadAndFailAsTheLibraryCallDoes) {
   RestoreRequest missing("MISSING");
   missing.additive = true;
   in_main([&] {
-    Value last = core::call_routine(s.call_stack, "restore_memory_file", core::kRuntimeModule,
-                                    [&] { return restore_memory_file(s, s.store, request); });
+    Value last =
+        core::call_routine(s.core.call_stack, "restore_memory_file", core::kRuntimeModule,
+                           [&] { return restore_memory_file(s.core, s.variables, request); });
     EXPECT_EQ(last, Value::text("2"));
     EXPECT_EQ(read(name.c_str()), Value::text("v"));
     EXPECT_FALSE(exists("NO_HD"));
-    EXPECT_EQ(restore_memory_file(s, s.store, missing), Value::logical(false));
+    EXPECT_EQ(restore_memory_file(s.core, s.variables, missing), Value::logical(false));
   });
   ASSERT_EQ(s.raised.size(), 1u);
   EXPECT_EQ(s.raised[0].operation, "MISSING.mem");
@@ -185,17 +187,20 @@ TEST_F(MemoryFileTest, DefaultDirectoryIsTheOnlyPlaceLookedInWhenSet) {
   std::filesystem::create_directory("data");
   std::filesystem::create_directory("other");
   write_file("other/CONTROLE.OVL", text_record("NUMEMP", "path") + kEnd);
-  core::change_setting(s.settings, s.errors, core::setting::path, Value::text("nowhere;other"));
+  core::change_setting(s.core.settings, s.core.errors, core::setting::path,
+                       Value::text("nowhere;other"));
   in_main([&] {
     EXPECT_EQ(restore(Value::text("CONTROLE.OVL"), Value::logical(true)), Value::text("path"));
   });
   EXPECT_TRUE(s.raised.empty());
-  core::change_setting(s.settings, s.errors, core::setting::default_dir, Value::text("data"));
+  core::change_setting(s.core.settings, s.core.errors, core::setting::default_dir,
+                       Value::text("data"));
   in_main([&] {
     EXPECT_EQ(restore(Value::text("CONTROLE.OVL"), Value::logical(true)), Value::logical(false));
   });
   ASSERT_EQ(s.raised.size(), 1u);
-  EXPECT_EQ(s.raised[0].operation, std::string("data") + platform::kNativeSeparator + "CONTROLE.OVL");
+  EXPECT_EQ(s.raised[0].operation,
+            std::string("data") + platform::kNativeSeparator + "CONTROLE.OVL");
 }
 
 TEST_F(MemoryFileTest, TheReaderLeavesItsFileUntouched) {
@@ -224,12 +229,12 @@ TEST_F(MemoryFileTest, AFileHeldByAnotherProcessIsASharingViolation) {
 
 TEST_F(MemoryFileTest, ArgumentsOfAnotherKindAreRefused) {
   s.answer = [&](core::RuntimeError&) {
-    s.call_stack.request_quit();
+    s.core.call_stack.request_quit();
     return Value();
   };
-  s.store.declare_public("OLD");
+  s.variables.declare_public("OLD");
   EXPECT_THROW(restore(Value::whole(1), Value::logical(false)), core::QuitUnwind);
-  s.call_stack.clear_quit();
+  s.core.call_stack.clear_quit();
   EXPECT_THROW(save(Value::text("OUT"), Value(), Value::logical(true)), core::QuitUnwind);
   ASSERT_EQ(s.raised.size(), 2u);
   EXPECT_EQ(s.raised[0].gencode, 1);
@@ -242,10 +247,10 @@ TEST_F(MemoryFileTest, ArgumentsOfAnotherKindAreRefused) {
 }
 
 TEST_F(MemoryFileTest, SavedBytesFollowTheLayout) {
-  s.store.declare_public("NUMEMP");
-  s.store.assign_variable("NUMEMP", Value::text("12"));
-  s.store.declare_public("N");
-  s.store.assign_variable("N", Value::decimal(12.5, 2, 1));
+  s.variables.declare_public("NUMEMP");
+  s.variables.assign_variable("NUMEMP", Value::text("12"));
+  s.variables.declare_public("N");
+  s.variables.assign_variable("N", Value::decimal(12.5, 2, 1));
   save(Value::text("OUT"), Value::text("*"), Value::logical(true));
   std::string expected = number_record("N", 12.5, 4, 1) + text_record("NUMEMP", "12") + kEnd;
   EXPECT_EQ(testing_support::read_file("OUT.mem"), expected);
@@ -266,24 +271,25 @@ TEST_F(MemoryFileTest, SaveThenRestoreKeepsKindsWidthsAndDecimals) {
       {"NO", Value::logical(false)},
   };
   for (const auto& [name, value] : variables) {
-    s.store.declare_public(name);
-    s.store.assign_variable(name, value);
+    s.variables.declare_public(name);
+    s.variables.assign_variable(name, value);
   }
-  s.store.declare_public("NOTHING");
-  s.store.assign_variable("NOTHING", Value());
-  s.store.declare_public("TOOLONG");
-  s.store.assign_variable("TOOLONG", Value::text(std::string(32767, 'x')));
-  s.store.declare_public("LIST");
-  s.store.assign_variable("LIST", Value::array());
+  s.variables.declare_public("NOTHING");
+  s.variables.assign_variable("NOTHING", Value());
+  s.variables.declare_public("TOOLONG");
+  s.variables.assign_variable("TOOLONG", Value::text(std::string(32767, 'x')));
+  s.variables.declare_public("LIST");
+  s.variables.assign_variable("LIST", Value::array());
   save(Value::text("ALL"), Value::text("*"), Value::logical(true));
 
   StoreServices fresh;
-  core::call_routine(fresh.call_stack, "restore_memory_file", core::kRuntimeModule, [&] {
-    return restore_memory_file(fresh, fresh.store, Value::text("ALL"), Value::logical(true));
+  core::call_routine(fresh.core.call_stack, "restore_memory_file", core::kRuntimeModule, [&] {
+    return restore_memory_file(fresh.core, fresh.variables, Value::text("ALL"),
+                               Value::logical(true));
   });
   for (const auto& [name, value] : variables) {
     SCOPED_TRACE(name);
-    Value back = fresh.store.read_variable(name);
+    Value back = fresh.variables.read_variable(name);
     EXPECT_EQ(back, value);
     EXPECT_EQ(back.kind(), value.kind());
     if (value.is_number()) {
@@ -291,18 +297,18 @@ TEST_F(MemoryFileTest, SaveThenRestoreKeepsKindsWidthsAndDecimals) {
     }
   }
   for (const char* skipped : {"NOTHING", "TOOLONG", "LIST"}) {
-    EXPECT_EQ(fresh.store.names().find(skipped), nullptr) << skipped;
+    EXPECT_EQ(fresh.variables.names().find(skipped), nullptr) << skipped;
   }
 }
 
 TEST_F(MemoryFileTest, ShortNamesAreCutToTenCharacters) {
-  s.store.declare_public("ABCDEFGHIJ1");
-  s.store.assign_variable("ABCDEFGHIJ1", Value::text("first"));
-  s.store.declare_public("ABCDEFGHIJ2");
-  s.store.assign_variable("ABCDEFGHIJ2", Value::text("second"));
+  s.variables.declare_public("ABCDEFGHIJ1");
+  s.variables.assign_variable("ABCDEFGHIJ1", Value::text("first"));
+  s.variables.declare_public("ABCDEFGHIJ2");
+  s.variables.assign_variable("ABCDEFGHIJ2", Value::text("second"));
   save(Value::text("CUT"), Value::text("ABC*"), Value::logical(true));
   EXPECT_EQ(testing_support::read_file("CUT.mem").size(), 2 * (32 + 6) + 1 + 1);
-  s.store.release_all_variables();
+  s.variables.release_all_variables();
   in_main([&] {
     restore(Value::text("CUT"), Value::logical(true));
     EXPECT_EQ(read("ABCDEFGHIJ"), Value::text("second"));
@@ -330,7 +336,7 @@ TEST_F(MemoryFileTest, AWriteFailureIsReportedNotPassedForASavedFile) {
   small.rlim_cur = 40;
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
   in_main([&] {
-    s.store.assign_variable("NUMEMP", Value::text(std::string(100, 'x')));
+    s.variables.assign_variable("NUMEMP", Value::text(std::string(100, 'x')));
     save(Value::text("OUT"), Value::text("*"), Value::logical(true));
   });
   ::setrlimit(RLIMIT_FSIZE, &previous);

@@ -60,139 +60,141 @@ TEST(NameTable, KeepsEntriesSortedAndInPlace) {
 TEST(VariableStore, NameFormsReachOneVariable) {
   StoreServices s;
   std::string long_name(63, 'N');
-  s.store.assign_variable("numemp", Value::text("12"));
-  s.store.assign_variable(long_name + "A", Value::text("long"));
+  s.variables.assign_variable("numemp", Value::text("12"));
+  s.variables.assign_variable(long_name + "A", Value::text("long"));
   for (const char* form : {"numemp", "NumEmp", "NUMEMP", "NUMEMP "}) {
-    EXPECT_EQ(text_of(s.store.read_variable(form)), "12") << form;
+    EXPECT_EQ(text_of(s.variables.read_variable(form)), "12") << form;
   }
-  EXPECT_EQ(text_of(s.store.read_variable(long_name + "B")), "long");
+  EXPECT_EQ(text_of(s.variables.read_variable(long_name + "B")), "long");
   EXPECT_TRUE(s.raised.empty());
 }
 
 TEST(VariableStore, PrivatesHideAndGiveBackWhatWasVisible) {
   StoreServices s;
-  s.store.declare_public("X");
-  s.store.assign_variable("X", Value::text("public"));
-  core::call_routine(s.call_stack, "MAIN", "quillmark", [&] {
-    s.store.declare_private("X");
-    s.store.assign_variable("X", Value::text("first"));
-    s.store.declare_private("X");  // a second private of one name hides the first
-    EXPECT_TRUE(s.store.read_variable("X").is_nil());
-    core::call_routine(s.call_stack, "LESENHA", "quillmark", [&] {
-      s.store.assign_variable("X", Value::text("inner"));  // assigns the visible one
+  s.variables.declare_public("X");
+  s.variables.assign_variable("X", Value::text("public"));
+  core::call_routine(s.core.call_stack, "MAIN", "quillmark", [&] {
+    s.variables.declare_private("X");
+    s.variables.assign_variable("X", Value::text("first"));
+    s.variables.declare_private("X");  // a second private of one name hides the first
+    EXPECT_TRUE(s.variables.read_variable("X").is_nil());
+    core::call_routine(s.core.call_stack, "LESENHA", "quillmark", [&] {
+      s.variables.assign_variable("X", Value::text("inner"));  // assigns the visible one
     });
-    EXPECT_EQ(text_of(s.store.read_variable("X")), "inner");
-    EXPECT_EQ(s.store.private_count(), 2u);
+    EXPECT_EQ(text_of(s.variables.read_variable("X")), "inner");
+    EXPECT_EQ(s.variables.private_count(), 2u);
   });
-  EXPECT_EQ(text_of(s.store.read_variable("X")), "public");
-  EXPECT_EQ(s.store.private_count(), 0u);
-  EXPECT_EQ(s.store.private_base(), 0u);
+  EXPECT_EQ(text_of(s.variables.read_variable("X")), "public");
+  EXPECT_EQ(s.variables.private_count(), 0u);
+  EXPECT_EQ(s.variables.private_base(), 0u);
 }
 
 TEST(VariableStore, AssigningAnUnknownNameCreatesAPrivateOfTheActivation) {
   StoreServices s;
-  core::call_routine(s.call_stack, "MAIN", "quillmark", [&] {
-    s.store.assign_variable("XCOD", Value::whole(0));
-    s.store.assign_variable("XCOD", Value::whole(1));
-    EXPECT_EQ(s.store.read_variable("XCOD").as_whole(), 1);
-    EXPECT_EQ(s.store.private_count(), 1u);
+  core::call_routine(s.core.call_stack, "MAIN", "quillmark", [&] {
+    s.variables.assign_variable("XCOD", Value::whole(0));
+    s.variables.assign_variable("XCOD", Value::whole(1));
+    EXPECT_EQ(s.variables.read_variable("XCOD").as_whole(), 1);
+    EXPECT_EQ(s.variables.private_count(), 1u);
   });
-  EXPECT_EQ(s.store.names().find("XCOD")->variable, kNoHandle);
+  EXPECT_EQ(s.variables.names().find("XCOD")->variable, kNoHandle);
 }
 
 TEST(VariableStore, DeclarePublicUnderAPrivateChangesNothing) {
   StoreServices s;
-  core::call_routine(s.call_stack, "MAIN", "quillmark", [&] {
-    s.store.assign_variable("X", Value::text("private"));
-    s.store.declare_public("X");
-    EXPECT_EQ(text_of(s.store.read_variable("X")), "private");
+  core::call_routine(s.core.call_stack, "MAIN", "quillmark", [&] {
+    s.variables.assign_variable("X", Value::text("private"));
+    s.variables.declare_public("X");
+    EXPECT_EQ(text_of(s.variables.read_variable("X")), "private");
   });
-  EXPECT_EQ(s.store.names().find("X")->variable, kNoHandle);
-  s.store.declare_public("Y");
-  EXPECT_EQ(s.store.read_variable("Y"), Value::logical(false));
+  EXPECT_EQ(s.variables.names().find("X")->variable, kNoHandle);
+  s.variables.declare_public("Y");
+  EXPECT_EQ(s.variables.read_variable("Y"), Value::logical(false));
 }
 
 TEST(VariableStore, HandedPrivatesLiveUntilTheCallerEnds) {
   StoreServices s;
-  core::call_routine(s.call_stack, "MAIN", "quillmark", [&] {
-    core::call_routine(s.call_stack, "restore_memory_file", core::kRuntimeModule, [&] {
-      s.store.assign_variable("NUMEMP", Value::text("12"));
-      s.store.hand_privates_to_caller();
+  core::call_routine(s.core.call_stack, "MAIN", "quillmark", [&] {
+    core::call_routine(s.core.call_stack, "restore_memory_file", core::kRuntimeModule, [&] {
+      s.variables.assign_variable("NUMEMP", Value::text("12"));
+      s.variables.hand_privates_to_caller();
     });
-    EXPECT_EQ(text_of(s.store.read_variable("NUMEMP")), "12");
+    EXPECT_EQ(text_of(s.variables.read_variable("NUMEMP")), "12");
   });
-  EXPECT_EQ(s.store.names().find("NUMEMP")->variable, kNoHandle);
+  EXPECT_EQ(s.variables.names().find("NUMEMP")->variable, kNoHandle);
 }
 
 TEST(VariableStore, GrowsPastItsFirstSlotsAndPrivates) {
   StoreServices s;
-  EXPECT_EQ(s.store.slot_capacity(), 100u);
-  EXPECT_EQ(s.store.private_capacity(), 100u);
-  core::call_routine(s.call_stack, "MAIN", "quillmark", [&] {
-    for (int i = 0; i < 160; ++i) s.store.assign_variable("V" + std::to_string(i), Value::whole(i));
-    EXPECT_EQ(s.store.slot_capacity(), 200u);  // 99 usable, then +50, then +50
-    EXPECT_EQ(s.store.private_capacity(), 200u);
+  EXPECT_EQ(s.variables.slot_capacity(), 100u);
+  EXPECT_EQ(s.variables.private_capacity(), 100u);
+  core::call_routine(s.core.call_stack, "MAIN", "quillmark", [&] {
+    for (int i = 0; i < 160; ++i)
+      s.variables.assign_variable("V" + std::to_string(i), Value::whole(i));
+    EXPECT_EQ(s.variables.slot_capacity(), 200u);  // 99 usable, then +50, then +50
+    EXPECT_EQ(s.variables.private_capacity(), 200u);
     for (int i = 0; i < 160; ++i) {
-      EXPECT_EQ(s.store.read_variable("V" + std::to_string(i)).as_whole(), i);
+      EXPECT_EQ(s.variables.read_variable("V" + std::to_string(i)).as_whole(), i);
     }
   });
-  EXPECT_EQ(s.store.private_count(), 0u);
+  EXPECT_EQ(s.variables.private_count(), 0u);
   // Freed slots are reused, last freed first: the table does not grow again.
-  core::call_routine(s.call_stack, "MAIN", "quillmark", [&] {
-    for (int i = 0; i < 160; ++i) s.store.assign_variable("W" + std::to_string(i), Value::whole(i));
-    EXPECT_EQ(s.store.names().find("W0")->variable, 1);  // V0's slot was freed last
+  core::call_routine(s.core.call_stack, "MAIN", "quillmark", [&] {
+    for (int i = 0; i < 160; ++i)
+      s.variables.assign_variable("W" + std::to_string(i), Value::whole(i));
+    EXPECT_EQ(s.variables.names().find("W0")->variable, 1);  // V0's slot was freed last
   });
-  EXPECT_EQ(s.store.slot_capacity(), 200u);
+  EXPECT_EQ(s.variables.slot_capacity(), 200u);
 }
 
 TEST(VariableStore, ReleaseAllKeepsGetlistOnly) {
   StoreServices s;
-  s.store.declare_public("GETLIST");
-  s.store.assign_variable("GETLIST", Value::array());
-  s.store.declare_public("PUB");
-  core::call_routine(s.call_stack, "START", "quillmark", [&] {
-    s.store.assign_variable("OUTER", Value::text("o"));
-    core::call_routine(s.call_stack, "MAIN", "quillmark", [&] {
-      s.store.assign_variable("A", Value::text("a"));
-      core::call_routine(s.call_stack, "restore_memory_file", core::kRuntimeModule, [&] {
-        s.store.release_all_variables();
-        s.store.assign_variable("B", Value::text("b"));
-        s.store.hand_privates_to_caller();
+  s.variables.declare_public("GETLIST");
+  s.variables.assign_variable("GETLIST", Value::array());
+  s.variables.declare_public("PUB");
+  core::call_routine(s.core.call_stack, "START", "quillmark", [&] {
+    s.variables.assign_variable("OUTER", Value::text("o"));
+    core::call_routine(s.core.call_stack, "MAIN", "quillmark", [&] {
+      s.variables.assign_variable("A", Value::text("a"));
+      core::call_routine(s.core.call_stack, "restore_memory_file", core::kRuntimeModule, [&] {
+        s.variables.release_all_variables();
+        s.variables.assign_variable("B", Value::text("b"));
+        s.variables.hand_privates_to_caller();
       });
-      EXPECT_EQ(text_of(s.store.read_variable("B")), "b");
+      EXPECT_EQ(text_of(s.variables.read_variable("B")), "b");
     });
     // The running activations' bases were set to 0, so B was MAIN's.
-    EXPECT_EQ(s.store.private_count(), 0u);
+    EXPECT_EQ(s.variables.private_count(), 0u);
   });
-  EXPECT_TRUE(s.store.read_variable("GETLIST").is_array());
+  EXPECT_TRUE(s.variables.read_variable("GETLIST").is_array());
   for (const char* gone : {"PUB", "OUTER", "A", "B"}) {
-    EXPECT_EQ(s.store.names().find(gone)->variable, kNoHandle) << gone;
+    EXPECT_EQ(s.variables.names().find(gone)->variable, kNoHandle) << gone;
   }
 }
 
 TEST(VariableStore, ReleasedWhileReferencedIsDetached) {
   StoreServices s;
   Handle held = kNoHandle;
-  core::call_routine(s.call_stack, "MAIN", "quillmark", [&] {
-    s.store.assign_variable("X", Value::text("kept"));
-    held = s.store.names().find("X")->variable;
-    s.store.add_reference(held);
+  core::call_routine(s.core.call_stack, "MAIN", "quillmark", [&] {
+    s.variables.assign_variable("X", Value::text("kept"));
+    held = s.variables.names().find("X")->variable;
+    s.variables.add_reference(held);
   });
-  EXPECT_EQ(s.store.variable(held).hidden, kDetached);
-  EXPECT_EQ(text_of(s.store.variable(held).value), "kept");
-  s.store.drop_reference(held);
-  EXPECT_TRUE(s.store.variable(held).value.is_nil());
-  s.store.assign_variable("Y", Value::whole(1));
-  EXPECT_EQ(s.store.names().find("Y")->variable, held);  // its slot was freed
+  EXPECT_EQ(s.variables.variable(held).hidden, kDetached);
+  EXPECT_EQ(text_of(s.variables.variable(held).value), "kept");
+  s.variables.drop_reference(held);
+  EXPECT_TRUE(s.variables.variable(held).value.is_nil());
+  s.variables.assign_variable("Y", Value::whole(1));
+  EXPECT_EQ(s.variables.names().find("Y")->variable, held);  // its slot was freed
 }
 
 TEST(VariableStore, VisitsInNameOrderUntilStopped) {
   StoreServices s;
-  for (const char* name : {"NUMEMP", "NO_HD", "XCOD", "EMPTY"}) s.store.declare_public(name);
-  s.store.release_all_variables();
-  for (const char* name : {"NUMEMP", "NO_HD", "XCOD"}) s.store.declare_public(name);
+  for (const char* name : {"NUMEMP", "NO_HD", "XCOD", "EMPTY"}) s.variables.declare_public(name);
+  s.variables.release_all_variables();
+  for (const char* name : {"NUMEMP", "NO_HD", "XCOD"}) s.variables.declare_public(name);
   std::vector<std::string> seen;
-  s.store.visit_variables([&](const NameEntry& e, const MemoryVariable&) {
+  s.variables.visit_variables([&](const NameEntry& e, const MemoryVariable&) {
     seen.push_back(e.name);
     return e.name == "NUMEMP" ? Visit::stop : Visit::go_on;
   });
@@ -201,7 +203,7 @@ TEST(VariableStore, VisitsInNameOrderUntilStopped) {
 
 TEST(VariableStore, ReadNameTakesAFieldFirstAndAssignNever) {
   StoreServices s;
-  NameEntry& xcod = s.store.names().find_or_create("XCOD");
+  NameEntry& xcod = s.variables.names().find_or_create("XCOD");
   struct OneField final : FieldSource {
     explicit OneField(const NameEntry& e) : entry(e) {}
     bool read_field(const NameEntry& e, Value& value) override {
@@ -211,31 +213,31 @@ TEST(VariableStore, ReadNameTakesAFieldFirstAndAssignNever) {
     }
     const NameEntry& entry;
   } field(xcod);
-  s.store.set_field_source(&field);
+  s.variables.set_field_source(&field);
   xcod.field_ties = 1;  // as the table layer counts an open table's field
-  core::call_routine(s.call_stack, "MAIN", "quillmark", [&] {
-    s.store.assign_variable("XCOD", Value::whole(0));
-    EXPECT_EQ(text_of(s.store.read_name("xcod")), "field");
+  core::call_routine(s.core.call_stack, "MAIN", "quillmark", [&] {
+    s.variables.assign_variable("XCOD", Value::whole(0));
+    EXPECT_EQ(text_of(s.variables.read_name("xcod")), "field");
     Value elsewhere;
-    EXPECT_EQ(&s.store.read_name_in_place(xcod, elsewhere), &elsewhere);
+    EXPECT_EQ(&s.variables.read_name_in_place(xcod, elsewhere), &elsewhere);
     EXPECT_EQ(text_of(elsewhere), "field");
-    EXPECT_EQ(s.store.read_variable("XCOD").as_whole(), 0);
-    EXPECT_EQ(expression_type(s.store, "XCOD", 11), "C");
+    EXPECT_EQ(s.variables.read_variable("XCOD").as_whole(), 0);
+    EXPECT_EQ(expression_type(s.variables, "XCOD", 11), "C");
     // Without the field, the variable itself.
     xcod.field_ties = 0;
-    EXPECT_EQ(&s.store.read_name_in_place(xcod, elsewhere),
-              &s.store.variable(xcod.variable).value);
+    EXPECT_EQ(&s.variables.read_name_in_place(xcod, elsewhere),
+              &s.variables.variable(xcod.variable).value);
   });
 }
 
 TEST(VariableStore, MissingVariableIsRaisedAndRetried) {
   StoreServices s;
   s.answer = [&](core::RuntimeError&) {
-    s.store.declare_public("NUMEMP");
-    s.store.assign_variable("NUMEMP", Value::text("12"));
+    s.variables.declare_public("NUMEMP");
+    s.variables.assign_variable("NUMEMP", Value::text("12"));
     return Value::logical(true);
   };
-  EXPECT_EQ(text_of(s.store.read_name("NumEmp")), "12");
+  EXPECT_EQ(text_of(s.variables.read_name("NumEmp")), "12");
   ASSERT_EQ(s.raised.size(), 1u);
   const core::RuntimeError& e = s.raised[0];
   EXPECT_EQ(e.severity, 2);
@@ -248,37 +250,37 @@ TEST(VariableStore, MissingVariableIsRaisedAndRetried) {
 
   // Read in place, what the retry finds arrives in `elsewhere`.
   s.answer = [&](core::RuntimeError&) {
-    s.store.declare_public("NO_US1");
-    s.store.assign_variable("NO_US1", Value::text("5"));
+    s.variables.declare_public("NO_US1");
+    s.variables.assign_variable("NO_US1", Value::text("5"));
     return Value::logical(true);
   };
   Value elsewhere;
-  NameEntry& users = s.store.names().find_or_create("NO_US1");
-  EXPECT_EQ(&s.store.read_name_in_place(users, elsewhere), &elsewhere);
+  NameEntry& users = s.variables.names().find_or_create("NO_US1");
+  EXPECT_EQ(&s.variables.read_name_in_place(users, elsewhere), &elsewhere);
   EXPECT_EQ(text_of(elsewhere), "5");
 
   // A quit ends the reader; read from inside a handler, the break answer
   // gives nil.
   StoreServices q;
   q.answer = [&](core::RuntimeError&) {
-    q.call_stack.request_quit();
+    q.core.call_stack.request_quit();
     return Value();
   };
-  EXPECT_THROW(q.store.read_name("NO_US1"), core::QuitUnwind);
-  q.call_stack.enter_handler();
-  EXPECT_TRUE(q.store.read_name("NO_US1").is_nil());
-  EXPECT_TRUE(q.store.read_variable("NO_US1").is_nil());
-  q.call_stack.leave_handler();
+  EXPECT_THROW(q.variables.read_name("NO_US1"), core::QuitUnwind);
+  q.core.call_stack.enter_handler();
+  EXPECT_TRUE(q.variables.read_name("NO_US1").is_nil());
+  EXPECT_TRUE(q.variables.read_variable("NO_US1").is_nil());
+  q.core.call_stack.leave_handler();
 }
 
 TEST(NameTest, TypeLettersOfNamesAndOtherTexts) {
   StoreServices s;
-  s.store.declare_public("TXT");
-  s.store.assign_variable("TXT", Value::text("x"));
-  s.store.declare_public("NUM");
-  s.store.assign_variable("NUM", Value::whole(3));
-  s.store.declare_public("NIL");
-  s.store.assign_variable("NIL", Value());
+  s.variables.declare_public("TXT");
+  s.variables.assign_variable("TXT", Value::text("x"));
+  s.variables.declare_public("NUM");
+  s.variables.assign_variable("NUM", Value::whole(3));
+  s.variables.declare_public("NIL");
+  s.variables.assign_variable("NIL", Value());
   struct Case {
     const char* text;
     const char* expected;
@@ -288,7 +290,7 @@ TEST(NameTest, TypeLettersOfNamesAndOtherTexts) {
       {"TXT+1", "UE"}, {"", "UE"},   {"1ABC", "UE"}, {"A B", "UE"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(expression_type(s.store, c.text, 11), c.expected) << c.text;
+    EXPECT_EQ(expression_type(s.variables, c.text, 11), c.expected) << c.text;
   }
   EXPECT_TRUE(s.raised.empty());
 }

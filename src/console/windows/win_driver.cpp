@@ -32,9 +32,8 @@ namespace console {
 namespace {
 
 // The control handler runs on a thread of the system, so what it touches
-// is process-wide: the break flag, and the code pages the console had
-// before start (0: nothing to give back).
-std::atomic<bool> break_flag{false};
+// is process-wide: the code pages the console had before start (0: nothing
+// to give back).
 std::atomic<UINT> kept_output_code_page{0};
 std::atomic<UINT> kept_input_code_page{0};
 
@@ -44,21 +43,14 @@ void give_back_code_pages() {
   if (const UINT input = kept_input_code_page.exchange(0)) ::SetConsoleCP(input);
 }
 
-// Ctrl+Break sets the break flag and the program goes on. Every other event
-// ends the process: closing the console (after the flag is set), and
-// Ctrl+C, log-off and shut-down through the system's default action, to
-// which they are passed on. The console gets its code pages back first.
+// Ctrl+Break is taken and the program goes on. Every other event ends the
+// process: closing the console, and Ctrl+C, log-off and shut-down through
+// the system's default action, to which they are passed on. The console
+// gets its code pages back first.
 BOOL WINAPI on_console_event(DWORD event) {
-  if (event == CTRL_BREAK_EVENT) {
-    break_flag = true;
-    return TRUE;
-  }
+  if (event == CTRL_BREAK_EVENT) return TRUE;
   give_back_code_pages();
-  if (event == CTRL_CLOSE_EVENT) {
-    break_flag = true;
-    return TRUE;
-  }
-  return FALSE;
+  return event == CTRL_CLOSE_EVENT ? TRUE : FALSE;
 }
 
 constexpr const char* kNoConsole = "Can't allocate console";
@@ -296,7 +288,6 @@ std::optional<std::string> WinDriver::start() {
   s.size_to_window();
   s.read_window();
   s.take_input();
-  break_flag = false;
   s.started = true;
   return std::nullopt;
 }
@@ -392,7 +383,5 @@ Key WinDriver::read_key(std::optional<std::chrono::milliseconds> timeout) {
     if (key) return *key;
   }
 }
-
-bool WinDriver::break_requested() { return break_flag; }
 
 }  // namespace console

@@ -12,21 +12,21 @@ namespace platform::os {
 namespace {
 
 // Makes the call until it is not interrupted; a failure planned for the
-// tests comes back as the call's own failure would, as `failed` with errno.
+// tests comes back as the call's own failure would, as `failed` with errno
+// (a planned EINTR too, which is then made again).
 template <class Call>
 auto uninterrupted(const char* operation, Call call, decltype(call()) failed = -1) {
-  for (;;) {
-    const faults::Decision planned = faults::next_call(operation);
-    if (planned.error == EINTR) continue;
-    if (planned.error != 0) {
-      errno = planned.error;
-      return failed;
-    }
-    errno = 0;  // a directory listing tells its end from an error by errno
-    const auto result = call();
-    if (result == failed && errno == EINTR) continue;
-    return result;
-  }
+  return retry_interrupted(
+      [&] {
+        const faults::Decision planned = faults::next_call(operation);
+        if (planned.error != 0) {
+          errno = planned.error;
+          return failed;
+        }
+        errno = 0;  // a directory listing tells its end from an error by errno
+        return call();
+      },
+      failed);
 }
 
 // A transfer that the plan cuts short moves half of what was asked (one
@@ -40,18 +40,15 @@ std::size_t planned_count(const char* operation, std::size_t count, int& error) 
 
 template <class Transfer>
 ssize_t transfer(const char* operation, std::size_t count, Transfer call) {
-  for (;;) {
+  return retry_interrupted([&]() -> ssize_t {
     int error = 0;
     const std::size_t allowed = planned_count(operation, count, error);
-    if (error == EINTR) continue;
     if (error != 0) {
       errno = error;
       return -1;
     }
-    const ssize_t moved = call(allowed);
-    if (moved < 0 && errno == EINTR) continue;
-    return moved;
-  }
+    return call(allowed);
+  });
 }
 
 }  // namespace

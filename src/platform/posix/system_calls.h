@@ -16,9 +16,22 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <cerrno>
 #include <cstddef>
 
 namespace platform::os {
+
+// Makes a system call again while a signal interrupts it: until it gives
+// something other than `failed`, or fails with another errno. The one
+// place that retries EINTR; the calls below go through it, and so do the
+// terminal's, which no failure plan reaches.
+template <class Call>
+auto retry_interrupted(Call call, decltype(call()) failed = -1) {
+  for (;;) {
+    const auto result = call();
+    if (!(result == failed && errno == EINTR)) return result;
+  }
+}
 
 int open(const char* path, int flags, mode_t mode = 0);
 int openat(int directory, const char* name, int flags, mode_t mode = 0);

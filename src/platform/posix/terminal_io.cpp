@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "platform/os_error.h"
+#include "platform/posix/system_calls.h"
 
 namespace platform {
 
@@ -26,8 +27,8 @@ bool write_all(int fd, std::string_view bytes) { return write_all_telling(fd, by
 std::uint16_t write_all_telling(int fd, std::string_view bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
+    ssize_t n = os::retry_interrupted(
+        [&] { return ::write(fd, bytes.data() + done, bytes.size() - done); });
     if (n < 0) return os_error_code(errno);
     // Nothing taken and no error: the device is full.
     if (n == 0) return kDiskFull;
@@ -57,28 +58,23 @@ WaitResult wait_for_input(int fd, std::optional<std::chrono::milliseconds> timeo
   if (timeout) deadline = Clock::now() + std::max(*timeout, std::chrono::milliseconds(0));
   struct pollfd watches[2] = {{fd, POLLIN, 0}, {wake_fd, POLLIN, 0}};
   struct pollfd& watch = watches[0];
-  for (;;) {
-    int n = ::poll(watches, wake_fd < 0 ? 1 : 2, poll_limit(deadline));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return WaitResult::failed;
-    if (n == 0) return WaitResult::timeout;
-    if ((watches[1].revents & POLLIN) != 0) return WaitResult::woken;
-    // A hung-up terminal also reports input: the end of it.
-    if ((watch.revents & (POLLHUP | POLLERR)) != 0) return WaitResult::hung_up;
-    if ((watch.revents & POLLIN) != 0) return WaitResult::ready;
-    return WaitResult::failed;
-  }
+  int n = os::retry_interrupted(
+      [&] { return ::poll(watches, wake_fd < 0 ? 1 : 2, poll_limit(deadline)); });
+  if (n < 0) return WaitResult::failed;
+  if (n == 0) return WaitResult::timeout;
+  if ((watches[1].revents & POLLIN) != 0) return WaitResult::woken;
+  // A hung-up terminal also reports input: the end of it.
+  if ((watch.revents & (POLLHUP | POLLERR)) != 0) return WaitResult::hung_up;
+  if ((watch.revents & POLLIN) != 0) return WaitResult::ready;
+  return WaitResult::failed;
 }
 
 std::optional<std::size_t> read_available(int fd, char* buffer, std::size_t capacity) {
-  for (;;) {
-    ssize_t n = ::read(fd, buffer, capacity);
-    if (n < 0 && errno == EINTR) continue;
-    if (n > 0) return static_cast<std::size_t>(n);
-    // EIO: the other side of the terminal is gone.
-    if (n < 0 && errno == EIO) return std::nullopt;
-    return 0;
-  }
+  ssize_t n = os::retry_interrupted([&] { return ::read(fd, buffer, capacity); });
+  if (n > 0) return static_cast<std::size_t>(n);
+  // EIO: the other side of the terminal is gone.
+  if (n < 0 && errno == EIO) return std::nullopt;
+  return 0;
 }
 
 }  // namespace platform

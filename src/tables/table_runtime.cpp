@@ -1,0 +1,18 @@
+#include "tables/table_runtime.h"
+
+#include <utility>
+
+#include "tables/driver_registry.h"
+
+namespace tables {
+
+TableRuntime::TableRuntime(core::ErrorHandler on_error, core::Unrecoverable::Interception on_stop)
+    : variables::VariableRuntime(std::move(on_error), std::move(on_stop)) {
+  register_standard_drivers(work_areas.drivers(), core.unrecoverable);
+  work_areas.install_field_lookup(variables);
+}
+
+// The work areas go before the store: it must not look for fields in them.
+TableRuntime::~TableRuntime() { variables.set_field_source(nullptr); }
+
+}  // namespace tables

@@ -1,0 +1,26 @@
+// TableRuntime: the runtime core, the variable store and the work areas
+// with the standard table drivers, built and wired in one place. The store
+// reads a field of the current area before a variable of the same name.
+//
+// process::Runtime adds the console and the error path above it; the
+// companion command, the tests of the tables, the benchmarks and the fuzz
+// targets build one with their own hooks.
+#pragma once
+
+#include "tables/work_areas.h"
+#include "variables/variable_runtime.h"
+
+namespace tables {
+
+class TableRuntime : public variables::VariableRuntime {
+ public:
+  // The hooks are VariableRuntime's. A driver that fails to register stops
+  // the process (through `on_stop`, when one is given).
+  explicit TableRuntime(core::ErrorHandler on_error = {},
+                        core::Unrecoverable::Interception on_stop = {});
+  ~TableRuntime();
+
+  WorkAreas work_areas{core, variables.names()};
+};
+
+}  // namespace tables
