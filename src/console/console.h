@@ -53,6 +53,9 @@ class Console {
   // a line of text there.
   bool full_screen() const;
   bool keyboard_present() const;
+  // The driver's output failure (see ConsoleDriver), kept after stop; 0
+  // without a driver.
+  std::uint16_t output_failure() const { return driver_ ? driver_->output_failure() : 0; }
   // One key, waiting at most `timeout` (no limit when absent); code none
   // without a keyboard, before start, or when the time ran out.
   Key read_key(std::optional<std::chrono::milliseconds> timeout);

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <span>
@@ -68,6 +69,10 @@ class ConsoleDriver {
 
   // Bytes written at the cursor, before the model handles them.
   virtual void stream(std::string_view bytes) { (void)bytes; }
+  // The OS error code of the first output the console could not take for a
+  // reason other than a reader that has gone (a full disk, a device error);
+  // 0 when there was none.
+  virtual std::uint16_t output_failure() const { return 0; }
   // Cells of one row that differ from what the console shows.
   virtual void show_span(int row, int column, std::span<const Cell> cells) = 0;
   // Ends a flush: shows what the spans drew and puts the cursor. A cursor

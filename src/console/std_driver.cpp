@@ -1,5 +1,6 @@
 #include "console/std_driver.h"
 
+#include "platform/os_error.h"
 #include "platform/terminal_charset.h"
 #include "platform/terminal_io.h"
 
@@ -27,9 +28,11 @@ ScreenSize StdDriver::size() const {
   return ScreenSize{platform::kFallbackSize.rows, platform::kFallbackSize.columns};
 }
 
+// Output to a reader that has gone is dropped, and the run goes on as it
+// would; any other failure is kept for the end of the run to tell.
 void StdDriver::stream(std::string_view bytes) {
-  // A closed or full output is not the program's failure to report.
-  platform::write_all(out_fd_, stream_text(bytes, utf8_));
+  const std::uint16_t code = platform::write_all_telling(out_fd_, stream_text(bytes, utf8_));
+  if (output_failure_ == 0 && code != platform::kBrokenPipe) output_failure_ = code;
 }
 
 Key StdDriver::read_key(std::optional<std::chrono::milliseconds> timeout) {

@@ -33,6 +33,7 @@ class StdDriver : public ConsoleDriver {
   ScreenSize size() const override;
   bool full_screen() const override { return false; }
   void stream(std::string_view bytes) override;
+  std::uint16_t output_failure() const override { return output_failure_; }
   void show_span(int, int, std::span<const Cell>) override {}
   void refresh(const CursorState&) override {}
   // A BEL already went out with the stream.
@@ -43,6 +44,7 @@ class StdDriver : public ConsoleDriver {
  private:
   int out_fd_;
   bool utf8_;
+  std::uint16_t output_failure_ = 0;
   platform::TerminalKeyboard keyboard_;
 };
 

@@ -8,6 +8,7 @@
 #include "platform/os_error.h"
 #include "platform/replacement_file.h"
 #include "platform/system_messages.h"
+#include "platform/terminal_charset.h"
 #include "platform/terminal_io.h"
 
 namespace core {
@@ -22,16 +23,16 @@ constexpr std::size_t kCopyPieceSize = 4096;
 // The log with the text behind its contents is written beside it and then
 // takes its place, so the directory holds the old log or the whole new one.
 // A log that is there but cannot be read is left as it is, and the text is
-// not logged.
-void append_to_error_log(const std::string& text) {
+// not logged. False when the text is not logged.
+bool append_to_error_log(const std::string& text) {
   platform::ReplacementFile log(kDefaultErrorLog, kErrorLogSideFile);
-  if (!log.is_open()) return;
+  if (!log.is_open()) return false;
   platform::OpenResult old = platform::open_file_unlinked(kDefaultErrorLog);
-  if (!old.ok() && !platform::names_missing_entry(old.os_error)) return;
-  if (old.ok() && !log.copy_from(old.file, kCopyPieceSize)) return;
+  if (!old.ok() && !platform::names_missing_entry(old.os_error)) return false;
+  if (old.ok() && !log.copy_from(old.file, kCopyPieceSize)) return false;
   old.file.close();
-  if (log.file().write(text).bytes != text.size()) return;
-  log.commit();
+  if (log.file().write(text).bytes != text.size()) return false;
+  return log.commit() == 0;
 }
 
 // The error output: the system's debugger channel first, then the stream.
@@ -94,7 +95,7 @@ std::string Unrecoverable::routine_lines() const {
 void Unrecoverable::stop(int code, std::optional<std::string> text, const std::string& first,
                          const std::string& second) const {
   if (intercept_) intercept_(code, title(code) + body(code, text, first, second));
-  if (text) append_to_error_log(fill_places(*text, first, second));
+  const bool unlogged = text && !append_to_error_log(fill_places(*text, first, second));
   if (before_write_) before_write_();
   const std::string heading = title(code);
   const std::string message = body(code, text, first, second);
@@ -103,7 +104,9 @@ void Unrecoverable::stop(int code, std::optional<std::string> text, const std::s
   out += message;
   out += kLineBreak;
   out += routine_lines();
-  write_error_output(error_fd_, out);
+  // The log may hold an earlier text, not to be taken for this one.
+  if (unlogged) out += std::string(kDefaultErrorLog) + " could not be written" + kLineBreak;
+  write_error_output(error_fd_, utf8_text_ ? platform::cp850_to_utf8(out) : out);
   if (after_write_) after_write_();
   platform::show_error_window(heading, message);
   if (release_) release_();

@@ -1,9 +1,10 @@
 // The immediate stop for failures that leave nothing to ask a handler about.
 //
 // It appends the error's own text to "error.log", writes a numbered title,
-// the text and the active routines to standard error, gives the console
-// back through the clean-up hook the console registered, and ends the
-// process with exit code 1. No record is made, no handler runs, and the
+// the text and the active routines to standard error (and a line saying so
+// when the text could not be logged), gives the console back through the
+// clean-up hook the console registered, and ends the process with exit
+// code 1. No record is made, no handler runs, and the
 // normal exit path does not run.
 #pragma once
 
@@ -29,6 +30,10 @@ class Unrecoverable {
   // named another handle.
   void set_error_output(int fd) { error_fd_ = fd; }
   int error_output() const { return error_fd_; }
+  // A person reads the error output: with `utf8` its code-page-850 bytes
+  // 0x80-0xFF are written as UTF-8, as the locale's character set asks. The
+  // log keeps the bytes as they are.
+  void set_utf8_text(bool utf8) { utf8_text_ = utf8; }
 
   // A reader of many installations in one process takes a stop as the
   // failure of the installation it was reading. When set, this is called
@@ -54,6 +59,7 @@ class Unrecoverable {
   std::function<void()> release_;
   Interception intercept_;
   int error_fd_ = 2;
+  bool utf8_text_ = false;
 };
 
 // Fills up to two "%s" places of `format` in order, copying every other

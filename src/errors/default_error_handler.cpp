@@ -14,6 +14,7 @@ constexpr std::uint16_t kOpenError = 21;
 constexpr std::uint16_t kAppendLockFailed = 40;
 constexpr std::uint16_t kLockFailure = 41;
 constexpr std::uint16_t kSharingViolation = 32;
+constexpr int kStandardError = 2;  // the stream the log's failure is told on
 
 std::string routine_text(const std::string& name, int line) {
   return name + "(" + std::to_string(line) + ")";
@@ -99,7 +100,10 @@ Value final_report(HandlerServices& s, const core::RuntimeError& error, std::str
   out.print_line({Value::text(message)});
   out.print_line();
   print_routine_lines(s, error);
-  write_error_log(error, s.log_sources, s.core);
+  const LogOutcome logged = write_error_log(error, s.log_sources, s.core);
+  // The log on disk still holds an earlier entry: the user must not take
+  // it for this one.
+  if (!logged.written) s.console.write_direct(kStandardError, log_failure_line(logged));
   s.core.error_level.set(1);
   out.print_line();
   s.core.call_stack.request_quit();

@@ -69,30 +69,38 @@ LogTarget begin_log(const std::string& name, const std::string& side_name, bool 
   return target;
 }
 
-std::optional<LogTarget> open_log(const core::Settings& settings) {
+// The log that takes the entry, or the outcome of a log that cannot be
+// begun (the code of the configured log's failure).
+struct OpenedLog {
+  std::optional<LogTarget> target;
+  LogOutcome failure;
+};
+
+OpenedLog open_log(const core::Settings& settings) {
   const platform::FileNameOptions options = core::file_name_options(settings);
   const std::string configured = settings.text(core::setting::errorlog);
   const std::string side_name = platform::convert_file_name(kErrorLogSideFile, options);
-  LogTarget target = begin_log(platform::convert_file_name(configured, options), side_name,
-                               settings.errorlog_append());
-  if (target.entry->is_open()) return target;
-  if (names_default_log(configured, settings)) return std::nullopt;
+  const std::string name = platform::convert_file_name(configured, options);
+  LogTarget target = begin_log(name, side_name, settings.errorlog_append());
+  if (target.entry->is_open()) return OpenedLog{std::move(target), {}};
+  const LogOutcome failure{false, name, target.entry->os_error()};
+  if (names_default_log(configured, settings)) return OpenedLog{std::nullopt, failure};
   LogTarget fallback =
       begin_log(platform::convert_file_name(kDefaultErrorLog, options), side_name, false);
-  if (!fallback.entry->is_open()) return std::nullopt;
-  return fallback;
+  if (!fallback.entry->is_open()) return OpenedLog{std::nullopt, failure};
+  return OpenedLog{std::move(fallback), {}};
 }
 
 // Puts the complete entry, with the old log behind it in append mode, in the
-// log's place. A copy that fails leaves the log as it was.
-void finish_log(LogTarget& target) {
-  if (target.old_unreadable) {
-    target.entry->keep_in_side();
-    return;
+// log's place; 0, or the code of the failure. A copy that fails leaves the
+// log as it was.
+std::uint16_t finish_log(LogTarget& target) {
+  if (target.old_unreadable) return target.entry->keep_in_side();
+  if (target.old.is_open() && !target.entry->copy_from(target.old, kCopyPieceSize)) {
+    return platform::kDiskFull;
   }
-  if (target.old.is_open() && !target.entry->copy_from(target.old, kCopyPieceSize)) return;
   target.old.close();
-  target.entry->commit();
+  return target.entry->commit();
 }
 
 // ---- The lines of the entry ----
@@ -234,12 +242,15 @@ class EntryWriter {
     write_error_record();
     write_trace();
     write_screen(screen);
-    return write_failed_ ? EntryOutcome::not_written : EntryOutcome::complete;
+    return write_error_ != 0 ? EntryOutcome::not_written : EntryOutcome::complete;
   }
+
+  // The OS error code that stopped the writing, or 0.
+  std::uint16_t write_error() const { return write_error_; }
 
  private:
   void line(std::string_view text = {}) {
-    if (!write_failed_) write_failed_ = !write_log_line(file_, text);
+    if (write_error_ == 0) write_error_ = write_log_line(file_, text);
   }
   std::string text_of(const core::Value& value, bool on_off = false) const {
     return values::setting_text(value, settings_, on_off);
@@ -433,27 +444,37 @@ class EntryWriter {
   core::CallStack& stack_;
   const int last_column_;
   int current_area_ = 0;
-  bool write_failed_ = false;
+  std::uint16_t write_error_ = 0;
 };
 
 }  // namespace
 
-void write_error_log(const core::RuntimeError& error, ErrorLogSources& sources,
-                     core::Services& core) {
+LogOutcome write_error_log(const core::RuntimeError& error, ErrorLogSources& sources,
+                           core::Services& core) {
   const int last_column = sources.max_col();
   std::optional<ScreenCopy> screen;
   if (last_column > 0) screen = ScreenCopy{sources.max_row(), sources.screen_rows()};
-  std::optional<LogTarget> target = open_log(core.settings);
-  if (!target) return;
-  EntryWriter entry(target->entry->file(), error, sources, core.settings, core.errors,
+  OpenedLog log = open_log(core.settings);
+  if (!log.target) return log.failure;
+  LogTarget& target = *log.target;
+  EntryWriter entry(target.entry->file(), error, sources, core.settings, core.errors,
                     core.call_stack, last_column);
   // An entry that did not reach the file whole is dropped, and the log
   // stays as it was.
+  std::uint16_t code = 0;
   switch (entry.write(screen)) {
-    case EntryOutcome::complete: finish_log(*target); break;
-    case EntryOutcome::cut_short: target->entry->keep_in_side(); break;
-    case EntryOutcome::not_written: break;
+    case EntryOutcome::complete: code = finish_log(target); break;
+    case EntryOutcome::cut_short: code = target.entry->keep_in_side(); break;
+    case EntryOutcome::not_written: code = entry.write_error(); break;
   }
+  if (code == 0) return {};
+  return LogOutcome{false, target.entry->target(), code};
+}
+
+std::string log_failure_line(const LogOutcome& outcome) {
+  std::string line = outcome.name + " could not be written";
+  if (outcome.os_error != 0) line += " (DOS Error " + std::to_string(outcome.os_error) + ")";
+  return line + "\n";
 }
 
 }  // namespace errors

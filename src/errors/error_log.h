@@ -16,6 +16,9 @@
 // a copy of the characters on the screen.
 #pragma once
 
+#include <cstdint>
+#include <string>
+
 #include "core/error_log_files.h"
 #include "core/runtime_error.h"
 #include "core/services.h"
@@ -26,11 +29,22 @@ namespace errors {
 using core::kDefaultErrorLog;
 using core::kErrorLogSideFile;
 
-// Writes one entry, as far as it can: nothing tells the caller whether it
-// was written. When the free-space query fails, the error "BASE"/2018 is
-// raised; when the handler does not answer default the entry stops there,
-// incomplete.
-void write_error_log(const core::RuntimeError& error, ErrorLogSources& sources,
-                     core::Services& core);
+// Whether the entry reached a file: the log, or the side file for an entry
+// cut short. When it reached none, the log's name and the OS error code
+// that stopped it (0 when no code tells it).
+struct LogOutcome {
+  bool written = true;
+  std::string name;
+  std::uint16_t os_error = 0;
+};
+
+// Writes one entry, as far as it can. When the free-space query fails, the
+// error "BASE"/2018 is raised; when the handler does not answer default the
+// entry stops there, incomplete, and stays in the side file.
+LogOutcome write_error_log(const core::RuntimeError& error, ErrorLogSources& sources,
+                           core::Services& core);
+
+// The line on standard error that says the entry reached no file.
+std::string log_failure_line(const LogOutcome& outcome);
 
 }  // namespace errors

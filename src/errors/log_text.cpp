@@ -1,5 +1,7 @@
 #include "errors/log_text.h"
 
+#include "platform/os_error.h"
+
 namespace errors {
 namespace {
 
@@ -25,10 +27,12 @@ std::string line_number_picture(std::int64_t line) {
   return std::string(kPictureWidth - digits.size(), ' ') + digits;
 }
 
-bool write_log_line(platform::File& file, std::string_view text) {
+std::uint16_t write_log_line(platform::File& file, std::string_view text) {
   std::string line(text);
   line += kLogLineEnd;
-  return file.write(line).bytes == line.size();
+  const platform::IoResult written = file.write(line);
+  if (written.bytes == line.size()) return 0;
+  return written.os_error != 0 ? written.os_error : platform::kDiskFull;
 }
 
 }  // namespace errors

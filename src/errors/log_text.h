@@ -23,8 +23,9 @@ std::string center_text(std::string_view text, int width, char fill);
 // does not fit.
 std::string line_number_picture(std::int64_t line);
 
-// The text and the line end; false when not all of it was written (the
-// caller then knows the entry is incomplete; nothing is reported).
-bool write_log_line(platform::File& file, std::string_view text = {});
+// The text and the line end; 0 when all of it was written, else the OS
+// error code that stopped it (the full disk when the device took fewer
+// bytes without one). The caller then knows the entry is incomplete.
+std::uint16_t write_log_line(platform::File& file, std::string_view text = {});
 
 }  // namespace errors

@@ -95,14 +95,19 @@ struct OpenResult {
   bool ok() const { return os_error == 0; }
 };
 
+// Only regular files are opened: a directory, FIFO, device or socket under
+// the name is access denied, and the open never waits for one (a FIFO's
+// other end, a terminal's line).
+
 // Opens an existing file (never creates it). Access denied (5) is reported
-// as the sharing violation (32), as is a directory; a missing file gives 2,
-// a missing directory on the way 3.
+// as the sharing violation (32), as is any entry that is not a regular
+// file; a missing file gives 2, a missing directory on the way 3.
 OpenResult open_file(std::string_view path, Access access, Share share);
 
 // Files the program writes or empties are never reached through a link: an
 // open that would follow one fails with access denied, and the link and
-// what it points to stay as they are.
+// what it points to stay as they are. A file with other names (hard links)
+// is never emptied in place: access denied, and it stays as it is.
 
 // Creates the file, or empties an existing one, for reading and writing with
 // no sharing. The file is emptied only once its exclusive lock is held, so a
@@ -111,7 +116,7 @@ OpenResult open_file(std::string_view path, Access access, Share share);
 OpenResult create_file(std::string_view path);
 
 // Opens the file for writing at its end, creating it when missing; no
-// sharing.
+// sharing. A file with other names is access denied, as for emptying.
 OpenResult open_file_to_append(std::string_view path);
 
 // Creates a file that is not there yet, for reading and writing with no

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/file_entry.h"
 #include "platform/file_names.h"
 #include "platform/name_resolution.h"
 #include "platform/os_error.h"
@@ -11,6 +12,30 @@ namespace {
 
 // Side names tried before giving up: the side name, then ".1" to ".99".
 constexpr int kSideNames = 100;
+
+std::string side_name_at(const std::string& side, int attempt) {
+  return attempt == 0 ? side : side + "." + std::to_string(attempt);
+}
+
+// Creates the side file, taking the name of one that no process holds,
+// under whatever spelling it is there.
+OpenResult create_side_file(const std::string& name) {
+  OpenResult created = create_new_file(name);
+  if (created.os_error == kFileExists && remove_unheld_file(resolve_file_name(name)) == 0) {
+    created = create_new_file(name);
+  }
+  return created;
+}
+
+// Clears the side files left under the names after `attempt`, up to the
+// first name that is free: the names are taken in order, so the files a
+// killed run left lie before it.
+void clear_left_side_files(const std::string& side, int attempt) {
+  for (int next = attempt + 1; next < kSideNames; ++next) {
+    const std::string name = resolve_file_name(side_name_at(side, next));
+    if (names_missing_entry(remove_unheld_file(name))) return;
+  }
+}
 
 // The directory part of a path, with its separator; empty for none.
 std::string directory_of(const std::string& path) {
@@ -30,12 +55,16 @@ ReplacementFile::ReplacementFile(std::string_view target, std::string_view side_
   // for, and made, in the directory that holds the target.
   side_ = directory_of(resolve_file_name(target)) + std::string(side_name);
   for (int attempt = 0; attempt < kSideNames; ++attempt) {
-    std::string candidate = attempt == 0 ? side_ : side_ + "." + std::to_string(attempt);
-    OpenResult created = create_new_file(candidate);
+    std::string candidate = side_name_at(side_, attempt);
+    // No signal sees the new file unwatched.
+    const EndingSignalsHeld held;
+    OpenResult created = create_side_file(candidate);
     os_error_ = created.os_error;
     if (created.ok()) {
       file_ = std::move(created.file);
       name_ = std::move(candidate);
+      watch_.emplace(name_);
+      clear_left_side_files(side_, attempt);
       return;
     }
     if (created.os_error != kFileExists) return;
@@ -61,24 +90,36 @@ std::uint16_t ReplacementFile::keep_in_side() { return finish_as(side_); }
 
 void ReplacementFile::abandon() {
   if (settled_ || name_.empty()) return;
+  const EndingSignalsHeld held;
   settled_ = true;
   file_.close();
   remove_file(name_);
+  watch_.reset();
 }
 
 // The new file reaches the disk before it takes the place of the old one,
-// so that no moment shows a name whose contents are not all there.
+// so that no moment shows a name whose contents are not all there. It is
+// held until renamed, so that no other run takes it for a file left
+// behind, and watched until then, with the ending signals waiting, so that
+// no signal removes the side name once it may be another run's.
 std::uint16_t ReplacementFile::finish_as(std::string_view final_name) {
   if (settled_ || name_.empty()) return os_error_ != 0 ? os_error_ : kFileNotFound;
   std::uint16_t code = file_.flush();
+#ifdef _WIN32
+  // The system renames no file that is open without sharing.
   if (const std::uint16_t closed = file_.close(); code == 0) code = closed;
-  if (code == 0) code = rename_file(name_, final_name);
+#endif
   if (code != 0) {
     abandon();
     return code;
   }
+  const EndingSignalsHeld held;
+  code = rename_file(name_, final_name);
+  file_.close();
+  if (code != 0) remove_file(name_);
+  watch_.reset();
   settled_ = true;
-  return 0;
+  return code;
 }
 
 }  // namespace platform

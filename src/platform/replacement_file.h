@@ -5,16 +5,25 @@
 // The new file is created exclusively (never an entry that is there
 // already, never through a link), under a side name in the directory of the
 // file it replaces: the side name itself, else the side name with ".1",
-// ".2", ... when an entry of that name is in the way. Renaming replaces the
-// entry of the old file, be it a link, never what a link points to.
+// ".2", ... when an entry of that name is in the way. A side file that no
+// process holds was left by a run that was killed: it is cleared, and its
+// name taken; those left under the names after it go too. Renaming
+// replaces the entry of the old file, be it a link, never what a link
+// points to.
+//
+// Until it has its final name, the new file is held (so no other run
+// clears it) and watched: a signal that ends the process removes it
+// (remove_side_files_on_ending_signals).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/file.h"
+#include "platform/side_file_signals.h"
 
 namespace platform {
 
@@ -32,6 +41,7 @@ class ReplacementFile {
   std::uint16_t os_error() const { return os_error_; }
   File& file() { return file_; }
   const std::string& name() const { return name_; }
+  const std::string& target() const { return target_; }
 
   // Copies the rest of `from` into the new file in pieces of at most
   // `piece_size` bytes; false when a piece could not be read or written in
@@ -55,6 +65,7 @@ class ReplacementFile {
   std::string target_;
   std::string side_;
   std::string name_;
+  std::optional<SideFileWatch> watch_;
   std::uint16_t os_error_ = 0;
   bool settled_ = false;
 };

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -26,6 +27,9 @@ TerminalSize terminal_size(int fd);
 // Writes every byte, going on after interrupted and partial writes; false
 // when the descriptor refuses them.
 bool write_all(int fd, std::string_view bytes);
+// The same, telling why: 0, or the OS error code of the refusal (the broken
+// pipe when the reader has gone).
+std::uint16_t write_all_telling(int fd, std::string_view bytes);
 
 // hung_up: the terminal has gone away (its window closed, its line
 // dropped); no input will ever come. failed: the wait itself failed.

@@ -1,6 +1,7 @@
 #include "process/startup.h"
 
 #include <cstdlib>
+#include <new>
 #include <unistd.h>
 
 #include "console/driver_choice.h"
@@ -9,7 +10,9 @@
 #include "errors/build_info.h"
 #include "errors/default_error_handler.h"
 #include "platform/os_queries.h"
+#include "platform/side_file_signals.h"
 #include "platform/standard_streams.h"
+#include "platform/terminal_charset.h"
 
 namespace process {
 namespace {
@@ -17,6 +20,8 @@ namespace {
 constexpr const char* kTraceFile = "trace.log";
 constexpr int kConsoleFailure = 10001;
 constexpr int kScreenDriverFailure = 6001;
+// The memory allocator's failure: exhausted memory ends the process.
+constexpr int kMemoryExhausted = 9006;
 
 // The trace file is emptied when it exists; it is never created here.
 void empty_trace_file() { platform::empty_existing_file(kTraceFile); }
@@ -63,11 +68,23 @@ void start_console(Runtime& rt) {
   if (rt.switches.has("INFO")) rt.console.write_info(rt.core.unrecoverable.error_output());
 }
 
+// Output that did not arrive for a reason other than a reader that has
+// gone makes the run a failure.
+int tell_output_failure(std::uint16_t code) {
+  platform::write_all(STDERR_FILENO, "standard output could not be written (DOS Error " +
+                                         std::to_string(code) + ")\n");
+  return 1;
+}
+
 }  // namespace
 
 void start_services(Runtime& rt) {
   rt.core.unrecoverable.set_error_output(error_output_handle(rt.switches));
+  rt.core.unrecoverable.set_utf8_text(platform::locale_is_utf8());
   start_console(rt);
+  // After the console: a terminal's own restore then still runs, once the
+  // side files are gone.
+  platform::remove_side_files_on_ending_signals();
   int info_fd = rt.core.unrecoverable.error_output();
   if (rt.switches.has("INFO")) write_runtime_info(rt.console, info_fd);
   if (rt.switches.has("BUILD")) write_build_info(rt.console, info_fd);
@@ -83,14 +100,21 @@ int exit_procedure(Runtime& rt) {
   rt.variables.release_all_variables();
   rt.console.stop();
   rt.core.settings.close_output_files();
+  if (const std::uint16_t failure = rt.console.output_failure()) return tell_output_failure(failure);
   return rt.core.error_level.get();
 }
 
 int run_entry(Runtime& rt, const std::string& name, const std::string& module,
               const EntryProcedure& entry) {
   try {
-    core::call_routine(rt.core.call_stack, name, module,
-                       [&] { entry(rt, rt.switches.program_arguments()); });
+    core::call_routine(rt.core.call_stack, name, module, [&] {
+      // Caught here, the routine that met it is still on the call stack.
+      try {
+        entry(rt, rt.switches.program_arguments());
+      } catch (const std::bad_alloc&) {
+        rt.core.unrecoverable.stop(kMemoryExhausted);
+      }
+    });
   } catch (const core::QuitUnwind&) {
     // The quit request has ended the running routines.
   }
@@ -104,8 +128,12 @@ int start(int argc, char** argv, const std::string& entry_name,
   std::vector<std::string> arguments(argv + 1, argv + argc);
   Runtime rt(Switches(arguments, std::getenv("TESSARA"), std::getenv("MORVANE")),
              argc > 0 ? argv[0] : "quillmark");
-  start_services(rt);
-  return run_entry(rt, entry_name, entry_module, entry);
+  try {
+    start_services(rt);
+    return run_entry(rt, entry_name, entry_module, entry);
+  } catch (const std::bad_alloc&) {
+    rt.core.unrecoverable.stop(kMemoryExhausted);
+  }
 }
 
 }  // namespace process

@@ -5,6 +5,7 @@
 #include <grp.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -44,6 +45,7 @@ struct RunOptions {
   std::vector<std::string> environment;  // NAME=VALUE, beside the inherited ones
   bool as_nobody = false;
   std::string program = QM_BINARY_DIR "/quillmark";
+  std::vector<std::pair<int, rlim_t>> limits;  // resource limits of the run (setrlimit)
 };
 
 // Takes the identity of the user nobody; false when that fails.
@@ -122,6 +124,10 @@ Outcome run_quillmark(const TempDir& dir, const RunOptions& options = {}) {
     ::close(err[0]);
     if (::chdir(dir.path().c_str()) != 0) ::_exit(126);
     if (options.as_nobody && !become_nobody()) ::_exit(125);
+    for (const auto& [resource, limit] : options.limits) {
+      const struct rlimit both {limit, limit};
+      if (::setrlimit(resource, &both) != 0) ::_exit(124);
+    }
     ::execve(program.c_str(), argv.data(), envp.data());
     ::_exit(127);
   }
@@ -559,6 +565,68 @@ TEST(ErrorsEndToEnd, NoalertGoesStraightToTheErrorLines) {
     EXPECT_EQ(run.out, c.out);
     EXPECT_EQ(run.code, 1);
     EXPECT_EQ(log_tail_of(dir), log_tail(kNumempBlock, run.out));
+  }
+}
+
+// A control file of this many variables needs more memory than the limit.
+constexpr int kManyVariables = 300'000;
+constexpr rlim_t kMemoryLimit = 40'000 * 1024;
+
+TEST(ErrorsEndToEnd, ExhaustedMemoryIsAnUnrecoverableError) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "the address sanitizer cannot run under a memory limit";
+#endif
+  // More variables than the memory the run may have can hold: logical
+  // records of the short layout, written byte by byte.
+  TempDir dir;
+  constexpr std::size_t kHeaderSize = 32, kTypeAt = 11, kLengthAt = 16;
+  std::string record(kHeaderSize + 1, '\0');
+  record[kTypeAt] = static_cast<char>('L' | 0x80);
+  record[kLengthAt] = 1;
+  record[kHeaderSize] = 1;
+  std::string bytes;
+  bytes.reserve(record.size() * kManyVariables + 1);
+  for (int n = 0; n < kManyVariables; ++n) {
+    const std::string name = "V" + std::to_string(n);
+    record.replace(0, name.size(), name);
+    bytes += record;
+  }
+  bytes += '\x1A';
+  testing_support::write_file(dir.file("CONTROLE.OVL"), bytes);
+  RunOptions options;
+  options.limits = {{RLIMIT_AS, kMemoryLimit}};
+  Outcome run = run_quillmark(dir, options);
+  EXPECT_EQ(run.code, 1);
+  EXPECT_NE(run.err.find("Unrecoverable error 9006: "), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("The memory allocator cannot allocate memory"), std::string::npos);
+  EXPECT_NE(run.err.find("Called from MAIN("), std::string::npos);
+}
+
+TEST(ErrorsEndToEnd, AStopsTextIsShownInTheLocalesCharacterSetAndLoggedAsItIs) {
+  // The damaged record's name holds the code-page-850 byte of "ç".
+  const std::string logged = "Restore failed, unsupported type: 88 for: 'N\x87MEMP'\n";
+  struct Case {
+    const char* locale;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"LC_ALL=C", "Restore failed, unsupported type: 88 for: 'N\x87MEMP'\n"},
+      {"LC_ALL=C.UTF-8", "Restore failed, unsupported type: 88 for: 'N\xC3\xA7MEMP'\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.locale);
+    TempDir dir;
+    write_control(dir, {"NUMEMP=5"});
+    std::string bytes = testing_support::read_file(dir.file("CONTROLE.OVL"));
+    bytes[1] = '\x87';
+    bytes[11] = static_cast<char>('X' | 0x80);
+    testing_support::write_file(dir.file("CONTROLE.OVL"), bytes);
+    RunOptions options;
+    options.environment = {c.locale};
+    Outcome run = run_quillmark(dir, options);
+    EXPECT_EQ(run.code, 1);
+    EXPECT_NE(run.err.find("Unrecoverable error 9100: " + c.shown), std::string::npos) << run.err;
+    EXPECT_EQ(testing_support::read_file(dir.file("error.log")), logged);
   }
 }
 

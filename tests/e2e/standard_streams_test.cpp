@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <filesystem>
@@ -159,6 +160,26 @@ TEST(StandardStreams, ClosedOrCutOffTheRunEndsAsUsualAndChangesNoInputFile) {
                   whole_log(read_file(d + "/error.log")));
     }
   }
+}
+
+TEST(StandardStreams, OutputThatCannotBeWrittenIsAFailureToldInOneLine) {
+  // A full disk behind standard output: unlike a reader that has gone,
+  // this is the run's failure, told on standard error.
+  const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+  if (full < 0) GTEST_SKIP() << "no /dev/full here";
+  for (auto make : {typical_installation, installation_with_an_error}) {
+    OpenDir at;
+    const std::string d = at.dir.path().string();
+    make(d);
+    const std::string err_path = d + "/err";
+    const int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    EXPECT_EQ(run(kProgram, {}, at.fd, Streams{kNullDevice, full, err}), "exit 1");
+    ::close(err);
+    const std::string told = read_file(err_path);
+    EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
+    EXPECT_NE(told.find("standard output"), std::string::npos) << told;
+  }
+  ::close(full);
 }
 
 TEST(StandardStreams, TheCompanionCommandRunsAsUsualWithThemClosed) {

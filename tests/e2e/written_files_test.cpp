@@ -3,13 +3,20 @@
 // what they leave behind.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/sysmacros.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <iostream>
 #include <string>
+#include <vector>
 
 #include "e2e/installation.h"
+#include "support/held_file.h"
 #include "support/process_runner.h"
 #include "support/small_file_system.h"
 #include "support/test_support.h"
@@ -130,6 +137,239 @@ TEST(WrittenFiles, LinksInPlaceOfTheProgramsFilesAreNeverFollowed) {
     }
   }
 }
+
+// A run that does not end within this many seconds counts as a hang.
+const std::string kRunLimitSeconds = "20";
+constexpr int kTimedOut = 124;
+
+testing_support::ProcessRun run_within_limit(const std::string& program,
+                                             const std::vector<std::string>& arguments,
+                                             const TempDir& dir,
+                                             const std::vector<std::string>& environment = {}) {
+  std::vector<std::string> words{kRunLimitSeconds, program};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  return testing_support::run_program("/usr/bin/timeout", words, dir.path().string(), environment);
+}
+
+void typical_installation(const TempDir& dir) {
+  write_control(dir.file("CONTROLE.OVL"), typical_control_values());
+  write_companies(dir.file("FIRMAS.DAT"), 3);
+}
+
+// Makes a FIFO in place of the file, or beside the installation.
+void fifo(const TempDir& dir, const std::string& name) {
+  std::filesystem::remove(dir.file(name));
+  ASSERT_EQ(::mkfifo(dir.file(name).c_str(), 0644), 0);
+}
+
+bool is_fifo(const std::string& path) { return std::filesystem::is_fifo(path); }
+
+TEST(WrittenFiles, SpecialFilesUnderExpectedNamesNeverBlock) {
+  // A FIFO or a device under the name of a file the program reads, writes
+  // or empties is a file that cannot be opened: nobody writes into the
+  // FIFO, nobody reads from it, and the run ends as it would without it.
+  struct Case {
+    const char* what;
+    std::function<void(const TempDir&)> make;
+    const char* special;  // the name that must still be the special entry
+    int exit_code;
+    const char* shown;    // on standard output, or standard error for a stop
+  };
+  const Case cases[] = {
+      {"a FIFO named trace.log",
+       [](const TempDir& d) { typical_installation(d); fifo(d, "trace.log"); }, "trace.log", 0,
+       "Numero de Empresas cadastradas:    3"},
+      {"a FIFO named CONTROLE.OVL",
+       [](const TempDir& d) { typical_installation(d); fifo(d, "CONTROLE.OVL"); },
+       "CONTROLE.OVL", 1, "Variable does not exist: NUMEMP"},
+      {"a link to a terminal device named CONTROLE.OVL",
+       [](const TempDir& d) {
+         typical_installation(d);
+         std::filesystem::remove(d.file("CONTROLE.OVL"));
+         std::filesystem::create_symlink("/dev/ptmx", d.file("CONTROLE.OVL"));
+       },
+       nullptr, 1, "Variable does not exist: NUMEMP"},
+      {"a FIFO named FIRMAS.DAT",
+       [](const TempDir& d) { typical_installation(d); fifo(d, "FIRMAS.DAT"); }, "FIRMAS.DAT", 1,
+       "Error "},
+      {"a FIFO in place of the memo file",
+       [](const TempDir& d) {
+         typical_installation(d);
+         std::string table = read_file(d.file("FIRMAS.DAT"));
+         table[0] = '\x83';  // a table with a DBT memo file
+         write_file(d.file("FIRMAS.DAT"), table);
+         fifo(d, "FIRMAS.DBT");
+       },
+       "FIRMAS.DBT", 1, "Error "},
+      // The new log takes the FIFO's name; the FIFO is never opened.
+      {"a FIFO named error.log at a run-time error",
+       [](const TempDir& d) { write_erring_installation(d); fifo(d, "error.log"); }, nullptr, 1,
+       "Variable does not exist: NUMEMP"},
+      {"a FIFO named error.log at an unrecoverable error",
+       [](const TempDir& d) { write_damaged_control(d); fifo(d, "error.log"); }, "error.log", 1,
+       "Unrecoverable error 9100"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    c.make(dir);
+    testing_support::ProcessRun run = run_within_limit(kProgram, {"//GT:std"}, dir);
+    EXPECT_EQ(run.exit_code, c.exit_code) << run.out << run.err;
+    EXPECT_NE((run.out + run.err).find(c.shown), std::string::npos) << run.out << run.err;
+    if (c.special != nullptr) {
+      EXPECT_TRUE(is_fifo(dir.file(c.special)));
+    }
+  }
+}
+
+TEST(WrittenFiles, TheInventoryPassesOverSpecialFiles) {
+  for (const char* name : {"CONTROLE.OVL", "FIRMAS.DAT"}) {
+    SCOPED_TRACE(name);
+    TempDir dir;
+    typical_installation(dir);
+    fifo(dir, name);
+    testing_support::ProcessRun run =
+        run_within_limit(QM_BINARY_DIR "/quillmark-control", {"inventory", "."}, dir);
+    EXPECT_NE(run.exit_code, kTimedOut) << "the inventory hangs";
+    EXPECT_TRUE(is_fifo(dir.file(name)));
+  }
+}
+
+TEST(WrittenFiles, TraceLogIsEmptiedOnlyWhenItIsAFileOfItsOwn) {
+  // A name that is not the trace file's only name, or no file at all, is
+  // left as it is, and so is everything it leads to.
+  struct Case {
+    const char* what;
+    bool (*make)(const TempDir& dir, const TempDir& outside);  // false: cannot be made here
+    bool emptied;
+  };
+  const Case cases[] = {
+      {"a file of its own",
+       [](const TempDir& d, const TempDir&) {
+         write_file(d.file("trace.log"), "old trace\r\n");
+         return true;
+       },
+       true},
+      {"a hard link to a file elsewhere",
+       [](const TempDir& d, const TempDir& outside) {
+         write_file(outside.file("other"), "old trace\r\n");
+         return ::link(outside.file("other").c_str(), d.file("trace.log").c_str()) == 0;
+       },
+       false},
+      {"a second name in the same directory",
+       [](const TempDir& d, const TempDir&) {
+         write_file(d.file("notes.txt"), "old trace\r\n");
+         return ::link(d.file("notes.txt").c_str(), d.file("trace.log").c_str()) == 0;
+       },
+       false},
+      {"a character device",
+       [](const TempDir& d, const TempDir&) {
+         return ::mknod(d.file("trace.log").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir outside, dir;
+    typical_installation(dir);
+    if (!c.make(dir, outside)) {
+      std::cout << "[ skipped  ] " << c.what << ": cannot be made here\n";
+      continue;
+    }
+    const auto in_dir = directory_state(dir.path().string());
+    const auto elsewhere = directory_state(outside.path().string());
+    testing_support::ProcessRun run = run_within_limit(kProgram, {"//GT:std"}, dir);
+    EXPECT_EQ(run.exit_code, 0) << run.out;
+    EXPECT_TRUE(directory_state(outside.path().string()) == elsewhere) << "a file elsewhere changed";
+    auto after = directory_state(dir.path().string());
+    if (c.emptied) {
+      EXPECT_EQ(after["trace.log"].bytes, "");
+    } else {
+      EXPECT_TRUE(after == in_dir) << "a file in the directory changed";
+    }
+  }
+}
+
+// The side files of the log left in the directory.
+std::vector<std::string> side_files(const TempDir& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("_error.log", 0) == 0) names.push_back(name);
+  }
+  return names;
+}
+
+bool has_new_entry(const TempDir& dir) {
+  return read_file(dir.file("error.log")).find("Variable does not exist") != std::string::npos;
+}
+
+TEST(WrittenFiles, SideFilesThatNoRunHoldsAreClearedByTheNextRun) {
+  // A hundred side files of runs that were killed while they wrote the log;
+  // one of them belongs to a run that is still writing.
+  TempDir dir;
+  write_erring_installation(dir);
+  write_file(dir.file("error.log"), kOldLog);
+  write_file(dir.file("_error.log"), "cut short");
+  for (int n = 1; n < 100; ++n) write_file(dir.file("_error.log." + std::to_string(n)), "cut");
+  testing_support::HeldElsewhere running(dir.file("_error.log.50"));
+  ASSERT_TRUE(running.held());
+  testing_support::ProcessRun run = run_within_limit(kProgram, {"//GT:std"}, dir);
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.err, "");
+  EXPECT_TRUE(has_new_entry(dir));
+  EXPECT_EQ(side_files(dir), std::vector<std::string>{"_error.log.50"});
+}
+
+TEST(WrittenFiles, ALogThatCannotBeWrittenIsToldOnStandardError) {
+  // The file size limit is an error of the write, not the end of the
+  // process; the old log stays, and no side file is left.
+  struct Case {
+    const char* what;
+    std::string program;
+    std::vector<std::string> arguments;
+    std::vector<std::string> environment;
+  };
+  const std::string limited = "ulimit -f 2 && exec " + kProgram + " //GT:std";
+  const Case cases[] = {
+      {"a file size limit", "/bin/sh", {"-c", limited}, {}},
+#ifdef QM_FAULTS
+      {"a full disk", kProgram, {"//GT:std"}, {"QM_FAULT=write:3:ENOSPC"}},
+#endif
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    write_erring_installation(dir);
+    write_file(dir.file("error.log"), kOldLog);
+    testing_support::ProcessRun run = run_within_limit(c.program, c.arguments, dir, c.environment);
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_NE(run.out.find("Variable does not exist: NUMEMP"), std::string::npos) << run.out;
+    EXPECT_NE(run.err.find("error.log"), std::string::npos) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_EQ(read_file(dir.file("error.log")), kOldLog);
+    EXPECT_TRUE(side_files(dir).empty());
+  }
+}
+
+#ifdef QM_FAULTS
+TEST(WrittenFiles, ASignalWhileTheLogIsWrittenTakesItsSideFileAlong) {
+  // The signal comes as the log's fifth line is written.
+  for (const char* signal : {"SIGTERM", "SIGINT", "SIGHUP", "SIGQUIT"}) {
+    SCOPED_TRACE(signal);
+    TempDir dir;
+    write_erring_installation(dir);
+    write_file(dir.file("error.log"), kOldLog);
+    testing_support::ProcessRun run = run_within_limit(
+        kProgram, {"//GT:std"}, dir, {"QM_FAULT=write:5:" + std::string(signal)});
+    EXPECT_NE(run.exit_code, 0);
+    EXPECT_NE(run.exit_code, 1);
+    EXPECT_NE(run.exit_code, kTimedOut);
+    EXPECT_EQ(read_file(dir.file("error.log")), kOldLog);
+    EXPECT_TRUE(side_files(dir).empty());
+  }
+}
+#endif
 
 }  // namespace
 }  // namespace e2e

@@ -37,6 +37,9 @@ std::uint16_t missing_entry_code(const std::string& path) {
 
 std::uint16_t failed_open_code(int errno_value, const std::string& path) {
   if (errno_value == ENOENT) return missing_entry_code(path);
+  // A FIFO or socket with nobody at its other end, opened without waiting:
+  // not a file the program can open.
+  if (errno_value == ENXIO) return kAccessDenied;
   return os_error_code(errno_value);
 }
 
@@ -52,29 +55,74 @@ std::uint16_t take_share_lock(int descriptor, Share share) {
   return errno == EWOULDBLOCK ? kSharingViolation : last_error();
 }
 
-// A directory is no file to open: access denied, as the system says it
-// when one is opened for writing.
-std::uint16_t refuse_directory(int descriptor) {
+// What an open is for: reading (or a table's records, which the file's
+// own layer guards), or writing the program's own file in place, or
+// emptying it first.
+enum class Use { read, write, empty };
+
+// Only a regular file is read or written: a directory, FIFO, device or
+// socket under the name is refused as access denied, as the system refuses
+// a directory opened for writing. A file the program writes or empties in
+// place must have no other name, whose file would change with it.
+std::uint16_t refuse_other_entries(int descriptor, Use use) {
   struct stat info {};
   if (os::fstat(descriptor, &info) != 0) return last_error();
-  return S_ISDIR(info.st_mode) ? kAccessDenied : 0;
+  if (!S_ISREG(info.st_mode)) return kAccessDenied;
+  return use != Use::read && info.st_nlink > 1 ? kAccessDenied : 0;
+}
+
+// Opens are made without waiting (a FIFO would wait for its other end, a
+// device for its line); once the entry is known to be a regular file, its
+// reads and writes wait as usual.
+constexpr int kOpenFlags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+
+std::uint16_t stop_not_waiting(int descriptor) {
+  const int flags = os::fcntl(descriptor, F_GETFL, 0);
+  if (flags < 0 || os::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0) return last_error();
+  return 0;
+}
+
+// Checks the entry opened, takes the share lock and empties the file when
+// asked. A file to be emptied is emptied only once the lock is held (not
+// O_TRUNC), so a file that somebody else holds is left intact.
+std::uint16_t settle_open(int descriptor, Share share, Use use) {
+  if (const auto code = refuse_other_entries(descriptor, use)) return code;
+  if (const auto code = stop_not_waiting(descriptor)) return code;
+  if (const auto code = take_share_lock(descriptor, share)) return code;
+  if (use == Use::empty && os::ftruncate(descriptor, 0) != 0) return last_error();
+  return 0;
 }
 
 OpenResult failure(std::uint16_t code) { return OpenResult{File(), code}; }
 
-// Opens with the flags, refuses directories and takes the share lock. A file
-// to be emptied is emptied only once the lock is held (not O_TRUNC), so a
-// file that somebody else holds is left intact.
-OpenResult open_locked(std::string_view path, int flags, Share share, bool empty_it = false) {
-  const std::string resolved = resolve_file_name(path);
+// Whether the name still leads to the open file; false when it was renamed
+// away or removed meanwhile.
+bool names_open_file(const std::string& resolved, int descriptor) {
+  struct stat opened {}, named {};
+  return os::fstat(descriptor, &opened) == 0 && os::lstat(resolved.c_str(), &named) == 0 &&
+         opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+}
+
+enum class NameCheck { none, still_named };
+
+// Opens the entry of that name as found on disk. With a name check, a file
+// that no longer has that name once its lock is held is given up as not
+// found.
+OpenResult open_resolved(const std::string& resolved, int flags, Share share, Use use,
+                         NameCheck check = NameCheck::none) {
   if ((flags & O_CREAT) != 0) HeldListings::forget_all();  // an entry may be made
-  const int descriptor = os::open(resolved.c_str(), flags | O_CLOEXEC | O_NOCTTY, kNewFileMode);
+  const int descriptor = os::open(resolved.c_str(), flags | kOpenFlags, kNewFileMode);
   if (descriptor < 0) return failure(failed_open_code(errno, resolved));
   File file(descriptor);
-  if (const auto code = refuse_directory(descriptor)) return failure(code);
-  if (const auto code = take_share_lock(descriptor, share)) return failure(code);
-  if (empty_it && os::ftruncate(descriptor, 0) != 0) return failure(last_error());
+  if (const auto code = settle_open(descriptor, share, use)) return failure(code);
+  if (check == NameCheck::still_named && !names_open_file(resolved, descriptor)) {
+    return failure(kFileNotFound);
+  }
   return OpenResult{std::move(file), 0};
+}
+
+OpenResult open_locked(std::string_view path, int flags, Share share, Use use) {
+  return open_resolved(resolve_file_name(path), flags, share, use);
 }
 
 }  // namespace
@@ -162,34 +210,45 @@ std::uint16_t File::unlock_range(std::uint64_t offset, std::uint64_t length) {
 
 OpenResult open_file(std::string_view path, Access access, Share share) {
   const int mode = access == Access::read_only ? O_RDONLY : O_RDWR;
-  OpenResult result = open_locked(path, mode, share);
+  OpenResult result = open_locked(path, mode, share, Use::read);
   result.os_error = as_sharing_violation(result.os_error);
   return result;
 }
 
 OpenResult create_file(std::string_view path) {
-  return open_locked(path, O_RDWR | O_CREAT | O_NOFOLLOW, Share::exclusive, true);
+  return open_locked(path, O_RDWR | O_CREAT | O_NOFOLLOW, Share::exclusive, Use::empty);
 }
 
 OpenResult open_file_to_append(std::string_view path) {
-  return open_locked(path, O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW, Share::exclusive);
+  return open_locked(path, O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW, Share::exclusive,
+                     Use::write);
 }
 
 // The name as written is made only when no spelling of it is there: a name
-// that resolves to another entry exists already.
+// that resolves to another entry exists already. A run that clears files no
+// process holds may take the new file for one of them between its creation
+// and its lock; a file that has lost its name once the lock is held is made
+// again.
 OpenResult create_new_file(std::string_view path) {
+  constexpr int kAttempts = 3;
   const std::string resolved = resolve_file_name(path);
   const auto last = [](std::string_view name) { return name.substr(name.rfind('/') + 1); };
   if (last(resolved) != last(path)) return failure(kFileExists);
-  return open_locked(path, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, Share::exclusive);
+  OpenResult created;
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    created = open_resolved(resolved, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, Share::exclusive,
+                            Use::write, NameCheck::still_named);
+    if (created.os_error != kFileNotFound) break;
+  }
+  return created;
 }
 
 OpenResult open_file_unlinked(std::string_view path) {
-  return open_locked(path, O_RDONLY | O_NOFOLLOW, Share::shared);
+  return open_locked(path, O_RDONLY | O_NOFOLLOW, Share::shared, Use::read);
 }
 
 std::uint16_t empty_existing_file(std::string_view path) {
-  return open_locked(path, O_WRONLY | O_NOFOLLOW, Share::exclusive, true).os_error;
+  return open_locked(path, O_WRONLY | O_NOFOLLOW, Share::exclusive, Use::empty).os_error;
 }
 
 std::uint16_t remove_file(std::string_view path) {

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/held_listings.h"
 #include "platform/name_resolution.h"
 #include "platform/os_error.h"
 #include "platform/posix/system_calls.h"
@@ -53,6 +54,12 @@ std::uint16_t remove_unheld_file(std::string_view path) {
   if (os::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
     return errno == EWOULDBLOCK ? kSharingViolation : last_error();
   }
+  // The name may have been renamed away meanwhile and given to another
+  // writer's new file, which is not the one whose lock is held here.
+  struct stat named {};
+  if (os::lstat(name.c_str(), &named) != 0) return last_error();
+  if (named.st_dev != info.st_dev || named.st_ino != info.st_ino) return kSharingViolation;
+  HeldListings::forget_all();
   return os::unlink(name.c_str()) == 0 ? 0 : last_error();
 }
 

@@ -110,6 +110,10 @@ int fcntl_lock(int descriptor, int command, struct flock* range) {
   return uninterrupted("lock", [&] { return ::fcntl(descriptor, command, range); });
 }
 
+int fcntl(int descriptor, int command, int argument) {
+  return uninterrupted("fcntl", [&] { return ::fcntl(descriptor, command, argument); });
+}
+
 // Never made again: see the header. A failure planned here still closes
 // the descriptor, as the system does.
 int close(int descriptor) {

@@ -47,6 +47,8 @@ int ftruncate(int descriptor, off_t length);
 int chmod(const char* path, mode_t mode);
 int flock(int descriptor, int operation);
 int fcntl_lock(int descriptor, int command, struct flock* range);
+// The commands that take a whole number (F_GETFL, F_SETFL).
+int fcntl(int descriptor, int command, int argument);
 int close(int descriptor);
 int unlink(const char* path);
 int rename(const char* from, const char* to);

@@ -7,6 +7,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include "platform/os_error.h"
 #include "platform/posix/system_calls.h"
 
 namespace platform {
@@ -21,15 +22,19 @@ TerminalSize terminal_size(int fd) {
   return TerminalSize{size.ws_row, size.ws_col};
 }
 
-bool write_all(int fd, std::string_view bytes) {
+bool write_all(int fd, std::string_view bytes) { return write_all_telling(fd, bytes) == 0; }
+
+std::uint16_t write_all_telling(int fd, std::string_view bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
     ssize_t n = os::retry_interrupted(
         [&] { return ::write(fd, bytes.data() + done, bytes.size() - done); });
-    if (n <= 0) return false;
+    if (n < 0) return os_error_code(errno);
+    // Nothing taken and no error: the device is full.
+    if (n == 0) return kDiskFull;
     done += static_cast<std::size_t>(n);
   }
-  return true;
+  return 0;
 }
 
 namespace {

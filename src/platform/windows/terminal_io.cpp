@@ -1,10 +1,13 @@
 // Plain I/O on the C runtime's descriptors of a Windows process.
 #include "platform/terminal_io.h"
 
+#include "platform/os_error.h"
+
 #include <io.h>
 #include <windows.h>
 
 #include <algorithm>
+#include <cerrno>
 
 namespace platform {
 namespace {
@@ -19,15 +22,18 @@ bool is_terminal(int fd) { return ::_isatty(fd) != 0; }
 // The console's size belongs to the console driver; a descriptor tells none.
 TerminalSize terminal_size(int) { return kFallbackSize; }
 
-bool write_all(int fd, std::string_view bytes) {
+bool write_all(int fd, std::string_view bytes) { return write_all_telling(fd, bytes) == 0; }
+
+std::uint16_t write_all_telling(int fd, std::string_view bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
     const auto piece = static_cast<unsigned>(std::min(bytes.size() - done, kLargestWrite));
     const int n = ::_write(fd, bytes.data() + done, piece);
-    if (n <= 0) return false;
+    if (n < 0) return os_error_code(errno);
+    if (n == 0) return kDiskFull;
     done += static_cast<std::size_t>(n);
   }
-  return true;
+  return 0;
 }
 
 WaitResult wait_for_input(int fd, std::optional<std::chrono::milliseconds> timeout, int) {

@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include "console/memory_driver.h"
 #include "console/std_driver.h"
 #include "console/term_driver.h"
+#include "platform/os_error.h"
 #include "support/test_support.h"
 
 namespace console {
@@ -89,6 +91,29 @@ TEST(StdDriver, TakesTheLocalesCharsetOnceAtStart) {
   console.stop();
   if (saved) ::setenv("LC_ALL", kept.c_str(), 1); else ::unsetenv("LC_ALL");
   EXPECT_EQ(out.take(), "\nFirmas.dat n\u00E3o encontrado");
+}
+
+TEST(StdDriver, KeepsTheFirstOutputFailureButNotAReaderThatHasGone) {
+  const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+  if (full < 0) GTEST_SKIP() << "no /dev/full here";
+  int gone[2];
+  ASSERT_EQ(::pipe2(gone, O_CLOEXEC), 0);
+  ::close(gone[0]);
+  void (*previous)(int) = ::signal(SIGPIPE, SIG_IGN);
+  struct Case {
+    int fd;
+    std::uint16_t failure;
+  };
+  for (const Case& c : {Case{full, platform::kDiskFull}, Case{gone[1], 0}}) {
+    StdDriver driver(c.fd, c.fd, false);
+    EXPECT_EQ(driver.output_failure(), 0);
+    driver.stream("lost\r\n");
+    driver.stream("lost too");
+    EXPECT_EQ(driver.output_failure(), c.failure) << c.fd;
+  }
+  ::signal(SIGPIPE, previous);
+  ::close(gone[1]);
+  ::close(full);
 }
 
 TEST(StdDriver, WithoutAKeyboardEveryReadAnswersNoneAtOnce) {

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/file_entry.h"
 #include "platform/os_error.h"
 #include "support/test_support.h"
 
@@ -254,6 +255,41 @@ TEST_F(FileTest, RemovesAndRenamesWithoutRegardToCase) {
   EXPECT_EQ(remove_file("error.log"), 0);
   EXPECT_EQ(remove_file("error.log"), kFileNotFound);
   EXPECT_EQ(rename_file("MISSING", "OTHER"), kFileNotFound);
+}
+
+TEST_F(FileTest, OnlyRegularFilesAreOpenedAndNoOpenWaits) {
+  // A FIFO nobody writes into or reads from, a terminal device behind a
+  // link, a directory: each opens as no file, at once.
+  ASSERT_EQ(::mkfifo(dir_.file("PIPE").c_str(), 0644), 0);
+  std::filesystem::create_symlink("/dev/ptmx", dir_.file("DEVICE"));
+  std::filesystem::create_directory(dir_.file("FOLDER"));
+  for (const char* name : {"PIPE", "DEVICE", "FOLDER"}) {
+    SCOPED_TRACE(name);
+    for (Access access : {Access::read_only, Access::read_write}) {
+      EXPECT_EQ(open_file(name, access, Share::shared).os_error, kSharingViolation);
+    }
+    EXPECT_EQ(open_file_unlinked(name).os_error, kAccessDenied);
+    EXPECT_EQ(open_file_to_append(name).os_error, kAccessDenied);
+    EXPECT_EQ(create_file(name).os_error, kAccessDenied);
+    EXPECT_EQ(empty_existing_file(name), kAccessDenied);
+    EXPECT_EQ(remove_unheld_file(name), kAccessDenied);
+  }
+  EXPECT_TRUE(std::filesystem::is_fifo(dir_.file("PIPE")));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir_.file("DEVICE")));
+}
+
+TEST_F(FileTest, AFileWithOtherNamesIsNeverWrittenOrEmptiedInPlace) {
+  write_file(dir_.file("OTHER.TXT"), "kept");
+  ASSERT_EQ(::link(dir_.file("OTHER.TXT").c_str(), dir_.file("TRACE.LOG").c_str()), 0);
+  EXPECT_EQ(empty_existing_file("trace.log"), kAccessDenied);
+  EXPECT_EQ(create_file("trace.log").os_error, kAccessDenied);
+  EXPECT_EQ(open_file_to_append("trace.log").os_error, kAccessDenied);
+  EXPECT_EQ(read_file(dir_.file("OTHER.TXT")), "kept");
+  // Read, it is any file.
+  EXPECT_TRUE(open_file("trace.log", Access::read_only, Share::shared).ok());
+  ASSERT_EQ(::unlink(dir_.file("OTHER.TXT").c_str()), 0);
+  EXPECT_EQ(empty_existing_file("trace.log"), 0);
+  EXPECT_EQ(read_file(dir_.file("TRACE.LOG")), "");
 }
 
 TEST_F(FileTest, MovingHandsTheFileOver) {

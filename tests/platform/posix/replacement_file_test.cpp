@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/file_entry.h"
+#include "platform/os_error.h"
 #include "support/test_support.h"
 
 namespace platform {
@@ -40,15 +42,39 @@ TEST_F(ReplacementFileTest, TheTargetChangesOnlyWhenTheWholeNewFileTakesItsPlace
   EXPECT_EQ(read_file(dir_.file("_side")), "entry");
   EXPECT_EQ(read_file(dir_.file("LOG.TXT")), "old");
 
-  // Any spelling of the target is the file that is there.
+  // Any spelling of the target is the file that is there. The side file
+  // kept above is held by no process: its name is taken again.
   ReplacementFile replacing("log.txt", "_SIDE");
-  EXPECT_EQ(replacing.name(), "_SIDE.1");
+  EXPECT_EQ(replacing.name(), "_SIDE");
+  EXPECT_FALSE(exists("_side"));
   replacing.file().write("new");
   EXPECT_EQ(read_file(dir_.file("LOG.TXT")), "old");
   EXPECT_EQ(replacing.commit(), 0);
   EXPECT_EQ(read_file(dir_.file("LOG.TXT")), "new");
   EXPECT_FALSE(exists("log.txt"));
-  EXPECT_FALSE(exists("_SIDE.1"));
+  EXPECT_FALSE(exists("_SIDE"));
+}
+
+TEST_F(ReplacementFileTest, SideFilesLeftBehindAreClearedAndHeldOnesSkipped) {
+  // Runs killed while they wrote left the side name and ".1" to ".3"; a run
+  // still writing holds ".1". The names after the first free one are no
+  // business of this run.
+  for (const char* name : {"_side", "_side.1", "_side.2", "_side.3", "_side.5"}) {
+    write_file(dir_.file(name), "left");
+  }
+  OpenResult running = open_file("_side.1", Access::read_write, Share::exclusive);
+  ASSERT_TRUE(running.ok());
+  ReplacementFile replacing("log.txt", "_side");
+  ASSERT_TRUE(replacing.is_open());
+  EXPECT_EQ(replacing.name(), "_side");
+  EXPECT_TRUE(exists("_side.1"));
+  EXPECT_FALSE(exists("_side.2"));
+  EXPECT_FALSE(exists("_side.3"));
+  EXPECT_TRUE(exists("_side.5"));
+  // The new file is held until it has its final name.
+  EXPECT_EQ(remove_unheld_file("_side"), kSharingViolation);
+  EXPECT_EQ(replacing.commit(), 0);
+  EXPECT_EQ(read_file(dir_.file("log.txt")), "");
 }
 
 TEST_F(ReplacementFileTest, LinksAreReplacedNeverFollowed) {
