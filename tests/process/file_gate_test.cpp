@@ -62,14 +62,15 @@ TEST(FileGate, TheFilePatternCatchesEveryWayPastThePlatformAndNoMethodOfThatName
 
 TEST(FileGate, NoFileCallOutsideThePlatformLayer) {
   const fs::path root(QM_SOURCE_DIR);
-  const fs::path platform = root / "src" / "platform";
   std::size_t files = 0;
   std::vector<std::string> found;
   for (const fs::path& tree : {root / "src", root / "tools"}) {
     ASSERT_TRUE(fs::is_directory(tree)) << tree;
     for (const auto& entry : fs::recursive_directory_iterator(tree)) {
       const fs::path& path = entry.path();
-      if (!entry.is_regular_file() || path.string().rfind(platform.string() + "/", 0) == 0) continue;
+      // Compared in the generic form, so that Windows separators match too.
+      const std::string relative = path.lexically_relative(root).generic_string();
+      if (!entry.is_regular_file() || relative.rfind("src/platform/", 0) == 0) continue;
       if (path.extension() != ".cpp" && path.extension() != ".h") continue;
       ++files;
       for (std::string& call : file_calls_in(path)) found.push_back(std::move(call));
