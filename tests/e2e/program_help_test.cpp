@@ -47,6 +47,19 @@ TEST(ProgramHelp, HelpAndVersionAloneAnswerAndTouchNothing) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
 
+// Help that cannot be written (a full disk) fails, with one line that says
+// why; it is not a success.
+TEST(ProgramHelp, HelpThatCannotBeWrittenFails) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+  TempDir dir;
+  for (const std::string argument : {"--help", "--version"}) {
+    testing_support::ProcessRun run = testing_support::run_program(
+        "/bin/sh", {"-c", "exec \"$0\" $1 >/dev/full", kProgram, argument}, dir.path());
+    EXPECT_EQ(run.exit_code, 1) << argument;
+    EXPECT_EQ(run.err, "quillmark: cannot write to standard output: disk full\n") << argument;
+  }
+}
+
 TEST(ProgramHelp, AnyOtherCommandLineRunsTheReport) {
   TempDir dir;
   const std::vector<std::vector<std::string>> command_lines = {
