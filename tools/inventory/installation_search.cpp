@@ -1,4 +1,4 @@
-#include "tools/installation_search.h"
+#include "tools/inventory/installation_search.h"
 
 #include <algorithm>
 #include <array>
@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/file_names.h"
-#include "tools/installation.h"
+#include "tools/inventory/installation.h"
 
 namespace tools {
 namespace {
