@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <filesystem>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -18,18 +17,7 @@ constexpr std::array<const char*, 3> kInstallationFiles = {"CONTROLE.OVL", "CONT
 
 // A link is followed, as opening the file would follow it.
 bool is_file(const std::string& directory, const platform::ListedEntry& entry) {
-  switch (entry.kind) {
-    case platform::ListedKind::directory:
-      return false;
-    case platform::ListedKind::other:
-      return true;
-    default: {
-      std::error_code error;
-      const std::filesystem::path path = std::filesystem::path(directory) / entry.name;
-      const auto status = std::filesystem::status(path, error);
-      return !error && std::filesystem::exists(status) && !std::filesystem::is_directory(status);
-    }
-  }
+  return platform::followed_kind(directory, entry) == platform::ListedKind::other;
 }
 
 // A directory on the way down: the length of its path (the path of the
