@@ -18,7 +18,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // The C library's streams, the system's calls by their global names
-// ("::open(", not "Driver::open("), the C++ file streams, and every
+// ("::open(", not "Driver::open("), the C library's own renames, the
+// C++ file streams, and every
 // function of std::filesystem that looks at the disk or changes it (its
 // paths alone stay free to use). A namespace alias or a using of
 // std::filesystem would let those calls through unqualified, so neither
@@ -27,6 +28,8 @@ const std::regex& file_call() {
   static const std::regex pattern(
       R"(\bfopen\s*\(|\bFILE\s*\*|\btmpfile\s*\(|)"
       R"((^|[^A-Za-z0-9_>.])::(open|openat|access|creat|unlink|rename|stat|lstat|fstat|statvfs|getcwd|opendir|mkstemp)\s*\(|)"
+      R"((^|[^A-Za-z0-9_>.])::(remove|mkdir|rmdir|chmod|chdir|link|symlink|readlink|realpath|truncate)\s*\(|)"
+      R"(\bstd::(rename|tmpnam)\s*\(|)"
       R"(std::(o|i)?fstream\b|)"
       R"(\bstd::filesystem::(absolute|canonical|weakly_canonical|relative|proximate|copy|)"
       R"(copy_file|copy_symlink|create_directory|create_directories|create_hard_link|)"
@@ -68,13 +71,15 @@ TEST(FileGate, TheFilePatternCatchesEveryWayPastThePlatformAndNoMethodOfThatName
                            "if (std::filesystem::exists (p))", "std::filesystem::remove_all(d);",
                            "for (auto& e : std::filesystem::directory_iterator(d))",
                            "namespace fs = std::filesystem;", "using namespace std::filesystem;",
-                           "using std::filesystem::is_directory;"}) {
+                           "using std::filesystem::is_directory;", "::mkdir(p, 0700);",
+                           "std::rename(from, to)", "(void)::readlink(p, buffer, size);"}) {
     EXPECT_TRUE(std::regex_search(std::string(call), file_call())) << call;
   }
   for (const char* fine : {"bool DbfDriver::open(WorkArea& area)", "areas.open(table);",
                            "platform::open_file(path, access, share);", "os::unlink(p)",
                            "std::ostream& out", "std::filesystem::path(directory) / name",
-                           "const std::filesystem::path& p", "std::filesystem::file_status s"}) {
+                           "const std::filesystem::path& p", "std::filesystem::file_status s",
+                           "std::remove(names.begin(), names.end(), x)", "table.remove(3)"}) {
     EXPECT_FALSE(std::regex_search(std::string(fine), file_call())) << fine;
   }
 }
