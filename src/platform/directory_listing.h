@@ -30,6 +30,12 @@ struct DirectoryListing {
 // (native separators).
 DirectoryListing list_directory(const std::string& directory);
 
+// What an entry of `directory` leads to, a link followed as opening it
+// would follow it: directory or other, or unknown when it leads nowhere
+// (a dangling link, a loop) or the look failed. An entry the listing
+// already tells as a directory or other is taken as it is told.
+ListedKind followed_kind(const std::string& directory, const ListedEntry& entry);
+
 // The entry that equals `name` ignoring the case of a-z and A-Z; the lowest
 // in byte order of names when several do, so the choice depends neither on
 // the spelling nor on the order the directory lists them in. Null when none.

@@ -22,9 +22,9 @@
 
 #include "support/small_file_system.h"
 #include "support/test_support.h"
-#include "tools/companies_table.h"
-#include "tools/control_file.h"
-#include "tools/control_values.h"
+#include "tools/companies/companies_table.h"
+#include "tools/control/control_file.h"
+#include "tools/control/control_values.h"
 
 extern char** environ;
 

@@ -4,10 +4,10 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "support/test_support.h"
 #include "platform/file.h"
-#include "tools/companies_table.h"
-#include "tools/control_values.h"
+#include "support/test_support.h"
+#include "tools/companies/companies_table.h"
+#include "tools/control/control_values.h"
 
 namespace e2e {
 

@@ -9,8 +9,8 @@
 
 #include "core/value.h"
 #include "support/directory_state.h"
-#include "tools/control_file.h"
-#include "tools/table_writer.h"
+#include "tools/control/control_file.h"
+#include "tools/table_writer/table_writer.h"
 
 namespace e2e {
 

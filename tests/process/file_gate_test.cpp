@@ -18,12 +18,28 @@ namespace {
 namespace fs = std::filesystem;
 
 // The C library's streams, the system's calls by their global names
-// ("::open(", not "Driver::open("), and the C++ file streams.
+// ("::open(", not "Driver::open("), the C library's own renames, the
+// C++ file streams, and every
+// function of std::filesystem that looks at the disk or changes it (its
+// paths alone stay free to use). A namespace alias or a using of
+// std::filesystem would let those calls through unqualified, so neither
+// may stand outside the platform either.
 const std::regex& file_call() {
   static const std::regex pattern(
       R"(\bfopen\s*\(|\bFILE\s*\*|\btmpfile\s*\(|)"
       R"((^|[^A-Za-z0-9_>.])::(open|openat|access|creat|unlink|rename|stat|lstat|fstat|statvfs|getcwd|opendir|mkstemp)\s*\(|)"
-      R"(std::(o|i)?fstream\b)");
+      R"((^|[^A-Za-z0-9_>.])::(remove|mkdir|rmdir|chmod|chdir|link|symlink|readlink|realpath|truncate)\s*\(|)"
+      R"(\bstd::(rename|tmpnam)\s*\(|)"
+      R"(std::(o|i)?fstream\b|)"
+      R"(\bstd::filesystem::(absolute|canonical|weakly_canonical|relative|proximate|copy|)"
+      R"(copy_file|copy_symlink|create_directory|create_directories|create_hard_link|)"
+      R"(create_symlink|create_directory_symlink|current_path|equivalent|exists|file_size|)"
+      R"(hard_link_count|last_write_time|permissions|read_symlink|remove|remove_all|rename|)"
+      R"(resize_file|space|status|symlink_status|temp_directory_path|is_block_file|)"
+      R"(is_character_file|is_directory|is_empty|is_fifo|is_other|is_regular_file|is_socket|)"
+      R"(is_symlink|status_known)\s*\(|)"
+      R"(\b(recursive_)?directory_iterator\b|\bdirectory_entry\b|)"
+      R"(\bnamespace\s+\w+\s*=\s*std::filesystem\b|\busing\s+(namespace\s+)?std::filesystem\b)");
   return pattern;
 }
 
@@ -50,12 +66,20 @@ TEST(FileGate, TheFilePatternCatchesEveryWayPastThePlatformAndNoMethodOfThatName
   for (const char* call : {"std::FILE* f = std::fopen(name, \"rb\");", "FILE *f;",
                            "int fd = ::open(path, O_RDONLY);", "if (::lstat(p, &s) == 0)",
                            "(void)::unlink(p);", "std::ofstream out(p);", "std::fstream f;",
-                           "auto rows = std::tmpfile();", "x=::rename(a, b);"}) {
+                           "auto rows = std::tmpfile();", "x=::rename(a, b);",
+                           "const auto status = std::filesystem::status(path, error);",
+                           "if (std::filesystem::exists (p))", "std::filesystem::remove_all(d);",
+                           "for (auto& e : std::filesystem::directory_iterator(d))",
+                           "namespace fs = std::filesystem;", "using namespace std::filesystem;",
+                           "using std::filesystem::is_directory;", "::mkdir(p, 0700);",
+                           "std::rename(from, to)", "(void)::readlink(p, buffer, size);"}) {
     EXPECT_TRUE(std::regex_search(std::string(call), file_call())) << call;
   }
   for (const char* fine : {"bool DbfDriver::open(WorkArea& area)", "areas.open(table);",
                            "platform::open_file(path, access, share);", "os::unlink(p)",
-                           "std::ostream& out"}) {
+                           "std::ostream& out", "std::filesystem::path(directory) / name",
+                           "const std::filesystem::path& p", "std::filesystem::file_status s",
+                           "std::remove(names.begin(), names.end(), x)", "table.remove(3)"}) {
     EXPECT_FALSE(std::regex_search(std::string(fine), file_call())) << fine;
   }
 }

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/table_writer.h"
+#include "tools/table_writer/table_writer.h"
 
 namespace tables_test {
 

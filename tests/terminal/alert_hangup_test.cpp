@@ -10,8 +10,8 @@
 
 #include "support/test_support.h"
 #include "support/tmux_session.h"
-#include "tools/control_file.h"
-#include "tools/control_values.h"
+#include "tools/control/control_file.h"
+#include "tools/control/control_values.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include "core/value.h"
 #include "support/test_support.h"
 #include "support/tmux_session.h"
-#include "tools/companies_table.h"
-#include "tools/control_file.h"
-#include "tools/control_values.h"
+#include "tools/companies/companies_table.h"
+#include "tools/control/control_file.h"
+#include "tools/control/control_values.h"
 
 namespace {
 

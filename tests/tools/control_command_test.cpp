@@ -9,9 +9,9 @@
 
 #include "core/version.h"
 #include "report/descramble.h"
-#include "run_tool.h"
 #include "support/process_runner.h"
 #include "support/test_support.h"
+#include "tools/run_tool.h"
 
 namespace tools_test {
 namespace {

@@ -62,4 +62,11 @@ DirectoryListing list_directory(const std::string& directory) {
   return listing;
 }
 
+ListedKind followed_kind(const std::string& directory, const ListedEntry& entry) {
+  if (entry.kind == ListedKind::directory || entry.kind == ListedKind::other) return entry.kind;
+  struct stat info {};
+  const std::string path = (directory.empty() ? "." : directory) + '/' + entry.name;
+  return os::stat(path.c_str(), &info) == 0 ? kind_of_mode(info.st_mode) : ListedKind::unknown;
+}
+
 }  // namespace platform

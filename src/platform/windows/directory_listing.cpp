@@ -32,4 +32,21 @@ DirectoryListing list_directory(const std::string& directory) {
   return listing;
 }
 
+// The attributes of a link are its own; opening it with no access asked
+// reaches what it leads to.
+ListedKind followed_kind(const std::string& directory, const ListedEntry& entry) {
+  if (entry.kind == ListedKind::directory || entry.kind == ListedKind::other) return entry.kind;
+  const std::string path = (directory.empty() ? std::string(".") : directory) + '\\' + entry.name;
+  constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+  HANDLE handle = ::CreateFileA(path.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
+                                FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return ListedKind::unknown;
+  BY_HANDLE_FILE_INFORMATION information{};
+  const bool known = ::GetFileInformationByHandle(handle, &information) != 0;
+  ::CloseHandle(handle);
+  if (!known) return ListedKind::unknown;
+  return (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? ListedKind::directory
+                                                                         : ListedKind::other;
+}
+
 }  // namespace platform

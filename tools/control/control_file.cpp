@@ -1,4 +1,4 @@
-#include "tools/control_file.h"
+#include "tools/control/control_file.h"
 
 #include <cstdint>
 #include <optional>
@@ -7,9 +7,9 @@
 #include "platform/file.h"
 #include "platform/file_names.h"
 #include "platform/os_error.h"
-#include "tools/output_file.h"
-#include "tools/runtime_services.h"
-#include "tools/tool_failure.h"
+#include "tools/shared/output_file.h"
+#include "tools/shared/runtime_services.h"
+#include "tools/shared/tool_failure.h"
 #include "variables/memory_file.h"
 
 namespace tools {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/shown_text.h"
+#include "tools/shared/shown_text.h"
 
 namespace tools {
 

@@ -1,15 +1,15 @@
-#include "tools/inventory_command.h"
+#include "tools/inventory/inventory_command.h"
 
 #include <memory>
 #include <optional>
 #include <utility>
 
-#include "tools/aligned_table.h"
-#include "tools/command_line.h"
-#include "tools/installation.h"
-#include "tools/installation_search.h"
-#include "tools/inventory_output.h"
-#include "tools/progress_line.h"
+#include "tools/inventory/aligned_table.h"
+#include "tools/inventory/installation.h"
+#include "tools/inventory/installation_search.h"
+#include "tools/inventory/inventory_output.h"
+#include "tools/inventory/progress_line.h"
+#include "tools/shared/command_line.h"
 
 namespace tools {
 namespace {

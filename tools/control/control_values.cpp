@@ -1,4 +1,4 @@
-#include "tools/control_values.h"
+#include "tools/control/control_values.h"
 
 #include <cmath>
 #include <cstdint>
@@ -8,7 +8,7 @@
 
 #include "platform/ascii_case.h"
 #include "report/control_steps.h"
-#include "tools/tool_failure.h"
+#include "tools/shared/tool_failure.h"
 #include "values/dates.h"
 
 namespace tools {

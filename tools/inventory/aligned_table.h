@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/file.h"
-#include "tools/shown_text.h"
+#include "tools/shared/shown_text.h"
 
 namespace tools {
 

@@ -1,14 +1,13 @@
-#include "tools/installation_search.h"
+#include "tools/inventory/installation_search.h"
 
 #include <algorithm>
 #include <array>
-#include <filesystem>
 #include <system_error>
 #include <utility>
 #include <vector>
 
 #include "platform/file_names.h"
-#include "tools/installation.h"
+#include "tools/inventory/installation.h"
 
 namespace tools {
 namespace {
@@ -18,18 +17,7 @@ constexpr std::array<const char*, 3> kInstallationFiles = {"CONTROLE.OVL", "CONT
 
 // A link is followed, as opening the file would follow it.
 bool is_file(const std::string& directory, const platform::ListedEntry& entry) {
-  switch (entry.kind) {
-    case platform::ListedKind::directory:
-      return false;
-    case platform::ListedKind::other:
-      return true;
-    default: {
-      std::error_code error;
-      const std::filesystem::path path = std::filesystem::path(directory) / entry.name;
-      const auto status = std::filesystem::status(path, error);
-      return !error && std::filesystem::exists(status) && !std::filesystem::is_directory(status);
-    }
-  }
+  return platform::followed_kind(directory, entry) == platform::ListedKind::other;
 }
 
 // A directory on the way down: the length of its path (the path of the

@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
-#include "tools/aligned_table.h"
-#include "tools/installation.h"
-#include "tools/shown_text.h"
+#include "tools/inventory/aligned_table.h"
+#include "tools/inventory/installation.h"
+#include "tools/shared/shown_text.h"
 
 namespace tools {
 

@@ -1,7 +1,7 @@
-#include "tools/progress_line.h"
+#include "tools/inventory/progress_line.h"
 
 #include "platform/terminal_io.h"
-#include "tools/shown_text.h"
+#include "tools/shared/shown_text.h"
 
 namespace tools {
 namespace {

@@ -1,11 +1,11 @@
-#include "tools/companies_table.h"
+#include "tools/companies/companies_table.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
 
-#include "tools/output_file.h"
-#include "tools/tool_failure.h"
+#include "tools/shared/output_file.h"
+#include "tools/shared/tool_failure.h"
 
 namespace tools {
 namespace {

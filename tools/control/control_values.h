@@ -25,7 +25,7 @@
 
 #include "core/value.h"
 #include "report/descramble.h"
-#include "tools/shown_text.h"
+#include "tools/shared/shown_text.h"
 
 namespace tools {
 

@@ -1,4 +1,4 @@
-#include "tools/installation.h"
+#include "tools/inventory/installation.h"
 
 #include <cmath>
 #include <cerrno>
@@ -7,12 +7,12 @@
 #include <system_error>
 #include <utility>
 
-#include "platform/name_resolution.h"
 #include "platform/held_listings.h"
+#include "platform/name_resolution.h"
 #include "platform/working_directory.h"
 #include "report/control_steps.h"
-#include "tools/runtime_services.h"
-#include "tools/tool_failure.h"
+#include "tools/shared/runtime_services.h"
+#include "tools/shared/tool_failure.h"
 
 namespace tools {
 namespace {

@@ -11,10 +11,10 @@
 #include <utility>
 #include <vector>
 
-#include "run_tool.h"
 #include "support/directory_state.h"
 #include "support/held_file.h"
 #include "support/test_support.h"
+#include "tools/run_tool.h"
 
 namespace tools_test {
 namespace {

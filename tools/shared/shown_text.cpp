@@ -1,10 +1,10 @@
-#include "tools/shown_text.h"
+#include "tools/shared/shown_text.h"
 
 #include <cstdint>
 #include <cstdio>
 
 #include "platform/terminal_charset.h"
-#include "tools/tool_failure.h"
+#include "tools/shared/tool_failure.h"
 
 namespace tools {
 namespace {

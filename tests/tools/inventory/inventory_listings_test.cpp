@@ -9,8 +9,8 @@
 #include <tuple>
 #include <vector>
 
-#include "run_tool.h"
 #include "support/test_support.h"
+#include "tools/run_tool.h"
 
 namespace tools_test {
 namespace {

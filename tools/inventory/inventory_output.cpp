@@ -1,4 +1,4 @@
-#include "tools/inventory_output.h"
+#include "tools/inventory/inventory_output.h"
 
 #include <nlohmann/json.hpp>
 

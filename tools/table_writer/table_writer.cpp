@@ -1,4 +1,4 @@
-#include "tools/table_writer.h"
+#include "tools/table_writer/table_writer.h"
 
 #include <algorithm>
 

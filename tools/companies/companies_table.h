@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "tools/shown_text.h"
-#include "tools/table_writer.h"
+#include "tools/shared/shown_text.h"
+#include "tools/table_writer/table_writer.h"
 
 namespace tools {
 

@@ -1,10 +1,10 @@
-#include "tools/output_file.h"
+#include "tools/shared/output_file.h"
 
 #include "platform/file_entry.h"
 #include "platform/file_names.h"
 #include "platform/name_resolution.h"
 #include "platform/os_error.h"
-#include "tools/tool_failure.h"
+#include "tools/shared/tool_failure.h"
 
 namespace tools {
 namespace {

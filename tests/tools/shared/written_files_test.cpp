@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "run_tool.h"
 #include "support/held_file.h"
 #include "support/process_runner.h"
 #include "support/test_support.h"
+#include "tools/run_tool.h"
 
 namespace tools_test {
 namespace {

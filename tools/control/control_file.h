@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/file.h"
-#include "tools/control_values.h"
+#include "tools/control/control_values.h"
 #include "variables/memory_file_reader.h"
 
 namespace tools {

@@ -1,8 +1,8 @@
-#include "tools/command_line.h"
+#include "tools/shared/command_line.h"
 
 #include <algorithm>
 
-#include "tools/tool_failure.h"
+#include "tools/shared/tool_failure.h"
 
 namespace tools {
 

@@ -1,4 +1,4 @@
-#include "tools/runtime_services.h"
+#include "tools/shared/runtime_services.h"
 
 #include "errors/error_texts.h"
 

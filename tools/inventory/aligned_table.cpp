@@ -1,10 +1,10 @@
-#include "tools/aligned_table.h"
+#include "tools/inventory/aligned_table.h"
 
 #include <algorithm>
 
 #include "platform/file_entry.h"
 #include "platform/os_error.h"
-#include "tools/tool_failure.h"
+#include "tools/shared/tool_failure.h"
 
 namespace tools {
 namespace {

@@ -1,8 +1,8 @@
-#include "tools/file_kind.h"
+#include "tools/control/file_kind.h"
 
-#include "tools/control_file.h"
-#include "tools/runtime_services.h"
-#include "tools/tool_failure.h"
+#include "tools/control/control_file.h"
+#include "tools/shared/runtime_services.h"
+#include "tools/shared/tool_failure.h"
 
 namespace tools {
 namespace {

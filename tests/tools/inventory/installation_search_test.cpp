@@ -1,4 +1,4 @@
-#include "tools/installation_search.h"
+#include "tools/inventory/installation_search.h"
 
 #include <gtest/gtest.h>
 
