@@ -32,7 +32,7 @@ class Inventory {
   void read(const std::string& directory,
             std::optional<platform::DirectoryListing> listing = std::nullopt) {
     progress_.reading(done_, directory);
-    show(read_installation(directory, std::move(listing)));
+    show(reader_.read(directory, std::move(listing)));
   }
 
   void unreadable(const std::string& directory, const std::string& reason) {
@@ -81,6 +81,7 @@ class Inventory {
   std::ostream& err_;
   TextForm form_;
   ProgressLine progress_;
+  InstallationReader reader_;
   std::optional<AlignedTable> table_;
   std::size_t done_ = 0;
   bool clean_ = true;

@@ -45,6 +45,11 @@ class NameTable {
   NameEntry& find_or_create_exact(std::string_view text);
 
   std::size_t size() const { return sorted_.size(); }
+  // Forgets every entry: only when nothing holds one any more.
+  void clear() {
+    sorted_.clear();
+    storage_.clear();
+  }
   // Entry i in name order.
   NameEntry& at(std::size_t i) { return *sorted_[i]; }
   const NameEntry& at(std::size_t i) const { return *sorted_[i]; }

@@ -173,6 +173,18 @@ void VariableStore::release_all_variables() {
   }
 }
 
+void VariableStore::start_afresh() {
+  privates_.clear();
+  private_capacity_ = kInitialPrivates;
+  figures_ = {};
+  names_.clear();
+  const std::size_t used = std::min(slot_index(next_unused_), slots_.size());
+  std::fill_n(slots_.begin(), used, MemoryVariable{});
+  slots_.resize(kInitialSlots);
+  free_slots_.clear();
+  next_unused_ = 1;
+}
+
 void VariableStore::visit_variables(const VariableVisitor& visitor) const {
   for (std::size_t i = 0; i < names_.size(); ++i) {
     const NameEntry& entry = names_.at(i);
