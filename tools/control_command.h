@@ -17,13 +17,15 @@
 #pragma once
 
 #include <ostream>
+
+#include "tools/command_line.h"
 #include <string>
 #include <vector>
 
 namespace tools {
 
 // Runs one command; `arguments` leaves out the program's name.
-int run_control_command(const std::vector<std::string>& arguments, std::ostream& out,
+int run_control_command(Arguments arguments, std::ostream& out,
                         std::ostream& err);
 
 }  // namespace tools

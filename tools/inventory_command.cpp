@@ -89,11 +89,12 @@ class Inventory {
 
 }  // namespace
 
-int run_inventory(const std::vector<std::string>& arguments, std::ostream& out,
+int run_inventory(Arguments arguments, std::ostream& out,
                   std::ostream& err, TextForm form) {
   CommandLine line = parse_command_line(arguments, {"--json", "--recursive"}, {}, "DIR");
   Inventory inventory(out, err, form, line.has("--json"));
-  for (const std::string& directory : line.operands) {
+  for (const std::string_view operand : line.operands) {
+    const std::string directory(operand);
     if (line.has("--recursive")) {
       inventory.search(directory);
     } else {
