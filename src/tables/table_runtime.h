@@ -25,7 +25,9 @@ class TableRuntime : public variables::VariableRuntime {
   // the next: the tables closed, the variables and names gone, the
   // settings at their defaults, no quit pending, no error noted. The
   // drivers, the wiring and the hooks stay, which is what building anew
-  // would cost. Only between runs: no routine may be running.
+  // would cost. Only between runs: no routine may be running. Giving back
+  // the storage a large run grew may want memory; when it throws
+  // std::bad_alloc, the runtime is to be let go.
   void start_afresh();
 
   WorkAreas work_areas{core, variables.names()};

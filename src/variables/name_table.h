@@ -45,10 +45,13 @@ class NameTable {
   NameEntry& find_or_create_exact(std::string_view text);
 
   std::size_t size() const { return sorted_.size(); }
-  // Forgets every entry: only when nothing holds one any more.
+  // Forgets every entry, and gives back the memory they took: only when
+  // nothing holds one any more.
   void clear() {
     sorted_.clear();
+    sorted_.shrink_to_fit();
     storage_.clear();
+    storage_.shrink_to_fit();
   }
   // Entry i in name order.
   NameEntry& at(std::size_t i) { return *sorted_[i]; }
