@@ -53,10 +53,11 @@ void warn_of_kinds(const std::vector<Assignment>& variables, std::ostream& err) 
   }
 }
 
-int run_write(const std::vector<std::string>& arguments, std::ostream& err, TextForm locale) {
+int run_write(Arguments arguments, std::ostream& err, TextForm locale) {
   CommandLine line = parse_command_line(arguments, {"--force", "--long-names", "--raw", "--bytes"},
                                         {}, "FILE");
-  WriteRequest request{line.operands[0], {}, line.has("--force"), line.has("--long-names")};
+  WriteRequest request{std::string(line.operands[0]), {}, line.has("--force"),
+                       line.has("--long-names")};
   std::size_t name_limit = request.long_names ? variables::kLongLayout.name_limit
                                               : variables::kShortLayout.name_limit;
   std::set<std::string> names;
@@ -114,11 +115,11 @@ void write_listing(const ControlFileContents& contents, std::ostream& out, TextF
   }
 }
 
-int run_list(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
+int run_list(Arguments arguments, std::ostream& out, std::ostream& err,
              TextForm locale) {
   CommandLine line = parse_command_line(arguments, {"--long-names", "--bytes"}, {}, "FILE");
   if (line.operands.size() > 1) throw UsageError("list takes one FILE");
-  const std::string& path = line.operands[0];
+  const std::string path(line.operands[0]);
   bool long_names = line.has("--long-names");
   ControlFileContents contents = read_control_file(path, long_names);
   // A file of another kind fails at its first record, or reads as none.
@@ -139,14 +140,15 @@ int run_list(const std::vector<std::string>& arguments, std::ostream& out, std::
 
 // --- companies ---
 
-int run_companies(const std::vector<std::string>& arguments, TextForm locale) {
+int run_companies(Arguments arguments, TextForm locale) {
   CommandLine line = parse_command_line(arguments, {"--force", "--bytes"},
                                         {"--count", "--deleted"}, "FILE");
   CompaniesRequest request;
   request.path = line.operands[0];
   request.replace = line.has("--force");
   for (std::size_t i = 1; i < line.operands.size(); ++i) {
-    request.companies.push_back(parse_company(line.operands[i], given_form(line, locale)));
+    request.companies.push_back(
+        parse_company(std::string(line.operands[i]), given_form(line, locale)));
   }
   if (auto count = line.values.find("--count"); count != line.values.end()) {
     request.count = parse_record_number("--count", count->second);
@@ -160,19 +162,20 @@ int run_companies(const std::vector<std::string>& arguments, TextForm locale) {
 }
 
 // "help [COMMAND]": the whole command's help, or the command's own.
-std::string asked_help(const std::vector<std::string>& arguments) {
+std::string asked_help(Arguments arguments) {
   if (arguments.size() == 1) return general_help();
   if (arguments.size() > 2) throw UsageError("help takes one COMMAND");
-  std::optional<std::string> help = command_help(arguments[1]);
-  if (!help) throw UsageError("help: unknown command \"" + arguments[1] + "\"");
+  const std::string command = arguments[1];
+  std::optional<std::string> help = command_help(command);
+  if (!help) throw UsageError("help: unknown command \"" + command + "\"");
   return *help;
 }
 
-int dispatch(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+int dispatch(Arguments arguments, std::ostream& out, std::ostream& err) {
   if (arguments.empty()) throw UsageError("no command given");
   // The locale is read once, for the whole run.
   TextForm locale = locale_text_form();
-  const std::string& command = arguments[0];
+  const std::string command = arguments[0];
   if (command == "write") return run_write(arguments, err, locale);
   if (command == "list") return run_list(arguments, out, err, locale);
   if (command == "companies") return run_companies(arguments, locale);
@@ -186,8 +189,8 @@ int dispatch(const std::vector<std::string>& arguments, std::ostream& out, std::
 }
 
 // Whether one of `options` comes before the end of the options ("--").
-bool asks_for(const std::vector<std::string>& arguments, std::initializer_list<const char*> options) {
-  for (const std::string& a : arguments) {
+bool asks_for(Arguments arguments, std::initializer_list<const char*> options) {
+  for (const std::string_view a : arguments) {
     if (a == "--") return false;
     for (const char* option : options) {
       if (a == option) return true;
@@ -208,7 +211,7 @@ int output_finished(std::ostream& out, std::ostream& err, int code) {
   return kFailed;
 }
 
-int run(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+int run(Arguments arguments, std::ostream& out, std::ostream& err) {
   if (asks_for(arguments, {"--help", "-h"})) {
     // After a command word, that command's own help.
     std::optional<std::string> help = command_help(arguments[0]);
@@ -232,7 +235,7 @@ int run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
 
 }  // namespace
 
-int run_control_command(const std::vector<std::string>& arguments, std::ostream& out,
+int run_control_command(Arguments arguments, std::ostream& out,
                         std::ostream& err) {
   errno = 0;
   return output_finished(out, err, run(arguments, out, err));

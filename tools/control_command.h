@@ -20,10 +20,12 @@
 #include <string>
 #include <vector>
 
+#include "tools/shared/command_line.h"
+
 namespace tools {
 
 // Runs one command; `arguments` leaves out the program's name.
-int run_control_command(const std::vector<std::string>& arguments, std::ostream& out,
+int run_control_command(Arguments arguments, std::ostream& out,
                         std::ostream& err);
 
 }  // namespace tools

@@ -11,6 +11,7 @@
 int main(int argc, char** argv) {
   platform::open_missing_standard_streams();
   platform::remove_side_files_on_ending_signals();
-  std::vector<std::string> arguments(argv + 1, argv + argc);
-  return tools::run_control_command(arguments, std::cout, std::cerr);
+  const char* const* words = argv;
+  return tools::run_control_command(tools::Arguments(words + 1, words + argc), std::cout,
+                                    std::cerr);
 }

@@ -59,6 +59,8 @@ class ErrorLauncher {
 
   int launch_depth() const { return launch_depth_; }
   std::uint16_t last_os_error() const { return last_os_error_; }
+  // Forgets the OS code of the last error launched (between runs).
+  void forget_last_error() { last_os_error_ = 0; }
 
  private:
   // Guards the handler's preconditions (one installed, the nesting depth

@@ -38,6 +38,17 @@ class Services {
   Services(const Services&) = delete;
   Services& operator=(const Services&) = delete;
 
+  // Back to the state as built, between two runs of a program's steps in
+  // one process (no routine running): the settings at their defaults, no
+  // quit pending, no error noted, the error level 0. The handlers and the
+  // hooks stay.
+  void start_afresh() {
+    settings.restore_defaults();
+    call_stack.clear_quit();
+    errors.forget_last_error();
+    error_level.set(0);
+  }
+
   // Built in this order, each from the ones above it.
   Settings settings;
   CallStack call_stack;

@@ -64,7 +64,9 @@ Settings::Settings() {
 }
 
 void Settings::put(int number, Value value) {
-  if (find_setting(number) != nullptr) values_[static_cast<std::size_t>(number)] = std::move(value);
+  if (find_setting(number) == nullptr) return;
+  values_[static_cast<std::size_t>(number)] = std::move(value);
+  changed_.set(static_cast<std::size_t>(number));
 }
 
 std::int64_t Settings::number(int number) const {
@@ -82,6 +84,19 @@ void Settings::close_output_files() {
   alternate_file_.close(eof_mark);
   extra_file_.close(eof_mark);
   printer_file_.close();
+}
+
+void Settings::restore_defaults() {
+  close_output_files();
+  if (changed_.any()) {
+    for (const SettingDefinition& row : setting_definitions()) {
+      const auto number = static_cast<std::size_t>(row.number);
+      if (changed_.test(number)) values_[number] = initial_value(row.initial);
+    }
+    changed_.reset();
+  }
+  century_ = false;
+  errorlog_append_ = false;
 }
 
 }  // namespace core

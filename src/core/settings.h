@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -258,10 +259,18 @@ class Settings {
   // Exit step: the output files are closed.
   void close_output_files();
 
+  // Back to the store as built: the output files closed, every setting
+  // changed since put back to its default, the century and the error
+  // log's append mode off. A reader of many installations in one process
+  // starts each from here.
+  void restore_defaults();
+
  private:
   // Indexed by setting number; numbers without a setting stay nil. Settings
   // are read on every record a table walk passes, so they are found by index.
   std::array<Value, setting::kNumberLimit> values_;
+  // The numbers put since the defaults were set.
+  std::bitset<setting::kNumberLimit> changed_;
   Value nil_;
   bool century_ = false;
   bool errorlog_append_ = false;

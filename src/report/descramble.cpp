@@ -1,5 +1,8 @@
 #include "report/descramble.h"
 
+#include <cstdint>
+#include <optional>
+
 #include "report/report.h"
 #include "values/compare.h"
 #include "values/operators.h"
@@ -45,8 +48,38 @@ bool within(const core::Value& position, const core::Value& length) {
   return length.is_number() && values::compare_numbers(position, length) <= 0;
 }
 
+// An offset the steps subtract from a byte's code as a whole number that
+// cannot overflow, as one byte's worth.
+std::optional<int> whole_offset(const core::Value& offset) {
+  if (!offset.is_whole_number()) return std::nullopt;
+  const std::int64_t n = offset.as_whole();
+  if (n < INT32_MIN || n > INT32_MAX) return std::nullopt;
+  return static_cast<int>(n & 0xFF);
+}
+
+// The offsets when the steps run without an error for this text: a text
+// (or memo) whose joins cannot overflow, and both offsets whole numbers.
+// Each step then does to its byte what unscramble does: the code, less
+// the offset of the position's parity, taken modulo 256.
+std::optional<OffsetPair> plain_run(const core::Value& text, const core::Value& even_offset,
+                                    const core::Value& odd_offset) {
+  if (!text.is_text()) return std::nullopt;
+  const std::size_t length = text.as_text().size();
+  if (length > 0 && values::joined_length_overflows(length - 1, 1)) return std::nullopt;
+  std::optional<int> even = whole_offset(even_offset);
+  std::optional<int> odd = whole_offset(odd_offset);
+  if (!even || !odd) return std::nullopt;
+  return OffsetPair{*even, *odd};
+}
+
 core::Value unscrambled(core::Services& s, const core::Value& text,
                         const core::Value& even_offset, const core::Value& odd_offset) {
+  // Nothing can fail on the way, so the bytes are shifted in one pass: a
+  // step-by-step run cost some hundred instructions and five activations
+  // per byte, and the inventory unscrambles three values per installation.
+  if (std::optional<OffsetPair> offsets = plain_run(text, even_offset, odd_offset)) {
+    return core::Value::text(unscramble(text.as_text(), *offsets));
+  }
   s.call_stack.set_line(kLineStart);
   core::Value result = core::Value::text("");
   core::Value length = service(s.call_stack, "text_length",

@@ -27,6 +27,8 @@ class DriverRegistry {
   // registered, the first of "DBFNTX", "DBFCDX", "DBFFPT", "DBF" that is.
   std::string default_driver();
   bool set_default_driver(std::string_view name);
+  // Forgets the default set: the registered drivers choose it again.
+  void forget_default() { default_.clear(); }
 
  private:
   TableServices& services_;

@@ -20,6 +20,16 @@ class TableRuntime : public variables::VariableRuntime {
                         core::Unrecoverable::Interception on_stop = {});
   ~TableRuntime();
 
+  // Back to the runtime as built, so that one runtime serves many runs of
+  // a program's steps (an installation each) and none leaves anything for
+  // the next: the tables closed, the variables and names gone, the
+  // settings at their defaults, no quit pending, no error noted. The
+  // drivers, the wiring and the hooks stay, which is what building anew
+  // would cost. Only between runs: no routine may be running. Giving back
+  // the storage a large run grew may want memory; when it throws
+  // std::bad_alloc, the runtime is to be let go.
+  void start_afresh();
+
   WorkAreas work_areas{core, variables.names()};
 };
 

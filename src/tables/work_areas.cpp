@@ -177,6 +177,13 @@ void WorkAreas::close_all_tables() {
   set_current(1);
 }
 
+void WorkAreas::start_afresh() {
+  close_all_tables();
+  set_current(0);
+  network_error_ = false;
+  drivers_.forget_default();
+}
+
 std::string WorkAreas::area_alias() const {
   WorkArea* area = current_area();
   return area == nullptr ? std::string() : area->alias;

@@ -99,6 +99,10 @@ class WorkAreas final : public variables::FieldSource {
   bool close_area();
   // At program end: every area closed, the registry emptied, area 1 current.
   void close_all_tables();
+  // Back to the areas as built, between two runs of a program's steps in
+  // one process: every area closed, none current, no network error, the
+  // default driver chosen afresh. The drivers stay registered.
+  void start_afresh();
 
   // What the error log shows of the current area.
   std::string area_alias() const;

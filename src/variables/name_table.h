@@ -36,6 +36,9 @@ std::string normalise_name(std::string_view name);
 
 class NameTable {
  public:
+  // The entries whose storage clear() keeps for the names to come.
+  static constexpr std::size_t kKeptEntries = 256;
+
   // Lookups that normalise the name first.
   NameEntry* find(std::string_view name);
   NameEntry& find_or_create(std::string_view name);
@@ -45,6 +48,17 @@ class NameTable {
   NameEntry& find_or_create_exact(std::string_view text);
 
   std::size_t size() const { return sorted_.size(); }
+  // Forgets every entry: only when nothing holds one any more. The memory
+  // of a table grown large is given back; a small one keeps its storage.
+  void clear() {
+    if (sorted_.capacity() > kKeptEntries) {
+      sorted_ = {};
+      storage_ = {};
+    } else {
+      sorted_.clear();
+      storage_.clear();
+    }
+  }
   // Entry i in name order.
   NameEntry& at(std::size_t i) { return *sorted_[i]; }
   const NameEntry& at(std::size_t i) const { return *sorted_[i]; }

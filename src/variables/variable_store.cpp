@@ -173,6 +173,26 @@ void VariableStore::release_all_variables() {
   }
 }
 
+void VariableStore::start_afresh() {
+  // What a run with many variables grew is given back, so that one large
+  // control file does not keep its memory for the runs after it.
+  privates_.clear();
+  if (privates_.capacity() > kInitialPrivates) {
+    privates_.shrink_to_fit();
+    privates_.reserve(kInitialPrivates);
+  }
+  private_capacity_ = kInitialPrivates;
+  figures_ = {};
+  names_.clear();
+  const std::size_t used = std::min(slot_index(next_unused_), slots_.size());
+  std::fill_n(slots_.begin(), used, MemoryVariable{});
+  slots_.resize(kInitialSlots);
+  slots_.shrink_to_fit();
+  free_slots_.clear();
+  free_slots_.shrink_to_fit();
+  next_unused_ = 1;
+}
+
 void VariableStore::visit_variables(const VariableVisitor& visitor) const {
   for (std::size_t i = 0; i < names_.size(); ++i) {
     const NameEntry& entry = names_.at(i);

@@ -102,6 +102,11 @@ class VariableStore final : public core::PrivateKeeper {
 
   // Releases every variable of every activation except GETLIST.
   void release_all_variables();
+  // Back to the store as built, between two runs of a program's steps in
+  // one process: no variable, no name, no private, the storage at its
+  // size at start. Only when no activation is running and nothing holds a
+  // name entry or a reference (the tables closed).
+  void start_afresh();
   // Every name with a visible variable, in name order, until told to stop.
   void visit_variables(const VariableVisitor& visitor) const;
 

@@ -9,6 +9,7 @@
 // settles without a word, named where it happens.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -138,11 +139,11 @@ void damaged_control(const std::string& d) {
   testing_support::write_file(d + "/CONTROLE.OVL", bytes);
 }
 
-TEST(InventoryParity, TheInventoryGivesWhatTheReportShowsAndFailsWhereItFails) {
+std::vector<ParityCase> parity_cases() {
   const std::vector<tools::FieldSpec> kSixNames = {
       {"NUMEMP", 'C', 8},   {"NOMEMP1001", 'C', 8}, {"NVERSAO1", 'C', 8},
       {"NO_HD", 'C', 8},    {"NO_US1", 'C', 8},     {"XCOD", 'N', 5}};
-  const std::vector<ParityCase> cases = {
+  return {
       {"the full report", [](const std::string& d) { typical(d); }, "", "3"},
       {"deleted records and lower-case names",
        [](const std::string& d) {
@@ -239,16 +240,35 @@ TEST(InventoryParity, TheInventoryGivesWhatTheReportShowsAndFailsWhereItFails) {
       {"the companies table held by another program", [](const std::string& d) { typical(d); },
        "Error DBCMD/2001", "", "FIRMAS.DAT", "Error DBFNTX/1001"},
   };
-  for (const ParityCase& c : cases) {
-    SCOPED_TRACE(c.what);
-    TempDir dir;
-    const std::string d = dir.path().string();
-    c.make(d);
-    std::unique_ptr<testing_support::HeldElsewhere> held;
+}
+
+// The installation of a case, made in a directory of its own, with its
+// file held by another program while it lives.
+struct MadeCase {
+  explicit MadeCase(const ParityCase& c) : directory(dir.path().string()) {
+    c.make(directory);
     if (c.held) {
-      held = std::make_unique<testing_support::HeldElsewhere>(d + "/" + c.held);
-      ASSERT_TRUE(held->held());
+      held = std::make_unique<testing_support::HeldElsewhere>(directory + "/" + c.held);
+      EXPECT_TRUE(held->held());
     }
+  }
+
+  TempDir dir;
+  std::string directory;
+  std::unique_ptr<testing_support::HeldElsewhere> held;
+};
+
+ProcessRun inventory_of(const std::vector<std::string>& directories) {
+  std::vector<std::string> arguments = {"inventory", "--json"};
+  arguments.insert(arguments.end(), directories.begin(), directories.end());
+  return testing_support::run_program(QM_BINARY_DIR "/quillmark-control", arguments, "/", kUtf8);
+}
+
+TEST(InventoryParity, TheInventoryGivesWhatTheReportShowsAndFailsWhereItFails) {
+  for (const ParityCase& c : parity_cases()) {
+    SCOPED_TRACE(c.what);
+    const MadeCase made(c);
+    const std::string& d = made.directory;
     const ProcessRun report = testing_support::run_program(QM_BINARY_DIR "/quillmark",
                                                            {"//GT:std"}, d, kUtf8);
     const ProcessRun inventory = testing_support::run_program(
@@ -263,6 +283,39 @@ TEST(InventoryParity, TheInventoryGivesWhatTheReportShowsAndFailsWhereItFails) {
     if (c.inventory_failure) expected.failure = c.inventory_failure;
     EXPECT_EQ(from_inventory(inventory), expected);
     EXPECT_EQ(inventory.exit_code, shown.failure.empty() ? 0 : 1);
+  }
+}
+
+// Read in one run, every installation gives the line it gives alone: none
+// leaves anything behind for the next (a table left open whose fields
+// would shadow the next one's variables, the variables of its control
+// file, a setting), whichever way round they come and however the one
+// before ended.
+TEST(InventoryParity, OneRunReadsEachInstallationAsARunOfItsOwn) {
+  const std::vector<ParityCase> cases = parity_cases();
+  std::vector<std::unique_ptr<MadeCase>> made;
+  std::vector<std::string> directories;
+  std::vector<std::string> alone;
+  for (const ParityCase& c : cases) {
+    made.push_back(std::make_unique<MadeCase>(c));
+    directories.push_back(made.back()->directory);
+    const ProcessRun single = inventory_of({directories.back()});
+    ASSERT_EQ(single.err, "") << c.what;
+    alone.push_back(single.out);
+  }
+  for (bool reversed : {false, true}) {
+    SCOPED_TRACE(reversed ? "last case first" : "first case first");
+    std::vector<std::string> order = directories;
+    std::vector<std::string> expected = alone;
+    if (reversed) {
+      std::reverse(order.begin(), order.end());
+      std::reverse(expected.begin(), expected.end());
+    }
+    const ProcessRun together = inventory_of(order);
+    EXPECT_EQ(together.err, "");
+    std::string joined;
+    for (const std::string& line : expected) joined += line;
+    EXPECT_EQ(together.out, joined);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <random>
 #include <string>
 
@@ -77,6 +78,33 @@ TEST(Lesenha, UndoesScrambleForEveryByteString) {
     }
   }
   EXPECT_TRUE(s.raised.empty());
+}
+
+// Offsets that are not whole numbers (a decimal 3.0, a whole number past
+// 32 bits) take LESENHA through every step, one service call per byte;
+// the same offsets as whole numbers let it shift the bytes in one pass.
+// Both come to the same bytes.
+TEST(Lesenha, EveryStepAndOnePassGiveTheSameBytes) {
+  std::mt19937 random(20261215);
+  std::uniform_int_distribution<int> offset(-700, 700);
+  std::string every_byte;
+  for (int b = 0; b < 256; ++b) every_byte += static_cast<char>(b);
+  const std::int64_t kPast32Bits = std::int64_t{1} << 40;
+  RaisingServices s;
+  for (int round = 0; round < 60; ++round) {
+    const int even = round == 0 ? 0 : offset(random);
+    const int odd = round == 0 ? 255 : offset(random);
+    const Value one_pass = lesenha(s, text(every_byte), Value::whole(even), Value::whole(odd));
+    ASSERT_EQ(one_pass.as_text(), unscramble(every_byte, {even, odd}));
+    const Value decimals = lesenha(s, text(every_byte), Value::decimal(even, 10, 1),
+                                   Value::decimal(odd, 10, 1));
+    ASSERT_EQ(decimals, one_pass) << even << " " << odd;
+    const Value wide = lesenha(s, text(every_byte), Value::whole(even + kPast32Bits),
+                               Value::whole(odd - kPast32Bits));
+    ASSERT_EQ(wide, one_pass) << even << " " << odd;
+  }
+  EXPECT_TRUE(s.raised.empty());
+  EXPECT_EQ(s.call_stack.depth(), 0u);
 }
 
 TEST(Lesenha, ANonTextFailsInTheLengthServiceCalledFromLine50) {

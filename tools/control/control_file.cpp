@@ -32,14 +32,14 @@ void expect_name_kept(const std::string& path, const core::Settings& settings) {
 void save_variables(const WriteRequest& request, OutputFile& out) {
   RuntimeServices s;
   // The file is written under the name given, with no ".mem" added.
-  s.settings.put(core::setting::defextensions, core::Value::logical(false));
-  expect_name_kept(request.path, s.settings);
+  s.core.settings.put(core::setting::defextensions, core::Value::logical(false));
+  expect_name_kept(request.path, s.core.settings);
   try {
-    core::call_routine(s.call_stack, kRoutineName, kModuleName, [&] {
-      for (const Assignment& a : request.variables) s.store.assign_variable(a.name, a.value);
+    core::call_routine(s.core.call_stack, kRoutineName, kModuleName, [&] {
+      for (const Assignment& a : request.variables) s.variables.assign_variable(a.name, a.value);
       variables::SaveRequest save(out.path());
       save.long_names = request.long_names;
-      variables::save_memory_file(s, s.store, save, out.file());
+      variables::save_memory_file(s.core, s.variables, save, out.file());
     });
   } catch (const RuntimeFailure& e) {
     fail_to_write(out.path(), e.os_code());

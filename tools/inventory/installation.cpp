@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cerrno>
+#include <memory>
 #include <new>
 #include <stdexcept>
 #include <system_error>
@@ -74,13 +75,11 @@ class InstallationSink : public report::ControlSink {
   std::string step_;
 };
 
-// The report's steps on fresh runtime services, in the current directory
-// (the installation's); the steps run in an activation named as the
-// report's.
-void read_steps(InstallationSink& sink) {
-  RuntimeServices s;
-  core::call_routine(s.call_stack, report::kEntryName, report::kModuleName, [&] {
-    report::run_control_steps({s, s.store, s.work_areas}, sink);
+// The report's steps on the services, in the current directory (the
+// installation's); the steps run in an activation named as the report's.
+void read_steps(RuntimeServices& s, InstallationSink& sink) {
+  core::call_routine(s.core.call_stack, report::kEntryName, report::kModuleName, [&] {
+    report::run_control_steps({s.core, s.variables, s.work_areas}, sink);
   });
 }
 
@@ -109,8 +108,35 @@ std::string unlisted_reason(int error) {
 
 }  // namespace
 
-InstallationInfo read_installation(const std::string& directory,
-                                   std::optional<platform::DirectoryListing> listing) {
+InstallationReader::InstallationReader() = default;
+InstallationReader::~InstallationReader() = default;
+
+void InstallationReader::run_steps(InstallationInfo& info) {
+  InstallationSink sink(info);
+  try {
+    if (!services_) services_ = std::make_unique<RuntimeServices>();
+    read_steps(*services_, sink);
+  } catch (const InstallationFailure& e) {
+    info.error = e.what();
+  } catch (const RuntimeFailure& e) {
+    info.error = failure_text(e.what(), sink.step());
+  } catch (const std::bad_alloc&) {
+    info.error = "out of memory";
+  }
+  if (!services_) return;
+  // Whatever the steps came to, the services go back to their start: the
+  // table closed, the variables gone, the settings at their defaults.
+  // Should that fail for want of memory, the next installation gets new
+  // ones.
+  try {
+    services_->start_afresh();
+  } catch (const std::bad_alloc&) {
+    services_.reset();
+  }
+}
+
+InstallationInfo InstallationReader::read(const std::string& directory,
+                                          std::optional<platform::DirectoryListing> listing) {
   InstallationInfo info;
   info.directory = directory;
   // One listing answers every name looked up in the directory; one that
@@ -128,18 +154,7 @@ InstallationInfo read_installation(const std::string& directory,
     return info;
   }
   std::optional<platform::HeldListings> one_listing(std::in_place, "", std::move(*listing));
-  InstallationSink sink(info);
-  try {
-    read_steps(sink);
-  } catch (const InstallationFailure& e) {
-    info.error = e.what();
-  } catch (const RuntimeFailure& e) {
-    info.error = failure_text(e.what(), sink.step());
-  } catch (const std::bad_alloc&) {
-    // The runtime's services are gone with their memory; the next
-    // installation starts afresh.
-    info.error = "out of memory";
-  }
+  run_steps(info);
   one_listing.reset();
   if (!visit.leave()) {
     throw ToolFailure("cannot return to the working directory: " + failure_reason(visit.failure()));

@@ -1,5 +1,5 @@
-// Reading the control information of one installation: the report's own
-// steps (report/control_steps) run on fresh runtime services, and what
+// Reading the control information of installations: the report's own
+// steps (report/control_steps) run on the runtime's services, and what
 // they would print is kept. So every value is the one the report shows,
 // read in the same order: the first control file found (CONTROLE.OVL,
 // else CONTROLE.IC) restored into variables, NUMEMP, the companies table
@@ -16,9 +16,15 @@
 // Nothing is written into the installation and nothing ends the process:
 // the first failure, exhausted memory included, ends the reading of this
 // installation only.
+//
+// The services are built once, for the first installation; every
+// installation starts from them as built (settings at their defaults, no
+// variable, no table open, no routine running, no error noted) and leaves
+// them so for the next.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -42,12 +48,28 @@ struct InstallationInfo {
   std::optional<std::string> error;
 };
 
-// The directory is a plain path, read from inside as the report reads the
-// directory it runs in; the process works there only meanwhile. Every name
-// in it is looked up in one listing of it: `listing` when the caller took
-// it just before, else one taken on the first look.
-InstallationInfo read_installation(const std::string& directory,
-                                   std::optional<platform::DirectoryListing> listing = std::nullopt);
+struct RuntimeServices;
+
+class InstallationReader {
+ public:
+  InstallationReader();
+  ~InstallationReader();
+  InstallationReader(const InstallationReader&) = delete;
+  InstallationReader& operator=(const InstallationReader&) = delete;
+
+  // The directory is a plain path, read from inside as the report reads
+  // the directory it runs in; the process works there only meanwhile.
+  // Every name in it is looked up in one listing of it: `listing` when the
+  // caller took it just before, else one taken on the first look.
+  InstallationInfo read(const std::string& directory,
+                        std::optional<platform::DirectoryListing> listing = std::nullopt);
+
+ private:
+  // Runs the steps in the current directory.
+  void run_steps(InstallationInfo& info);
+
+  std::unique_ptr<RuntimeServices> services_;  // built on the first read
+};
 
 // The system's words for why a directory could not be read; lack of memory
 // as the rest of the inventory words it.

@@ -32,7 +32,7 @@ class Inventory {
   void read(const std::string& directory,
             std::optional<platform::DirectoryListing> listing = std::nullopt) {
     progress_.reading(done_, directory);
-    show(read_installation(directory, std::move(listing)));
+    show(reader_.read(directory, std::move(listing)));
   }
 
   void unreadable(const std::string& directory, const std::string& reason) {
@@ -81,6 +81,7 @@ class Inventory {
   std::ostream& err_;
   TextForm form_;
   ProgressLine progress_;
+  InstallationReader reader_;
   std::optional<AlignedTable> table_;
   std::size_t done_ = 0;
   bool clean_ = true;
@@ -88,11 +89,12 @@ class Inventory {
 
 }  // namespace
 
-int run_inventory(const std::vector<std::string>& arguments, std::ostream& out,
+int run_inventory(Arguments arguments, std::ostream& out,
                   std::ostream& err, TextForm form) {
   CommandLine line = parse_command_line(arguments, {"--json", "--recursive"}, {}, "DIR");
   Inventory inventory(out, err, form, line.has("--json"));
-  for (const std::string& directory : line.operands) {
+  for (const std::string_view operand : line.operands) {
+    const std::string directory(operand);
     if (line.has("--recursive")) {
       inventory.search(directory);
     } else {

@@ -12,13 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "tools/shared/command_line.h"
 #include "tools/shared/shown_text.h"
 
 namespace tools {
 
 // `arguments` begins with the command word. 0 when every installation was
 // read cleanly, 1 when any was not (or --recursive found none under a DIR).
-int run_inventory(const std::vector<std::string>& arguments, std::ostream& out,
+int run_inventory(Arguments arguments, std::ostream& out,
                   std::ostream& err, TextForm form);
 
 }  // namespace tools

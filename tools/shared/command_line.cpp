@@ -1,22 +1,23 @@
 #include "tools/shared/command_line.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "tools/shared/tool_failure.h"
 
 namespace tools {
 
-CommandLine parse_command_line(const std::vector<std::string>& arguments,
-                               const std::set<std::string>& flags,
+CommandLine parse_command_line(Arguments arguments, const std::set<std::string>& flags,
                                const std::set<std::string>& valued, const std::string& operand) {
-  const std::string& command = arguments[0];
+  const std::string command = arguments[0];
   CommandLine line;
+  std::vector<std::size_t> taken;
   bool options_ended = false;
   for (std::size_t i = 1; i < arguments.size(); ++i) {
-    const std::string& a = arguments[i];
-    if (options_ended || !a.starts_with("--")) {
-      line.operands.push_back(a);
-    } else if (a == "--") {
+    const std::string a = arguments[i];
+    if (options_ended || !a.starts_with("--")) continue;  // an operand
+    taken.push_back(i);
+    if (a == "--") {
       options_ended = true;
     } else if (flags.count(a) != 0) {
       line.flags.insert(a);
@@ -25,10 +26,12 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments,
     } else if (valued.count(a) != 0) {
       if (i + 1 == arguments.size()) throw UsageError(a + " needs a value");
       line.values[a] = arguments[++i];
+      taken.push_back(i);
     } else {
       throw UsageError(command + ": unknown option " + a);
     }
   }
+  line.operands = Operands(arguments, std::move(taken));
   if (line.operands.empty()) throw UsageError(command + " needs a " + operand);
   return line;
 }

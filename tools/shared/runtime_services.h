@@ -1,7 +1,7 @@
-// The runtime's own services for the companion command, built fresh for
-// one file or one installation: the table runtime the report runs on
-// (settings, call stack, error launcher, variable store, work areas and the
-// table drivers), with hooks of its own.
+// The runtime's own services for the companion command, built for one
+// file, or once for the installations of an inventory: the table runtime
+// the report runs on (settings, call stack, error launcher, variable store,
+// work areas and the table drivers), with hooks of its own.
 //
 // No handler answers for them and nothing stops the process: every
 // RuntimeError, and every failure that would end the process, is thrown as
@@ -38,13 +38,6 @@ class RuntimeFailure : public std::runtime_error {
 struct RuntimeServices : tables::TableRuntime {
   RuntimeServices();
   ~RuntimeServices();
-
-  // The names the companion's code knows the parts by.
-  core::Settings& settings = core.settings;
-  core::CallStack& call_stack = core.call_stack;
-  core::ErrorLauncher& errors = core.errors;
-  variables::VariableStore& store = variables;
-  operator core::Services&() { return core; }
 };
 
 }  // namespace tools

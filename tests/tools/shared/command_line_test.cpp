@@ -1,0 +1,53 @@
+#include "tools/shared/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tools/shared/tool_failure.h"
+
+namespace tools {
+namespace {
+
+// The operands are read where the arguments lie: whatever stands between
+// them (flags, valued options in either form, the end of the options)
+// is skipped, and after "--" everything is an operand.
+TEST(CommandLine, OperandsAreTheArgumentsNotTakenOtherwise) {
+  struct Case {
+    std::vector<const char*> arguments;
+    std::vector<std::string_view> operands;
+  };
+  const Case cases[] = {
+      {{"companies", "F.DAT"}, {"F.DAT"}},
+      {{"companies", "--count", "3", "F.DAT", "A"}, {"F.DAT", "A"}},
+      {{"companies", "F.DAT", "--count=3", "--force", "A", "--deleted", "1,2"}, {"F.DAT", "A"}},
+      {{"companies", "--force", "--count", "3", "--deleted", "2", "F.DAT"}, {"F.DAT"}},
+      {{"companies", "F.DAT", "--", "--force", "--count", "3"}, {"F.DAT", "--force", "--count", "3"}},
+      {{"companies", "-x", "--", "--"}, {"-x", "--"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.arguments[1]));
+    const CommandLine line =
+        parse_command_line(c.arguments, {"--force"}, {"--count", "--deleted"}, "FILE");
+    ASSERT_EQ(line.operands.size(), c.operands.size());
+    std::vector<std::string_view> walked;
+    for (std::string_view operand : line.operands) walked.push_back(operand);
+    EXPECT_EQ(walked, c.operands);
+    for (std::size_t i = 0; i < c.operands.size(); ++i) EXPECT_EQ(line.operands[i], c.operands[i]);
+  }
+  const CommandLine line = parse_command_line(std::vector<const char*>{"x", "--count", "3", "F"},
+                                              {}, {"--count"}, "FILE");
+  EXPECT_EQ(line.values.at("--count"), "3");
+}
+
+TEST(CommandLine, NoOperandIsAUsageError) {
+  for (const std::vector<const char*>& arguments : std::vector<std::vector<const char*>>{
+           {"inventory"}, {"inventory", "--json"}, {"inventory", "--"}}) {
+    EXPECT_THROW(parse_command_line(arguments, {"--json"}, {}, "DIR"), UsageError);
+  }
+}
+
+}  // namespace
+}  // namespace tools
