@@ -57,7 +57,6 @@ OutputFile::OutputFile(const std::string& path, bool replace) : path_(path), rep
   const std::string resolved = platform::resolve_file_name(path_);
   const std::string side_path = resolved.substr(0, name_start(resolved)) + side_name;
   clear_abandoned_side_files(side_path);
-  const platform::EndingSignalsHeld held;
   replacement_.emplace(path_, side_name);
   if (!replacement_->is_open()) {
     // A create that failed after the file was made (its lock, its checks)
@@ -66,27 +65,20 @@ OutputFile::OutputFile(const std::string& path, bool replace) : path_(path), rep
     throw ToolFailure(path + ": cannot create: " +
                       platform::os_error_text(replacement_->os_error()));
   }
-  watch_.emplace(replacement_->name());
   if (entry.kind == platform::EntryKind::missing) return;
   if (const std::uint16_t code = platform::copy_permissions(path_, replacement_->name())) {
     throw ToolFailure(path + ": cannot create: " + platform::os_error_text(code));
   }
 }
 
-OutputFile::~OutputFile() {
-  const platform::EndingSignalsHeld held;
-  replacement_.reset();
-  watch_.reset();
-}
+OutputFile::~OutputFile() = default;
 
 void OutputFile::commit() {
   // A file that appeared under the name meanwhile is not replaced either.
   if (!replace_ && platform::entry_kind(path_).kind != platform::EntryKind::missing) {
     refuse_existing(path_, platform::resolve_file_name(path_));
   }
-  const platform::EndingSignalsHeld held;
   const std::uint16_t code = replacement_->commit();
-  watch_.reset();
   if (code != 0) fail_to_write(path_, code);
 }
 

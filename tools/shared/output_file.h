@@ -16,7 +16,6 @@
 
 #include "platform/file.h"
 #include "platform/replacement_file.h"
-#include "platform/side_file_signals.h"
 
 namespace tools {
 
@@ -43,9 +42,6 @@ class OutputFile {
  private:
   std::string path_;
   bool replace_;
-  // The watch is declared first so that it ends last: the new file is
-  // removed while it is still watched.
-  std::optional<platform::SideFileWatch> watch_;
   std::optional<platform::ReplacementFile> replacement_;
 };
 
