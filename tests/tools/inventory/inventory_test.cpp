@@ -261,6 +261,9 @@ TEST_F(Inventory, ReadsTheDirectoryItIsGivenWhateverItsNameHolds) {
 // A directory whose listing fails is named with the reason, not taken for
 // one that lacks a control file.
 TEST_F(Inventory, SaysWhyADirectoryCannotBeRead) {
+#ifndef QM_FAULTS
+  GTEST_SKIP() << "the failure plan is in the tests' build only";
+#endif
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"opendir:1:EACCES", "Permission denied"},
       {"opendir:1:ENOMEM", "out of memory"},
