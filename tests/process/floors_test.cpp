@@ -71,7 +71,8 @@ const std::map<std::string, Places>& reachable() {
 // The place a file of the tree belongs to: its floor or room, whatever
 // folder below that it stands in; nothing for a folder the table lacks.
 std::optional<std::string> place_of(const fs::path& relative) {
-  const std::vector<std::string> parts(relative.begin(), relative.end());
+  std::vector<std::string> parts;
+  for (const fs::path& part : relative) parts.push_back(part.string());
   if (parts.size() == 2) return parts[0];
   const std::string place = parts[0] + "/" + parts[1];
   if (reachable().count(place) == 1) return place;

@@ -131,7 +131,10 @@ TEST(Add, TextLengthOverflowIsCheckedAt32Bits) {
   EXPECT_FALSE(joined_length_overflows(UINT32_MAX - 1, 1));
   EXPECT_TRUE(joined_length_overflows(UINT32_MAX, 1));
   EXPECT_TRUE(joined_length_overflows(1, UINT32_MAX));
-  EXPECT_TRUE(joined_length_overflows(std::size_t{1} << 40, 0));
+  // A length past 32 bits exists only where sizes are wider.
+  if (sizeof(std::size_t) > 4) {
+    EXPECT_TRUE(joined_length_overflows(std::size_t{UINT32_MAX} * 256, 0));
+  }
 }
 
 TEST(Increment, KeepsKindsAndFollowsTheWidthRules) {
