@@ -24,9 +24,8 @@ std::string::size_type name_start(const std::string& path) {
   return slash == std::string::npos ? 0 : slash + 1;
 }
 
-// A side file whose writer is gone (killed, or its machine stopped) holds
-// no lock: it is removed. The names were taken in order, so the first
-// missing one ends the search.
+// A side file whose writer is gone holds no lock: it is removed. The names
+// were taken in order, so the first missing one ends the search.
 void clear_abandoned_side_files(const std::string& side_path) {
   for (int n = 0; n < kSideNames; ++n) {
     const std::string name = n == 0 ? side_path : side_path + "." + std::to_string(n);
@@ -56,7 +55,8 @@ OutputFile::OutputFile(const std::string& path, bool replace) : path_(path), rep
   const std::string side_name = kSidePrefix + path_.substr(name_start(path_));
   const std::string resolved = platform::resolve_file_name(path_);
   const std::string side_path = resolved.substr(0, name_start(resolved)) + side_name;
-  clear_abandoned_side_files(side_path);
+  // The replacement takes over, or clears, the side files that runs stopped
+  // before their end left beside the target.
   replacement_.emplace(path_, side_name);
   if (!replacement_->is_open()) {
     // A create that failed after the file was made (its lock, its checks)
