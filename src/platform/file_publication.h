@@ -35,8 +35,8 @@ enum class Publication {
 // most for another, then fails with the sharing violation. Where the system
 // keeps the name and the file's rights itself (Windows: it matches names
 // without regard to case, refuses to replace a file that is open without
-// sharing, and gives files the rights of their directory), the publication
-// is the system's rename.
+// sharing, which is the sharing violation here too, and gives files the
+// rights of their directory), the publication is the system's rename.
 std::uint16_t publish_file(File& file, std::string_view side, std::string_view target,
                            Publication how);
 
