@@ -2,11 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <string>
 
@@ -93,43 +88,10 @@ TEST_F(FilePublicationTest, AReplacementLeavesAnOldFileThatAnotherProcessHolds) 
   EXPECT_FALSE(exists("_side"));
 }
 
-// Another writer's turn in the directory that lasts: a process that holds
-// the directory's lock throughout.
-class TurnHeldElsewhere {
- public:
-  explicit TurnHeldElsewhere(const std::string& directory) {
-    if (::pipe(ready_) != 0 || ::pipe(release_) != 0) return;
-    child_ = ::fork();
-    if (child_ == 0) {
-      ::close(release_[1]);  // so that the parent's close ends the wait below
-      const int held = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY);
-      char byte = held >= 0 && ::flock(held, LOCK_EX) == 0 ? 'y' : 'n';
-      if (::write(ready_[1], &byte, 1) != 1 || ::read(release_[0], &byte, 1) < 0) ::_exit(1);
-      ::_exit(0);
-    }
-    ::close(release_[0]);
-    char byte = 0;
-    held_ = child_ > 0 && ::read(ready_[0], &byte, 1) == 1 && byte == 'y';
-  }
-  ~TurnHeldElsewhere() {
-    ::close(release_[1]);
-    if (child_ > 0) ::waitpid(child_, nullptr, 0);
-    for (int fd : {ready_[0], ready_[1]}) ::close(fd);
-  }
-  TurnHeldElsewhere(const TurnHeldElsewhere&) = delete;
-  TurnHeldElsewhere& operator=(const TurnHeldElsewhere&) = delete;
-  bool held() const { return held_; }
-
- private:
-  int ready_[2] = {-1, -1};
-  int release_[2] = {-1, -1};
-  pid_t child_ = -1;
-  bool held_ = false;
-};
-
 TEST_F(FilePublicationTest, AWriterWaitsForAnotherOnesTurnAMomentAtMost) {
   write_file(dir_.file("LOG.TXT"), "old");
-  TurnHeldElsewhere turn(dir_.path().string());
+  // Another writer's turn that lasts.
+  testing_support::HeldElsewhere turn(dir_.path().string(), testing_support::Hold::directory_turn);
   ASSERT_TRUE(turn.held());
   for (const Publication how : {Publication::new_name, Publication::replacement}) {
     File file = side_file();
