@@ -409,7 +409,7 @@ TEST(WrittenFiles, APrivateLogStaysPrivateAndKeepsItsOwner) {
       EXPECT_EQ(info.st_gid, kGroup);
     }
   }
-  if (!root) std::cout << "[ skipped  ] the owner's part: giving files to other owners needs root\n";
+  if (!root) std::cout << "[ skipped  ] the owners: giving files to other owners needs root\n";
 }
 
 #ifdef QM_FAULTS

@@ -48,7 +48,8 @@ class HeldElsewhere {
       platform::OpenResult opened;
       bool taken = false;
       if (what == Hold::file) {
-        opened = platform::open_file(path, platform::Access::read_write, platform::Share::exclusive);
+        opened =
+            platform::open_file(path, platform::Access::read_write, platform::Share::exclusive);
         taken = opened.ok();
       } else {
         const int directory = ::open(path.c_str(), O_RDONLY | O_DIRECTORY);

@@ -380,7 +380,9 @@ TEST(WrittenFiles, ASignalAtAnyCallLeavesTheOldFileOrTheWholeNewOne) {
 
 
 std::string lower_case(std::string name) {
-  for (char& letter : name) letter = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
+  for (char& letter : name) {
+    letter = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
+  }
   return name;
 }
 
