@@ -36,6 +36,8 @@ void Console::stop() {
 
 bool Console::full_screen() const { return started() && driver_->full_screen(); }
 
+bool Console::colours() const { return !started() || driver_->colours(); }
+
 bool Console::keyboard_present() const { return started() && driver_->keyboard_present(); }
 
 Key Console::read_key(std::optional<std::chrono::milliseconds> timeout) {

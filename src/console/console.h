@@ -52,6 +52,8 @@ class Console {
   // False for the stream console (and before start): the alert box asks on
   // a line of text there.
   bool full_screen() const;
+  // False where the driver shows no colours (see ConsoleDriver::colours).
+  bool colours() const;
   bool keyboard_present() const;
   // The driver's output failure (see ConsoleDriver), kept after stop; 0
   // without a driver.

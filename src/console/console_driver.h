@@ -60,6 +60,9 @@ class ConsoleDriver {
   virtual ScreenSize size() const = 0;
   // True for a console that shows cells at positions; false for a stream.
   virtual bool full_screen() const = 0;
+  // False where colours are switched off (NO_COLOR): cells show as plain
+  // text or in reverse video (console::without_colour).
+  virtual bool colours() const { return true; }
   // What the console showed at start, for a driver that can read it back;
   // the screen then starts from it. Absent: the screen starts blank.
   virtual std::optional<ShownContents> shown_contents() const { return std::nullopt; }

@@ -129,6 +129,8 @@ std::optional<int> Alert::show_alert(const std::optional<core::Value>& message,
   std::string text = alert_message_text(*message, settings_);
   std::vector<std::string> buttons = alert_choices(choices);
   auto [box, highlight] = alert_colours(colour);
+  // Without colours the highlight shows the other way from the box.
+  if (!console_.colours()) highlight = console::apart_from_without_colour(box);
   auto wait = wait_for(delay);
   console::Screen& screen = console_.screen();
   if (console_.full_screen() && screen.rows() >= kSmallestBox &&

@@ -3,6 +3,7 @@
 #include <signal.h>
 
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -221,6 +222,48 @@ TEST(AlertBoxInTmux, WhatTheBoxCoveredComesBack) {
   expected.resize(25);
   EXPECT_EQ(pane.rows(), expected);
   EXPECT_EQ(testing_support::read_file(dir.file("rc")), "1\n");
+}
+
+// Whether `text` shows in reverse video in a row captured with its
+// escapes: the SGR sequences before it are followed, 7 switching reverse
+// video on, 0 and 27 off.
+bool reversed_at(const std::string& coloured_row, const std::string& text) {
+  const std::size_t end = coloured_row.find(text);
+  bool reversed = false;
+  for (std::size_t at = coloured_row.find("\x1b["); at < end;
+       at = coloured_row.find("\x1b[", at + 1)) {
+    std::istringstream parameters(coloured_row.substr(at + 2, coloured_row.find('m', at) - at - 2));
+    for (std::string part; std::getline(parameters, part, ';');) {
+      if (part == "7") reversed = true;
+      if (part == "0" || part == "27") reversed = false;
+    }
+  }
+  return reversed;
+}
+
+// Without colours the box shows in reverse video and its highlighted
+// choice as plain text, which sets it apart; no cell has a colour.
+TEST(AlertBoxInTmux, WithoutColoursTheBoxIsInReverseVideo) {
+  if (!testing_support::tmux_available()) GTEST_SKIP() << "tmux is missing";
+  TempDir dir;
+  write_control(dir, {"NVERSAO1=1.0"});
+  Pane pane(dir);
+  pane.start("cd " + shell_quoted(dir.path().string()) + " && NO_COLOR=1 " +
+             shell_quoted(QM_BINARY_DIR "/quillmark") + "; echo $? > rc.tmp; mv rc.tmp rc; sleep 60");
+  ASSERT_TRUE(eventually([&] { return shows_box(pane, kNumempBox, 9); }))
+      << ::testing::PrintToString(pane.rows());
+  const std::string screen = pane.capture_coloured();
+  for (const char* colour : {"[41m", "[44m", "[97m", ";41m", ";44m", ";97m"}) {
+    EXPECT_EQ(screen.find(colour), std::string::npos) << colour;
+  }
+  EXPECT_TRUE(reversed_at(pane.coloured_row(10), "Error BASE/1003"));
+  EXPECT_FALSE(reversed_at(pane.coloured_row(13), "Quit"));
+  EXPECT_TRUE(reversed_at(pane.coloured_row(13), "Retry"));
+  pane.send_keys("Right");
+  EXPECT_TRUE(eventually([&] { return !reversed_at(pane.coloured_row(13), "Retry"); }));
+  EXPECT_TRUE(reversed_at(pane.coloured_row(13), "Quit"));
+  pane.send_keys("q");
+  ASSERT_TRUE(eventually([&] { return std::filesystem::exists(dir.file("rc")); }));
 }
 
 // An interactive shell with job control in the pane, its prompt "$ ".

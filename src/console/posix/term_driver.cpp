@@ -3,6 +3,7 @@
 //   CSI "0m"                  the terminal's default colours (colour 0x07)
 //   CSI "0;" fg ";" bg "m"    colours: fg 30-37 or bright 90-97,
 //                             bg 40-47 or bright 100-107
+//   CSI "0;7m"                reverse video, where colours are off
 //   CSI "?25l" / CSI "?25h"   hide / show the cursor
 //   CSI n " q"                cursor shape: 0 the terminal's default
 //                             (normal), 5 blinking bar (insert),
@@ -15,11 +16,13 @@
 //   CSI "H" CSI "2J"          cursor home, clear the terminal: before the
 //                             whole screen is drawn again
 //   BEL (0x07)                the tone
+//   CR LF                     at stop: the prompt's own line
 // Cells never send a control byte: each is shown through its glyph.
 #include "console/term_driver.h"
 
 #include <algorithm>
 
+#include "console/colour.h"
 #include "platform/terminal_charset.h"
 #include "platform/terminal_io.h"
 
@@ -27,6 +30,8 @@ namespace console {
 namespace {
 
 constexpr std::string_view kDefaultColours = "\x1b[0m";
+constexpr std::string_view kReverseVideo = "\x1b[0;7m";
+constexpr std::string_view kNextLine = "\r\n";
 constexpr std::string_view kHideCursor = "\x1b[?25l";
 constexpr std::string_view kShowCursor = "\x1b[?25h";
 constexpr std::string_view kDefaultShape = "\x1b[0 q";
@@ -89,7 +94,8 @@ TermDriver::TermDriver(Options options)
 TermDriver::~TermDriver() { stop(); }
 
 std::string TermDriver::description() const {
-  return std::string("term: full-screen terminal console, 16 colours, ") +
+  return std::string("term: full-screen terminal console, ") +
+         (options_.colours ? "16 colours, " : "no colours (NO_COLOR), ") +
          (utf8_ ? "code page 850 shown in UTF-8" : "code page 850 shown in ASCII");
 }
 
@@ -113,6 +119,7 @@ void TermDriver::stop() {
   std::string out(kDefaultColours);
   out += kDefaultShape;
   out += kShowCursor;
+  out += line_for_the_prompt();
   platform::write_all(options_.out_fd, out);
   signal_restore_.reset();
   started_ = false;
@@ -123,12 +130,36 @@ void TermDriver::show_span(int row, int column, std::span<const Cell> cells) {
   cells = cells.first(std::min(cells.size(), static_cast<std::size_t>(window_.columns - column)));
   frame_ += move_to(row, column);
   for (const Cell& cell : cells) {
-    if (cell.colour != frame_colour_) {
-      frame_ += colour_sequence(cell.colour);
-      frame_colour_ = cell.colour;
+    const std::uint8_t colour = options_.colours ? cell.colour : without_colour(cell.colour);
+    if (colour != frame_colour_) {
+      frame_ += colour_change(colour);
+      frame_colour_ = colour;
     }
     platform::append_shown_byte(frame_, static_cast<std::uint8_t>(cell.character), utf8_);
   }
+}
+
+std::string TermDriver::colour_change(std::uint8_t colour) const {
+  if (!options_.colours && colour == kReverseColour) return std::string(kReverseVideo);
+  return colour_sequence(colour);
+}
+
+std::optional<ShownContents> TermDriver::read_shown() {
+  shown_.reset();
+  return std::nullopt;
+}
+
+// The cursor where the program left it; past a row's start, the prompt
+// takes the next row. A cursor outside the window leaves the prompt below
+// its last row. When bytes went to the terminal past this driver (the
+// lines of an immediate stop), they left the cursor at a line's start.
+std::string TermDriver::line_for_the_prompt() const {
+  if (!shown_) return {};
+  const CursorState cursor{shown_->row, shown_->column, CursorShape::normal};
+  if (!inside(cursor)) return move_to(std::min(size_.rows, window_.rows) - 1, 0) + std::string(kNextLine);
+  std::string out = move_to(cursor.row, cursor.column);
+  if (cursor.column > 0) out += kNextLine;
+  return out;
 }
 
 bool TermDriver::inside(const CursorState& cursor) const {
