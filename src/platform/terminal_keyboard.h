@@ -8,13 +8,16 @@
 // While a key is awaited the process may be stopped and continued, and the
 // window may change size (see JobControl): the terminal is given back and
 // taken again, and the redraw callback is called from the wait, so the
-// screen is drawn again before the wait goes on.
+// screen is drawn again before the wait goes on. The terminal's stop
+// character (Ctrl+Z), which raw mode reads as a byte, stops the process
+// as job control would have, when the terminal had job control before.
 #pragma once
 
 #include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "platform/key_decoder.h"
@@ -38,7 +41,11 @@ class TerminalKeyboard {
   void set_redraw(std::function<void()> redraw) { redraw_ = std::move(redraw); }
 
  private:
-  Key wait_for_key(std::optional<std::chrono::milliseconds> timeout, bool utf8);
+  Key wait_for_key(std::optional<std::chrono::milliseconds> timeout, bool utf8,
+                   std::optional<char> stop_character);
+  // Keeps the bytes read for the keys to come; a stop character among them
+  // stops the process there and is no key.
+  void take_bytes(std::string_view bytes, std::optional<char> stop_character);
 
   int in_fd_;
   int out_fd_;

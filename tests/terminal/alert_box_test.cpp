@@ -356,6 +356,47 @@ TEST(AlertBoxInTmux, GivesTheTerminalBackOnStopAndTakesItAgainOnContinue) {
   EXPECT_EQ(testing_support::read_file(dir.file("rc")), "1\n");
 }
 
+// Ctrl+Z at the alert: raw mode keeps the terminal from sending the stop
+// signal, so the program stops itself as job control would have, and
+// takes the terminal again after "fg". A terminal that had no stop
+// character before gets Ctrl+Z as a key like any other.
+TEST(AlertBoxInTmux, CtrlZStopsTheProgramWhereTheTerminalHadJobControl) {
+  if (!testing_support::tmux_available()) GTEST_SKIP() << "tmux is missing";
+  TempDir dir;
+  write_control(dir, {"NVERSAO1=1.0"});
+  Pane pane(dir);
+  start_shell(pane, dir);
+
+  type_line(pane, "stty susp undef");
+  run_report_from_shell(pane, dir);
+  ASSERT_TRUE(eventually([&] { return shows_box(pane, kNumempBox, 9); }))
+      << ::testing::PrintToString(pane.rows());
+  pane.send_keys("C-z");
+  pane.send_keys("Right");
+  // The key after Ctrl+Z was read: the program did not stop.
+  EXPECT_TRUE(eventually([&] { return highlighted(pane) == "Retry"; }));
+  EXPECT_EQ(pane.capture().find("Stopped"), std::string::npos);
+  pane.send_keys("q");
+  std::filesystem::remove(dir.file("pid"));
+
+  type_line(pane, "clear; stty susp ^Z");
+  run_report_from_shell(pane, dir);
+  ASSERT_TRUE(eventually([&] { return shows_box(pane, kNumempBox, 9); }))
+      << ::testing::PrintToString(pane.rows());
+  pane.send_keys("C-z");
+  ASSERT_TRUE(eventually([&] { return pane.capture().find("Stopped") != std::string::npos; }))
+      << pane.capture();
+  // Given back as for the signal: the shell has the cursor, no mouse reports.
+  EXPECT_EQ(pane.show("#{cursor_flag} #{mouse_standard_flag} #{mouse_sgr_flag}"), "1 0 0\n");
+  type_line(pane, "fg; echo $? > rc.tmp; mv rc.tmp rc");
+  EXPECT_TRUE(eventually([&] { return pane.rows() == blank_but_the_box(); }))
+      << ::testing::PrintToString(pane.rows());
+  EXPECT_TRUE(eventually([&] { return terminal_modes(pane).find(" -icanon") != std::string::npos; }));
+  pane.send_keys("q");
+  ASSERT_TRUE(eventually([&] { return std::filesystem::exists(dir.file("rc")); }));
+  EXPECT_EQ(testing_support::read_file(dir.file("rc")), "1\n");
+}
+
 TEST(AlertBoxInTmux, DrawsTheScreenAgainAtTheNewSizeWhenTheWindowChanges) {
   if (!testing_support::tmux_available()) GTEST_SKIP() << "tmux is missing";
   TempDir dir;
