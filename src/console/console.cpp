@@ -40,6 +40,16 @@ bool Console::colours() const { return !started() || driver_->colours(); }
 
 bool Console::keyboard_present() const { return started() && driver_->keyboard_present(); }
 
+void Console::ask(std::string_view bytes) {
+  if (asks_apart()) {
+    driver_->ask_apart(bytes);
+  } else {
+    output_.console_output(bytes);
+  }
+}
+
+bool Console::asks_apart() const { return started() && driver_->asks_apart(); }
+
 Key Console::read_key(std::optional<std::chrono::milliseconds> timeout) {
   if (!started()) return Key{};
   return driver_->read_key(timeout);

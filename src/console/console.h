@@ -55,6 +55,10 @@ class Console {
   // False where the driver shows no colours (see ConsoleDriver::colours).
   bool colours() const;
   bool keyboard_present() const;
+  // Writes bytes of the line-mode question: with the console's output, or
+  // apart, where the driver asks it (see ConsoleDriver::asks_apart).
+  void ask(std::string_view bytes);
+  bool asks_apart() const;
   // The driver's output failure (see ConsoleDriver), kept after stop; 0
   // without a driver.
   std::uint16_t output_failure() const { return driver_ ? driver_->output_failure() : 0; }

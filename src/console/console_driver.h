@@ -85,6 +85,12 @@ class ConsoleDriver {
   virtual void bell() = 0;
 
   virtual bool keyboard_present() const = 0;
+  // True when the line-mode question is asked apart from the console's
+  // output, at the terminal its keys come from, because the output goes
+  // elsewhere (a file): the output then never holds the question.
+  virtual bool asks_apart() const { return false; }
+  // Bytes of such a question, written where it is asked.
+  virtual void ask_apart(std::string_view bytes) { (void)bytes; }
   // One key, waiting at most `timeout` (no limit when absent); code none
   // when the time ran out or there is no keyboard.
   virtual Key read_key(std::optional<std::chrono::milliseconds> timeout) = 0;

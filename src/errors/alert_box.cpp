@@ -189,6 +189,25 @@ void draw_box(console::Screen& screen, const AlertLayout& box, std::uint8_t box_
   }
 }
 
+// The question on a line: the message, each line feed a line end, then
+// the choices in brackets.
+std::string question_line(const std::string& message, const std::vector<std::string>& choices) {
+  std::string line;
+  for (char c : message) {
+    if (c == '\n') {
+      line += "\r\n";
+    } else {
+      line += c;
+    }
+  }
+  line += " (";
+  for (std::size_t i = 0; i < choices.size(); ++i) {
+    if (i > 0) line += ", ";
+    line += choices[i];
+  }
+  return line + ") ";
+}
+
 // The button row with `current` highlighted, shown at once (batching
 // ended for the wait on the key).
 void draw_buttons(console::Screen& screen, const AlertLayout& box,
@@ -226,22 +245,16 @@ std::optional<int> Alert::ask_in_box(const std::string& message,
 
 int Alert::ask_on_a_line(const std::string& message, const std::vector<std::string>& choices,
                          std::optional<std::chrono::milliseconds> wait) {
-  console::ConsoleOutput& out = console_.output();
-  std::string line;
-  for (char c : message) {
-    if (c == '\n') {
-      line += "\r\n";
-    } else {
-      line += c;
-    }
-  }
-  line += " (";
-  for (std::size_t i = 0; i < choices.size(); ++i) {
-    if (i > 0) line += ", ";
-    line += choices[i];
-  }
-  line += ") ";
-  out.console_output(line);
+  console_.ask(question_line(message, choices));
+  const int chosen = answer_on_a_line(choices, wait);
+  // Asked apart from the output, the question's line ends where it was
+  // asked; the output goes on where it stood.
+  if (console_.asks_apart()) console_.ask("\r\n");
+  return chosen;
+}
+
+int Alert::answer_on_a_line(const std::vector<std::string>& choices,
+                            std::optional<std::chrono::milliseconds> wait) {
   while (true) {
     Key key = console_.read_key(wait);
     if (key.code == KeyCode::none) return 1;
@@ -249,10 +262,9 @@ int Alert::ask_on_a_line(const std::string& message, const std::vector<std::stri
     auto code = key.character_code();
     if (!code) continue;
     if (auto k = choice_by_letter(choices, *code)) {
-      out.console_output(std::string(1, static_cast<char>(*code)));
+      console_.ask(std::string(1, static_cast<char>(*code)));
       return *k;
     }
   }
 }
-
 }  // namespace errors

@@ -38,6 +38,9 @@ class Alert {
                                 std::optional<std::chrono::milliseconds> wait);
   int ask_on_a_line(const std::string& message, const std::vector<std::string>& choices,
                     std::optional<std::chrono::milliseconds> wait);
+  // Reads keys until one answers the question on a line, and shows it.
+  int answer_on_a_line(const std::vector<std::string>& choices,
+                       std::optional<std::chrono::milliseconds> wait);
 
   console::Console& console_;
   const core::Settings& settings_;

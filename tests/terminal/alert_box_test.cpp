@@ -423,6 +423,44 @@ TEST(AlertBoxInTmux, DrawsTheScreenAgainAtTheNewSizeWhenTheWindowChanges) {
   ASSERT_TRUE(eventually([&] { return std::filesystem::exists(dir.file("rc")); }));
 }
 
+// Standard output into a file at a terminal: the question on a line is
+// asked at the terminal, and answered there; the file gets the report's
+// lines without it. Without a controlling terminal (setsid) nobody can be
+// asked, and nothing waits: the first choice is taken at once, as without
+// a keyboard, and the question stays in the output.
+TEST(AlertBoxInTmux, TheQuestionGoesToTheTerminalWhenTheOutputGoesElsewhere) {
+  if (!testing_support::tmux_available()) GTEST_SKIP() << "tmux is missing";
+  const std::string message = "Error BASE/1003  Variable does not exist: NUMEMP Arguments: ()";
+  const std::string lines = "\n" + message + "\n\nError at ...: MAIN(16) in Module: quillmark\n";
+  TempDir dir;
+  write_control(dir, {"NVERSAO1=1.0"});
+  Pane pane(dir);
+  pane.start("cd " + shell_quoted(dir.path().string()) + " && " +
+             shell_quoted(QM_BINARY_DIR "/quillmark") +
+             " > report.txt; echo $? > rc.tmp; mv rc.tmp rc; sleep 60");
+  ASSERT_TRUE(eventually([&] { return pane.rows()[0] == message + " (Quit, Retry)"; }))
+      << ::testing::PrintToString(pane.rows());
+  EXPECT_FALSE(std::filesystem::exists(dir.file("rc")));
+  pane.send_keys("q");
+  ASSERT_TRUE(eventually([&] { return std::filesystem::exists(dir.file("rc")); }));
+  EXPECT_EQ(testing_support::read_file(dir.file("rc")), "1\n");
+  EXPECT_EQ(pane.rows()[0], message + " (Quit, Retry) q");
+  EXPECT_EQ(pane.show("#{cursor_y} #{cursor_x}"), "1 0\n");
+  EXPECT_EQ(testing_support::read_file(dir.file("report.txt")), lines);
+
+  TempDir alone;
+  write_control(alone, {"NVERSAO1=1.0"});
+  Pane detached(alone);
+  detached.start("cd " + shell_quoted(alone.path().string()) + " && setsid -w " +
+                 shell_quoted(QM_BINARY_DIR "/quillmark") +
+                 " > report.txt; echo $? > rc.tmp; mv rc.tmp rc; sleep 60");
+  ASSERT_TRUE(eventually([&] { return std::filesystem::exists(alone.file("rc")); }))
+      << ::testing::PrintToString(detached.rows());
+  EXPECT_EQ(testing_support::read_file(alone.file("rc")), "1\n");
+  EXPECT_EQ(testing_support::read_file(alone.file("report.txt")),
+            message + " (Quit, Retry) " + lines);
+}
+
 // The alert on a line of text reads its keys in raw mode as well: the stop
 // gives the line mode back, and the continue takes raw mode again.
 TEST(AlertBoxInTmux, TheAlertOnALineTakesItsKeysAgainAfterAStop) {
