@@ -20,6 +20,8 @@ std::optional<std::string> Console::start(std::unique_ptr<ConsoleDriver> driver)
   output_.reset_printer_position();
   screen_.start(*driver_, settings_.text(core::setting::color));
   driver_->set_redraw([this] {
+    const ScreenSize size = driver_->size();
+    screen_.resize(size.rows, size.columns);
     screen_.forget_shown();
     screen_.flush();
   });

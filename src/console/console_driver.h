@@ -56,7 +56,8 @@ class ConsoleDriver {
   // Safe to call more than once.
   virtual void stop() = 0;
 
-  // The screen's size; valid after start.
+  // The screen's size; valid after start. A driver whose window changes
+  // size tells the new one from the redraw on (see set_redraw).
   virtual ScreenSize size() const = 0;
   // True for a console that shows cells at positions; false for a stream.
   virtual bool full_screen() const = 0;
@@ -92,11 +93,13 @@ class ConsoleDriver {
   // Bytes of such a question, written where it is asked.
   virtual void ask_apart(std::string_view bytes) { (void)bytes; }
   // One key, waiting at most `timeout` (no limit when absent); code none
-  // when the time ran out or there is no keyboard.
+  // when the time ran out or there is no keyboard; code resized when the
+  // window changed size meanwhile (the screen was drawn again at it).
   virtual Key read_key(std::optional<std::chrono::milliseconds> timeout) = 0;
-  // What draws every cell and the cursor again, for a driver whose console
-  // loses what it shows (given back for a stop, or a window that changed
-  // size); the driver calls it only while it waits for a key. None: nothing.
+  // What sizes the screen to size() and draws every cell and the cursor
+  // again, for a driver whose console loses what it shows (given back for
+  // a stop, or a window that changed size); the driver calls it only while
+  // it waits for a key. None: nothing.
   virtual void set_redraw(std::function<void()> redraw) { (void)redraw; }
 };
 

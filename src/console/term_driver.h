@@ -12,8 +12,10 @@
 // show as plain text or in reverse video.
 // While a key is awaited, a stop gives them back as well and the continue
 // takes the terminal again; then, and when the window changes size, the
-// terminal is cleared and the whole screen drawn again, cut at the
-// window's edges (the screen keeps the size it started with).
+// terminal is cleared and the whole screen drawn again, at the window's
+// new size: the screen takes that size, as if the program had started at
+// it, and the key read answers `resized` so that an alert is laid out
+// again for it.
 #pragma once
 
 #include <cstdint>
@@ -79,13 +81,12 @@ class TermDriver : public ConsoleDriver {
   std::string line_for_the_prompt() const;
   std::string cursor_sequences(const CursorState& cursor, bool drew);
   // The terminal's contents are lost: all of it drawn again, at the
-  // window's present size.
-  void draw_again();
+  // window's present size; true when that size is new.
+  bool draw_again();
 
   Options options_;
   bool utf8_;
-  ScreenSize size_;
-  ScreenSize window_;  // the terminal's own size now: what is drawn is cut to it
+  ScreenSize size_;  // the window's size when a key was last awaited
   bool started_ = false;
   std::string frame_;                   // spans drawn since the last refresh
   std::uint8_t frame_colour_;           // the colour frame_'s sequences leave set

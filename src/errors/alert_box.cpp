@@ -131,13 +131,20 @@ std::optional<int> Alert::show_alert(const std::optional<core::Value>& message,
   auto [box, highlight] = alert_colours(colour);
   // Without colours the highlight shows the other way from the box.
   if (!console_.colours()) highlight = console::apart_from_without_colour(box);
+  const Question question{text, buttons, box, highlight};
   auto wait = wait_for(delay);
-  console::Screen& screen = console_.screen();
-  if (console_.full_screen() && screen.rows() >= kSmallestBox &&
-      screen.columns() >= kSmallestBox) {
-    return ask_in_box(text, buttons, box, highlight, wait);
+  // A window that changes size while the alert waits gets it laid out
+  // again, as if asked at that size, the highlight where it was.
+  int current = 1;
+  for (;;) {
+    if (!box_fits()) {
+      if (auto chosen = ask_on_a_line(question, wait)) return chosen;
+      continue;
+    }
+    const Asked asked = ask_in_box(question, current, wait);
+    if (asked.chosen) return asked.chosen;
+    current = asked.current;
   }
-  return ask_on_a_line(text, buttons, wait);
 }
 
 namespace {
@@ -226,39 +233,49 @@ void draw_buttons(console::Screen& screen, const AlertLayout& box,
 
 }  // namespace
 
-std::optional<int> Alert::ask_in_box(const std::string& message,
-                                     const std::vector<std::string>& choices,
-                                     std::uint8_t box_colour, std::uint8_t choice_colour,
-                                     std::optional<std::chrono::milliseconds> wait) {
-  console::Screen& screen = console_.screen();
-  AlertLayout box = layout_alert(message, choices, screen.rows(), screen.columns());
-  BoxRestore restore(screen, box);
-  draw_box(screen, box, box_colour);
-  AlertStep step;
-  while (!step.chosen) {
-    draw_buttons(screen, box, choices, step.current, box_colour, choice_colour);
-    step = alert_step(step.current, console_.read_key(wait), box, choices);
-    if (step.ends_wait) wait.reset();
-  }
-  return step.chosen;
+bool Alert::box_fits() const {
+  const console::Screen& screen = console_.screen();
+  return console_.full_screen() && screen.rows() >= kSmallestBox &&
+         screen.columns() >= kSmallestBox;
 }
 
-int Alert::ask_on_a_line(const std::string& message, const std::vector<std::string>& choices,
-                         std::optional<std::chrono::milliseconds> wait) {
-  console_.ask(question_line(message, choices));
-  const int chosen = answer_on_a_line(choices, wait);
+Alert::Asked Alert::ask_in_box(const Question& question, int current,
+                               std::optional<std::chrono::milliseconds>& wait) {
+  console::Screen& screen = console_.screen();
+  AlertLayout box = layout_alert(question.message, question.choices, screen.rows(), screen.columns());
+  BoxRestore restore(screen, box);
+  draw_box(screen, box, question.box_colour);
+  AlertStep step{current, std::nullopt, false};
+  while (!step.chosen) {
+    draw_buttons(screen, box, question.choices, step.current, question.box_colour,
+                 question.choice_colour);
+    const Key key = console_.read_key(wait);
+    if (key.code == KeyCode::resized) return {std::nullopt, step.current};
+    step = alert_step(step.current, key, box, question.choices);
+    if (step.ends_wait) wait.reset();
+  }
+  return {step.chosen, step.current};
+}
+
+std::optional<int> Alert::ask_on_a_line(const Question& question,
+                                        std::optional<std::chrono::milliseconds> wait) {
+  console_.ask(question_line(question.message, question.choices));
+  const std::optional<int> chosen = answer_on_a_line(question.choices, wait);
   // Asked apart from the output, the question's line ends where it was
   // asked; the output goes on where it stood.
   if (console_.asks_apart()) console_.ask("\r\n");
   return chosen;
 }
 
-int Alert::answer_on_a_line(const std::vector<std::string>& choices,
-                            std::optional<std::chrono::milliseconds> wait) {
+std::optional<int> Alert::answer_on_a_line(const std::vector<std::string>& choices,
+                                           std::optional<std::chrono::milliseconds> wait) {
   while (true) {
     Key key = console_.read_key(wait);
     if (key.code == KeyCode::none) return 1;
     if (key.code == KeyCode::escape) return 0;
+    // As in the box, whose highlight is on the first choice here.
+    if (key.code == KeyCode::enter || key.code == KeyCode::space) return 1;
+    if (key.code == KeyCode::resized && box_fits()) return std::nullopt;
     auto code = key.character_code();
     if (!code) continue;
     if (auto k = choice_by_letter(choices, *code)) {

@@ -122,7 +122,10 @@ Value handle(HandlerServices& s, core::RuntimeError& error) {
   if (error.oscode != 0) os_text = "(DOS Error " + std::to_string(error.oscode) + ")";
   message += " Arguments: (" + arguments_text(error) + ")";
 
-  if (screen.max_col() > 0) {
+  // Any console asks with the error's own choices: a window of one column
+  // too, where the alert asks on a line. Only without one is the routine
+  // named in the alert, which then ends the program whatever the answer.
+  if (s.console.started()) {
     std::string shown = error.oscode == 0 ? message : message + ";" + os_text;
     auto choice = ask_user(s, shown, error);
     if (choice == "Retry") return Value::logical(true);

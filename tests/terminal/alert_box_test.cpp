@@ -195,6 +195,16 @@ TEST(AlertBoxInTmux, WhatTheBoxCoveredComesBack) {
   ASSERT_TRUE(eventually([&] { return pane.rows()[9].find(kTopLeft) != std::string::npos; }))
       << ::testing::PrintToString(pane.rows());
   EXPECT_NE(pane.rows()[10].find(kVertical), std::string::npos);
+  // A window that shrinks and grows back loses none of the report.
+  pane.resize(20, 6);
+  ASSERT_TRUE(eventually([&] {
+    return pane.rows()[0] == "  " + kTopLeft + times("\xE2\x94\x80", 14) + kTopRight;
+  })) << ::testing::PrintToString(pane.rows());
+  pane.resize(80, 25);
+  ASSERT_TRUE(eventually([&] {
+    return pane.rows()[9].find(kTopLeft) != std::string::npos &&
+           pane.rows()[1] == "Numero de Empresas:5";
+  })) << ::testing::PrintToString(pane.rows());
   pane.send_keys("q");
   ASSERT_TRUE(eventually([&] { return std::filesystem::exists(dir.file("rc")); }));
 
@@ -304,13 +314,6 @@ std::string terminal_modes(Pane& pane) {
   return testing_support::command_output("stty -a -F " + shell_quoted(tty));
 }
 
-// The pane's screen cleared behind the program's back, as a terminal that
-// lost its contents would be.
-void clear_behind_the_program(Pane& pane) {
-  std::string tty = lines_of(pane.show("#{pane_tty}")).at(0);
-  testing_support::command_output("printf '\\033[H\\033[2J' > " + shell_quoted(tty));
-}
-
 std::vector<std::string> blank_but_the_box() {
   std::vector<std::string> rows(25);
   for (std::size_t i = 0; i < kNumempBox.size(); ++i) rows[9 + i] = kNumempBox[i];
@@ -397,30 +400,65 @@ TEST(AlertBoxInTmux, CtrlZStopsTheProgramWhereTheTerminalHadJobControl) {
   EXPECT_EQ(testing_support::read_file(dir.file("rc")), "1\n");
 }
 
-TEST(AlertBoxInTmux, DrawsTheScreenAgainAtTheNewSizeWhenTheWindowChanges) {
+// The window shrinks to 20 x 6 while the alert waits: the box is laid out
+// for that window, as if the program had started in it, and its keys
+// answer it there; back at 80 x 25 the box is whole again, the highlight
+// where it was.
+TEST(AlertBoxInTmux, LaysTheAlertOutAgainWhenTheWindowChangesSize) {
   if (!testing_support::tmux_available()) GTEST_SKIP() << "tmux is missing";
   TempDir dir;
   Pane pane(dir);
   ASSERT_NO_FATAL_FAILURE(show_numemp_box(pane, dir));
 
-  // Narrower: what fits is drawn, cut at the window's edge, nothing wraps.
-  clear_behind_the_program(pane);
-  pane.resize(50, 25);
-  std::vector<std::string> narrow(25);
-  narrow[9] = std::string(14, ' ') + kTopLeft + times("\xE2\x94\x80", 35);
-  narrow[10] = std::string(14, ' ') + kVertical + " Error BASE/1003  Variable does not";
-  ASSERT_TRUE(eventually([&] {
-    std::vector<std::string> rows = pane.rows();
-    return rows[9] == narrow[9] && rows[10] == narrow[10] && rows[0].empty() && rows[24].empty();
-  })) << ::testing::PrintToString(pane.rows());
+  pane.resize(20, 6);
+  const std::string side = times("\xE2\x94\x80", 18);
+  const std::vector<std::string> small_box = {
+      kTopLeft + side + kTopRight,
+      kVertical + "       Error      " + kVertical,
+      kVertical + "    BASE/1003     " + kVertical,
+      kVertical + std::string(18, ' ') + kVertical,
+      kVertical + "   Quit    Retry  " + kVertical,
+      kBottomLeft + side + kBottomRight,
+  };
+  ASSERT_TRUE(eventually([&] { return lines_of(pane.capture()) == small_box; }))
+      << ::testing::PrintToString(lines_of(pane.capture()));
+  pane.send_keys("Right");
+  EXPECT_TRUE(eventually([&] { return pane.coloured_row(4).find("44m Retry ") != std::string::npos; }))
+      << pane.coloured_row(4);
 
-  // Wide again: the whole box is back.
-  clear_behind_the_program(pane);
   pane.resize(80, 25);
   EXPECT_TRUE(eventually([&] { return pane.rows() == blank_but_the_box(); }))
       << ::testing::PrintToString(pane.rows());
+  EXPECT_EQ(highlighted(pane), "Retry");
   pane.send_keys("q");
   ASSERT_TRUE(eventually([&] { return std::filesystem::exists(dir.file("rc")); }));
+  EXPECT_EQ(testing_support::read_file(dir.file("rc")), "1\n");
+}
+
+// In a window of one column the alert asks on a line, and the keys that
+// answer the box answer it there too: q, Enter and Space take Quit.
+TEST(AlertBoxInTmux, TheUsualKeysAnswerTheAlertInAWindowOfOneColumn) {
+  if (!testing_support::tmux_available()) GTEST_SKIP() << "tmux is missing";
+  for (const char* answer : {"q", "Enter", "Space"}) {
+    SCOPED_TRACE(answer);
+    TempDir dir;
+    write_control(dir, {"NVERSAO1=1.0"});
+    Pane pane(dir);
+    // The program starts once the window is one column wide.
+    pane.start("cd " + shell_quoted(dir.path().string()) +
+               " && while [ ! -e go ]; do sleep 0.05; done; " +
+               shell_quoted(QM_BINARY_DIR "/quillmark") +
+               "; echo $? > rc.tmp; mv rc.tmp rc; sleep 60");
+    pane.resize(1, 25);
+    testing_support::write_file(dir.file("go"), "");
+    ASSERT_TRUE(eventually([&] { return terminal_modes(pane).find(" -icanon") != std::string::npos; }))
+        << pane.capture();
+    pane.send_keys(answer);
+    ASSERT_TRUE(eventually([&] { return std::filesystem::exists(dir.file("rc")); }))
+        << pane.capture();
+    EXPECT_EQ(testing_support::read_file(dir.file("rc")), "1\n");
+    EXPECT_TRUE(std::filesystem::exists(dir.file("error.log")));
+  }
 }
 
 // Standard output into a file at a terminal: the question on a line is

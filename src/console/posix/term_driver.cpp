@@ -88,7 +88,7 @@ TermDriver::TermDriver(Options options)
       utf8_(options.utf8 ? *options.utf8 : platform::locale_is_utf8()),
       frame_colour_(kClearColour),
       keyboard_(options.in_fd, options.out_fd) {
-  keyboard_.set_redraw([this] { draw_again(); });
+  keyboard_.set_redraw([this] { return draw_again(); });
 }
 
 TermDriver::~TermDriver() { stop(); }
@@ -102,7 +102,6 @@ std::string TermDriver::description() const {
 std::optional<std::string> TermDriver::start() {
   platform::TerminalSize size = platform::terminal_size(options_.out_fd);
   size_ = ScreenSize{size.rows, size.columns};
-  window_ = size_;
   if (options_.restore_on_signals) {
     signal_restore_ =
         std::make_unique<platform::SignalRestore>(options_.out_fd, std::string(kSignalReset));
@@ -126,8 +125,8 @@ void TermDriver::stop() {
 }
 
 void TermDriver::show_span(int row, int column, std::span<const Cell> cells) {
-  if (row >= window_.rows || column >= window_.columns) return;
-  cells = cells.first(std::min(cells.size(), static_cast<std::size_t>(window_.columns - column)));
+  if (row >= size_.rows || column >= size_.columns) return;
+  cells = cells.first(std::min(cells.size(), static_cast<std::size_t>(size_.columns - column)));
   frame_ += move_to(row, column);
   for (const Cell& cell : cells) {
     const std::uint8_t colour = options_.colours ? cell.colour : without_colour(cell.colour);
@@ -156,26 +155,28 @@ std::optional<ShownContents> TermDriver::read_shown() {
 std::string TermDriver::line_for_the_prompt() const {
   if (!shown_) return {};
   const CursorState cursor{shown_->row, shown_->column, CursorShape::normal};
-  if (!inside(cursor)) return move_to(std::min(size_.rows, window_.rows) - 1, 0) + std::string(kNextLine);
+  if (!inside(cursor)) return move_to(size_.rows - 1, 0) + std::string(kNextLine);
   std::string out = move_to(cursor.row, cursor.column);
   if (cursor.column > 0) out += kNextLine;
   return out;
 }
 
 bool TermDriver::inside(const CursorState& cursor) const {
-  return cursor.row >= 0 && cursor.row < std::min(size_.rows, window_.rows) &&
-         cursor.column >= 0 && cursor.column < std::min(size_.columns, window_.columns);
+  return cursor.row >= 0 && cursor.row < size_.rows && cursor.column >= 0 &&
+         cursor.column < size_.columns;
 }
 
-void TermDriver::draw_again() {
-  if (!started_ || !redraw_) return;
-  platform::TerminalSize size = platform::terminal_size(options_.out_fd);
-  window_ = ScreenSize{size.rows, size.columns};
+bool TermDriver::draw_again() {
+  if (!started_ || !redraw_) return false;
+  const platform::TerminalSize size = platform::terminal_size(options_.out_fd);
+  const bool resized = size.rows != size_.rows || size.columns != size_.columns;
+  size_ = ScreenSize{size.rows, size.columns};
   frame_.clear();
   frame_colour_ = kClearColour;
   shown_.reset();
   platform::write_all(options_.out_fd, kClearAll);
   redraw_();
+  return resized;
 }
 
 std::string TermDriver::cursor_sequences(const CursorState& cursor, bool drew) {
@@ -219,8 +220,10 @@ void TermDriver::bell() { platform::write_all(options_.out_fd, kBell); }
 
 Key TermDriver::read_key(std::optional<std::chrono::milliseconds> timeout) {
   // A window that changed size while no key was awaited: no signal told.
-  platform::TerminalSize size = platform::terminal_size(options_.out_fd);
-  if (size.rows != window_.rows || size.columns != window_.columns) draw_again();
+  const platform::TerminalSize size = platform::terminal_size(options_.out_fd);
+  if ((size.rows != size_.rows || size.columns != size_.columns) && draw_again()) {
+    return Key{KeyCode::resized};
+  }
   return keyboard_.read_key(timeout, true, utf8_);
 }
 

@@ -73,7 +73,7 @@ Key TerminalKeyboard::wait_for_key(std::optional<milliseconds> timeout, bool utf
                                    std::optional<char> stop_character) {
   const Clock::time_point start = Clock::now();
   for (;;) {
-    if (JobControl::take_redraw() && redraw_) redraw_();
+    if (JobControl::take_redraw() && redraw_ && redraw_()) return Key{KeyCode::resized};
     std::optional<milliseconds> wait;
     if (!pending_.empty()) {
       DecodedKey decoded = decode_key(pending_, since(pending_since_), utf8);
