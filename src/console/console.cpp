@@ -33,6 +33,7 @@ void Console::stop() {
   driver_->set_redraw({});
   screen_.stop();
   driver_->stop();
+  write_lines_after_stop();
   platform::set_standard_streams_text();
 }
 
@@ -71,6 +72,17 @@ void Console::write_direct(int fd, std::string_view bytes) {
   after_direct_write();
 }
 
+void Console::write_after_stop(int fd, std::string line) {
+  after_stop_.emplace_back(fd, std::move(line));
+  if (!started()) write_lines_after_stop();
+}
+
+// A stream that is closed loses its line.
+void Console::write_lines_after_stop() {
+  for (const auto& [fd, line] : after_stop_) platform::write_all(fd, line);
+  after_stop_.clear();
+}
+
 void Console::before_direct_write() { screen_.flush(); }
 
 void Console::after_direct_write() {
@@ -88,6 +100,7 @@ void Console::release() {
   driver_->set_redraw({});
   screen_.detach();
   driver_->stop();
+  write_lines_after_stop();
 }
 
 void Console::register_stop_hooks(core::Unrecoverable& unrecoverable) {

@@ -17,6 +17,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "console/console_driver.h"
 #include "console/console_output.h"
@@ -71,6 +73,11 @@ class Console {
   // Writes the bytes straight to the stream `fd`, between the two steps
   // below, so that the screen stays what the console shows.
   void write_direct(int fd, std::string_view bytes);
+  // A line for the stream `fd` (standard error) that waits until the
+  // console is given back (stop, release), so that it comes after what the
+  // console shows, on a line of its own, and no drawing goes over it.
+  // Without a console it is written at once.
+  void write_after_stop(int fd, std::string line);
 
   // Before a direct write to standard output or error: the screen is shown.
   void before_direct_write();
@@ -88,6 +95,9 @@ class Console {
   Screen screen_;
   ConsoleOutput output_;
   std::unique_ptr<ConsoleDriver> driver_;
+  std::vector<std::pair<int, std::string>> after_stop_;
+
+  void write_lines_after_stop();
 };
 
 }  // namespace console

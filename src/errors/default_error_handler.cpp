@@ -103,7 +103,7 @@ Value final_report(HandlerServices& s, const core::RuntimeError& error, std::str
   const LogOutcome logged = write_error_log(error, s.log_sources, s.core);
   // The log on disk still holds an earlier entry: the user must not take
   // it for this one.
-  if (!logged.written) s.console.write_direct(kStandardError, log_failure_line(logged));
+  if (!logged.written) s.console.write_after_stop(kStandardError, log_failure_line(logged));
   s.core.error_level.set(1);
   out.print_line();
   s.core.call_stack.request_quit();

@@ -358,13 +358,18 @@ TEST(WrittenFiles, ALogThatCannotBeWrittenIsToldOnStandardError) {
 }
 
 TEST(WrittenFiles, ALogThatCannotTakeItsNameIsToldInTheSystemsWords) {
-  // A directory holds the log's name: the new log cannot replace it.
+  // A directory holds the log's name: the new log cannot replace it. The
+  // line comes after the report's own lines, on a line of its own.
   TempDir dir;
   write_erring_installation(dir);
   std::filesystem::create_directory(dir.file("error.log"));
-  testing_support::ProcessRun run = run_report(dir);
+  testing_support::ProcessRun run =
+      run_within_limit("/bin/sh", {"-c", "exec " + kProgram + " //GT:std 2>&1"}, dir);
   EXPECT_EQ(run.exit_code, 1);
-  EXPECT_EQ(run.err, "quillmark: error.log could not be written: permission denied (DOS Error 5)\n");
+  EXPECT_TRUE(run.out.ends_with(
+      "\nError at ...: MAIN(16) in Module: quillmark\n"
+      "quillmark: error.log could not be written: permission denied (DOS Error 5)\n"))
+      << run.out;
   EXPECT_TRUE(std::filesystem::is_directory(dir.file("error.log")));
 }
 

@@ -178,6 +178,25 @@ TEST(AlertBoxInTmux, MissingNumempBoxKeysAndQuit) {
   EXPECT_EQ(log.find("\xDA"), std::string::npos);  // no trace of the box
 }
 
+// A log that cannot be written is told on standard error once the screen
+// is given back: below the error lines, where the screen does not draw
+// over it.
+TEST(AlertBoxInTmux, ALogThatCannotBeWrittenIsToldBelowTheScreen) {
+  if (!testing_support::tmux_available()) GTEST_SKIP() << "tmux is missing";
+  TempDir dir;
+  std::filesystem::create_directory(dir.file("error.log"));
+  Pane pane(dir);
+  ASSERT_NO_FATAL_FAILURE(show_numemp_box(pane, dir));
+  pane.send_keys("q");
+  ASSERT_TRUE(eventually([&] { return std::filesystem::exists(dir.file("rc")); }));
+  std::vector<std::string> expected(25);
+  expected[1] = "Error BASE/1003  Variable does not exist: NUMEMP Arguments: ()";
+  expected[3] = "Error at ...: MAIN(16) in Module: quillmark";
+  expected[4] = "quillmark: error.log could not be written: permission denied (DOS Error 5)";
+  EXPECT_EQ(pane.rows(), expected);
+  EXPECT_EQ(testing_support::read_file(dir.file("rc")), "1\n");
+}
+
 TEST(AlertBoxInTmux, WhatTheBoxCoveredComesBack) {
   if (!testing_support::tmux_available()) GTEST_SKIP() << "tmux is missing";
   TempDir dir;
