@@ -60,8 +60,9 @@ bool terminal_type_takes_sequences(const char* term) {
 
 std::unique_ptr<ConsoleDriver> make_driver_for(const std::optional<std::string>& gt_switch) {
   constexpr int kStandardOutput = 1;
-  return make_driver(choose_driver(gt_switch, platform::is_terminal(kStandardOutput) &&
-                                                  terminal_type_takes_sequences(std::getenv("TERM"))),
+  const bool takes_sequences = platform::is_terminal(kStandardOutput) &&
+                               terminal_type_takes_sequences(std::getenv("TERM"));
+  return make_driver(choose_driver(gt_switch, takes_sequences),
                      !colours_switched_off(std::getenv("NO_COLOR")));
 }
 

@@ -129,8 +129,9 @@ void Screen::keep_at_least(int rows, int columns) {
   if (rows <= kept_rows_ && columns <= kept_columns_) return;
   const int new_rows = std::max(rows, kept_rows_);
   const int new_columns = std::max(columns, kept_columns_);
-  std::vector<Cell> cells(static_cast<std::size_t>(new_rows) * static_cast<std::size_t>(new_columns),
-                          Cell{kClearCharacter, standard_colour(), 0});
+  std::vector<Cell> cells(
+      static_cast<std::size_t>(new_rows) * static_cast<std::size_t>(new_columns),
+      Cell{kClearCharacter, standard_colour(), 0});
   for (int row = 0; row < kept_rows_; ++row) {
     auto from = cells_.begin() + static_cast<std::ptrdiff_t>(row) * kept_columns_;
     std::copy(from, from + kept_columns_,

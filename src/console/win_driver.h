@@ -14,8 +14,9 @@
 //
 // The spans of a flush are copied into the driver's own cells and written
 // with one call per refresh. Without colours (NO_COLOR) a cell is the
-// console's plain grey on black or, what a colour set apart, black on grey. At exit the buffer and the window get back
-// their sizes; what was printed stays, the cursor where the program left it.
+// console's plain grey on black or, what a colour set apart, black on
+// grey. At exit the buffer and the window get back their sizes; what was
+// printed stays, the cursor where the program left it.
 #pragma once
 
 #include <memory>

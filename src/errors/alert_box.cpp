@@ -242,7 +242,8 @@ bool Alert::box_fits() const {
 Alert::Asked Alert::ask_in_box(const Question& question, int current,
                                std::optional<std::chrono::milliseconds>& wait) {
   console::Screen& screen = console_.screen();
-  AlertLayout box = layout_alert(question.message, question.choices, screen.rows(), screen.columns());
+  AlertLayout box =
+      layout_alert(question.message, question.choices, screen.rows(), screen.columns());
   BoxRestore restore(screen, box);
   draw_box(screen, box, question.box_colour);
   AlertStep step{current, std::nullopt, false};
@@ -284,4 +285,5 @@ std::optional<int> Alert::answer_on_a_line(const std::vector<std::string>& choic
     }
   }
 }
+
 }  // namespace errors

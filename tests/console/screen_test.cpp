@@ -204,7 +204,9 @@ TEST(Screen, SaveAndRestoreRectangles) {
 // small screen scrolls, reached by save and restore, and shown again.
 TEST(Screen, ResizeKeepsTheCellsBeyondTheNewEdges) {
   StartedScreen s({4, 8});
-  for (int row = 0; row < 4; ++row) s.screen.put_text(row, 0, 0x07, std::string(8, static_cast<char>('a' + row)));
+  for (int row = 0; row < 4; ++row) {
+    s.screen.put_text(row, 0, 0x07, std::string(8, static_cast<char>('a' + row)));
+  }
   s.screen.resize(2, 3);
   EXPECT_EQ(s.rows(), (std::vector<std::string>{"aaa", "bbb"}));
   EXPECT_EQ(s.screen.save_rect(1, 2, 2, 3), std::string("b\x07" "b\x07" "c\x07" "c\x07"));

@@ -278,7 +278,8 @@ TEST(AlertBoxInTmux, WithoutColoursTheBoxIsInReverseVideo) {
   write_control(dir, {"NVERSAO1=1.0"});
   Pane pane(dir);
   pane.start("cd " + shell_quoted(dir.path().string()) + " && NO_COLOR=1 " +
-             shell_quoted(QM_BINARY_DIR "/quillmark") + "; echo $? > rc.tmp; mv rc.tmp rc; sleep 60");
+             shell_quoted(QM_BINARY_DIR "/quillmark") +
+             "; echo $? > rc.tmp; mv rc.tmp rc; sleep 60");
   ASSERT_TRUE(eventually([&] { return shows_box(pane, kNumempBox, 9); }))
       << ::testing::PrintToString(pane.rows());
   const std::string screen = pane.capture_coloured();
@@ -332,6 +333,9 @@ std::string terminal_modes(Pane& pane) {
   std::string tty = lines_of(pane.show("#{pane_tty}")).at(0);
   return testing_support::command_output("stty -a -F " + shell_quoted(tty));
 }
+
+// Whether the program in the pane waits for a key: its terminal in raw mode.
+bool reads_keys(Pane& pane) { return terminal_modes(pane).find(" -icanon") != std::string::npos; }
 
 std::vector<std::string> blank_but_the_box() {
   std::vector<std::string> rows(25);
@@ -413,7 +417,7 @@ TEST(AlertBoxInTmux, CtrlZStopsTheProgramWhereTheTerminalHadJobControl) {
   type_line(pane, "fg; echo $? > rc.tmp; mv rc.tmp rc");
   EXPECT_TRUE(eventually([&] { return pane.rows() == blank_but_the_box(); }))
       << ::testing::PrintToString(pane.rows());
-  EXPECT_TRUE(eventually([&] { return terminal_modes(pane).find(" -icanon") != std::string::npos; }));
+  EXPECT_TRUE(eventually([&] { return reads_keys(pane); }));
   pane.send_keys("q");
   ASSERT_TRUE(eventually([&] { return std::filesystem::exists(dir.file("rc")); }));
   EXPECT_EQ(testing_support::read_file(dir.file("rc")), "1\n");
@@ -442,8 +446,9 @@ TEST(AlertBoxInTmux, LaysTheAlertOutAgainWhenTheWindowChangesSize) {
   ASSERT_TRUE(eventually([&] { return lines_of(pane.capture()) == small_box; }))
       << ::testing::PrintToString(lines_of(pane.capture()));
   pane.send_keys("Right");
-  EXPECT_TRUE(eventually([&] { return pane.coloured_row(4).find("44m Retry ") != std::string::npos; }))
-      << pane.coloured_row(4);
+  EXPECT_TRUE(eventually([&] {
+    return pane.coloured_row(4).find("44m Retry ") != std::string::npos;
+  })) << pane.coloured_row(4);
 
   pane.resize(80, 25);
   EXPECT_TRUE(eventually([&] { return pane.rows() == blank_but_the_box(); }))
@@ -470,7 +475,7 @@ TEST(AlertBoxInTmux, TheUsualKeysAnswerTheAlertInAWindowOfOneColumn) {
                "; echo $? > rc.tmp; mv rc.tmp rc; sleep 60");
     pane.resize(1, 25);
     testing_support::write_file(dir.file("go"), "");
-    ASSERT_TRUE(eventually([&] { return terminal_modes(pane).find(" -icanon") != std::string::npos; }))
+    ASSERT_TRUE(eventually([&] { return reads_keys(pane); }))
         << pane.capture();
     pane.send_keys(answer);
     ASSERT_TRUE(eventually([&] { return std::filesystem::exists(dir.file("rc")); }))
@@ -533,7 +538,7 @@ TEST(AlertBoxInTmux, TheAlertOnALineTakesItsKeysAgainAfterAStop) {
   })) << pane.capture();
   stop(pane, pid);
   type_line(pane, "fg; echo $? > rc.tmp; mv rc.tmp rc");
-  EXPECT_TRUE(eventually([&] { return terminal_modes(pane).find(" -icanon") != std::string::npos; }));
+  EXPECT_TRUE(eventually([&] { return reads_keys(pane); }));
   pane.send_keys("q");
   ASSERT_TRUE(eventually([&] { return std::filesystem::exists(dir.file("rc")); }));
   EXPECT_EQ(testing_support::read_file(dir.file("rc")), "1\n");
