@@ -73,10 +73,13 @@ void write_control(const TempDir& dir, const std::vector<std::string>& assignmen
   tools::write_control_file(request);
 }
 
-// Runs the report in the pane; its exit code lands in the file "rc".
-void start_report(Pane& pane, const TempDir& dir) {
-  pane.start("cd " + shell_quoted(dir.path().string()) + " && " +
-             shell_quoted(QM_BINARY_DIR "/quillmark") +
+// Runs the report in the pane, `before` its command (a variable to set, a
+// command to run first) and `after` it (a redirection); its exit code
+// lands in the file "rc".
+void start_report(Pane& pane, const TempDir& dir, const std::string& before = "",
+                  const std::string& after = "") {
+  pane.start("cd " + shell_quoted(dir.path().string()) + " && " + before +
+             shell_quoted(QM_BINARY_DIR "/quillmark") + after +
              "; echo $? > rc.tmp; mv rc.tmp rc; sleep 60");
 }
 
@@ -96,6 +99,13 @@ std::string highlighted(Pane& pane) {
   bool retry = row.find("44m Retry ") != std::string::npos;
   if (quit == retry) return "?";
   return quit ? "Quit" : "Retry";
+}
+
+// Answers the alert with "q", and waits for the report to end with status 1.
+void quit(Pane& pane, const TempDir& dir) {
+  pane.send_keys("q");
+  ASSERT_TRUE(eventually([&] { return std::filesystem::exists(dir.file("rc")); }));
+  EXPECT_EQ(testing_support::read_file(dir.file("rc")), "1\n");
 }
 
 // The report on a control file without NUMEMP, up to its alert box.
@@ -277,9 +287,7 @@ TEST(AlertBoxInTmux, WithoutColoursTheBoxIsInReverseVideo) {
   TempDir dir;
   write_control(dir, {"NVERSAO1=1.0"});
   Pane pane(dir);
-  pane.start("cd " + shell_quoted(dir.path().string()) + " && NO_COLOR=1 " +
-             shell_quoted(QM_BINARY_DIR "/quillmark") +
-             "; echo $? > rc.tmp; mv rc.tmp rc; sleep 60");
+  start_report(pane, dir, "NO_COLOR=1 ");
   ASSERT_TRUE(eventually([&] { return shows_box(pane, kNumempBox, 9); }))
       << ::testing::PrintToString(pane.rows());
   const std::string screen = pane.capture_coloured();
@@ -377,9 +385,7 @@ TEST(AlertBoxInTmux, GivesTheTerminalBackOnStopAndTakesItAgainOnContinue) {
   EXPECT_EQ(highlighted(pane), "Quit");
   pane.send_keys("Right");
   EXPECT_TRUE(eventually([&] { return highlighted(pane) == "Retry"; }));
-  pane.send_keys("q");
-  ASSERT_TRUE(eventually([&] { return std::filesystem::exists(dir.file("rc")); }));
-  EXPECT_EQ(testing_support::read_file(dir.file("rc")), "1\n");
+  ASSERT_NO_FATAL_FAILURE(quit(pane, dir));
 }
 
 // Ctrl+Z at the alert: raw mode keeps the terminal from sending the stop
@@ -418,9 +424,7 @@ TEST(AlertBoxInTmux, CtrlZStopsTheProgramWhereTheTerminalHadJobControl) {
   EXPECT_TRUE(eventually([&] { return pane.rows() == blank_but_the_box(); }))
       << ::testing::PrintToString(pane.rows());
   EXPECT_TRUE(eventually([&] { return reads_keys(pane); }));
-  pane.send_keys("q");
-  ASSERT_TRUE(eventually([&] { return std::filesystem::exists(dir.file("rc")); }));
-  EXPECT_EQ(testing_support::read_file(dir.file("rc")), "1\n");
+  ASSERT_NO_FATAL_FAILURE(quit(pane, dir));
 }
 
 // The window shrinks to 20 x 6 while the alert waits: the box is laid out
@@ -454,9 +458,7 @@ TEST(AlertBoxInTmux, LaysTheAlertOutAgainWhenTheWindowChangesSize) {
   EXPECT_TRUE(eventually([&] { return pane.rows() == blank_but_the_box(); }))
       << ::testing::PrintToString(pane.rows());
   EXPECT_EQ(highlighted(pane), "Retry");
-  pane.send_keys("q");
-  ASSERT_TRUE(eventually([&] { return std::filesystem::exists(dir.file("rc")); }));
-  EXPECT_EQ(testing_support::read_file(dir.file("rc")), "1\n");
+  ASSERT_NO_FATAL_FAILURE(quit(pane, dir));
 }
 
 // In a window of one column the alert asks on a line, and the keys that
@@ -469,10 +471,7 @@ TEST(AlertBoxInTmux, TheUsualKeysAnswerTheAlertInAWindowOfOneColumn) {
     write_control(dir, {"NVERSAO1=1.0"});
     Pane pane(dir);
     // The program starts once the window is one column wide.
-    pane.start("cd " + shell_quoted(dir.path().string()) +
-               " && while [ ! -e go ]; do sleep 0.05; done; " +
-               shell_quoted(QM_BINARY_DIR "/quillmark") +
-               "; echo $? > rc.tmp; mv rc.tmp rc; sleep 60");
+    start_report(pane, dir, "while [ ! -e go ]; do sleep 0.05; done; ");
     pane.resize(1, 25);
     testing_support::write_file(dir.file("go"), "");
     ASSERT_TRUE(eventually([&] { return reads_keys(pane); }))
@@ -497,15 +496,11 @@ TEST(AlertBoxInTmux, TheQuestionGoesToTheTerminalWhenTheOutputGoesElsewhere) {
   TempDir dir;
   write_control(dir, {"NVERSAO1=1.0"});
   Pane pane(dir);
-  pane.start("cd " + shell_quoted(dir.path().string()) + " && " +
-             shell_quoted(QM_BINARY_DIR "/quillmark") +
-             " > report.txt; echo $? > rc.tmp; mv rc.tmp rc; sleep 60");
+  start_report(pane, dir, "", " > report.txt");
   ASSERT_TRUE(eventually([&] { return pane.rows()[0] == message + " (Quit, Retry)"; }))
       << ::testing::PrintToString(pane.rows());
   EXPECT_FALSE(std::filesystem::exists(dir.file("rc")));
-  pane.send_keys("q");
-  ASSERT_TRUE(eventually([&] { return std::filesystem::exists(dir.file("rc")); }));
-  EXPECT_EQ(testing_support::read_file(dir.file("rc")), "1\n");
+  ASSERT_NO_FATAL_FAILURE(quit(pane, dir));
   EXPECT_EQ(pane.rows()[0], message + " (Quit, Retry) q");
   EXPECT_EQ(pane.show("#{cursor_y} #{cursor_x}"), "1 0\n");
   EXPECT_EQ(testing_support::read_file(dir.file("report.txt")), lines);
@@ -513,9 +508,7 @@ TEST(AlertBoxInTmux, TheQuestionGoesToTheTerminalWhenTheOutputGoesElsewhere) {
   TempDir alone;
   write_control(alone, {"NVERSAO1=1.0"});
   Pane detached(alone);
-  detached.start("cd " + shell_quoted(alone.path().string()) + " && setsid -w " +
-                 shell_quoted(QM_BINARY_DIR "/quillmark") +
-                 " > report.txt; echo $? > rc.tmp; mv rc.tmp rc; sleep 60");
+  start_report(detached, alone, "setsid -w ", " > report.txt");
   ASSERT_TRUE(eventually([&] { return std::filesystem::exists(alone.file("rc")); }))
       << ::testing::PrintToString(detached.rows());
   EXPECT_EQ(testing_support::read_file(alone.file("rc")), "1\n");
@@ -539,9 +532,7 @@ TEST(AlertBoxInTmux, TheAlertOnALineTakesItsKeysAgainAfterAStop) {
   stop(pane, pid);
   type_line(pane, "fg; echo $? > rc.tmp; mv rc.tmp rc");
   EXPECT_TRUE(eventually([&] { return reads_keys(pane); }));
-  pane.send_keys("q");
-  ASSERT_TRUE(eventually([&] { return std::filesystem::exists(dir.file("rc")); }));
-  EXPECT_EQ(testing_support::read_file(dir.file("rc")), "1\n");
+  ASSERT_NO_FATAL_FAILURE(quit(pane, dir));
 }
 
 // A terminal that takes no control sequences gets the alert on a line of
@@ -553,17 +544,13 @@ TEST(AlertBoxInTmux, AsksOnALineWhereTheTerminalTakesNoSequences) {
     TempDir dir;
     write_control(dir, {"NVERSAO1=1.0"});
     Pane pane(dir);
-    pane.start("cd " + shell_quoted(dir.path().string()) + " && env " + term + " " +
-               shell_quoted(QM_BINARY_DIR "/quillmark") +
-               "; echo $? > rc.tmp; mv rc.tmp rc; sleep 60");
+    start_report(pane, dir, std::string("env ") + term + " ");
     ASSERT_TRUE(eventually([&] {
       return pane.capture().find("Variable does not exist: NUMEMP") != std::string::npos;
     })) << pane.capture();
     EXPECT_NE(pane.capture().find("(Quit, Retry)"), std::string::npos) << pane.capture();
     EXPECT_EQ(pane.show("#{cursor_flag} #{mouse_standard_flag} #{mouse_sgr_flag}"), "1 0 0\n");
-    pane.send_keys("q");
-    ASSERT_TRUE(eventually([&] { return std::filesystem::exists(dir.file("rc")); }));
-    EXPECT_EQ(testing_support::read_file(dir.file("rc")), "1\n");
+    ASSERT_NO_FATAL_FAILURE(quit(pane, dir));
   }
 }
 
