@@ -10,9 +10,9 @@
 // taken again, and the redraw callback is called from the wait, so the
 // screen is drawn again before the wait goes on; when the window's size
 // changed, the wait ends with a key of code `resized`, for the caller to
-// lay out what it shows again. The terminal's stop
-// character (Ctrl+Z), which raw mode reads as a byte, stops the process
-// as job control would have, when the terminal had job control before.
+// lay out what it shows again. The terminal's stop character (Ctrl+Z),
+// which raw mode reads as a byte, stops the process as job control would
+// have, when the terminal had job control before.
 #pragma once
 
 #include <chrono>
