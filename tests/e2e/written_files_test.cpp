@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -371,6 +372,66 @@ TEST(WrittenFiles, ALogThatCannotTakeItsNameIsToldInTheSystemsWords) {
       "quillmark: error.log could not be written: permission denied (DOS Error 5)\n"))
       << run.out;
   EXPECT_TRUE(std::filesystem::is_directory(dir.file("error.log")));
+}
+
+// The two ways an error ends the report, each of which writes error.log.
+struct EndingError {
+  const char* what;
+  void (*make)(const TempDir&);
+  const char* refused;  // what standard error says when the log is not written
+};
+
+const EndingError kEndingErrors[] = {
+    {"a run-time error", write_erring_installation,
+     "quillmark: error.log could not be written: access denied or the file is in use "
+     "(DOS Error 32)\n"},
+    {"an unrecoverable error", write_damaged_control, "error.log could not be written\r\n"},
+};
+
+TEST(WrittenFiles, ALogThatAnotherProcessHoldsIsLeftAsItIs) {
+  for (const EndingError& e : kEndingErrors) {
+    SCOPED_TRACE(e.what);
+    TempDir dir;
+    e.make(dir);
+    write_file(dir.file("error.log"), kOldLog);
+    testing_support::HeldElsewhere held(dir.file("error.log"));
+    ASSERT_TRUE(held.held());
+    testing_support::ProcessRun run = run_report(dir);
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_TRUE(run.err.ends_with(e.refused)) << run.err;
+    EXPECT_EQ(read_file(dir.file("error.log")), kOldLog);
+    EXPECT_TRUE(side_files(dir).empty());
+  }
+}
+
+TEST(WrittenFiles, APrivateLogStaysPrivateAndKeepsItsOwner) {
+  // The log holds the machine's name, the company's data and a copy of the
+  // screen: the new one is no more open than the old, and (as root) stays
+  // with the old one's owner and group.
+  const bool root = ::geteuid() == 0;
+  constexpr uid_t kOwner = 1234;
+  constexpr gid_t kGroup = 5678;
+  for (const EndingError& e : kEndingErrors) {
+    SCOPED_TRACE(e.what);
+    TempDir dir;
+    e.make(dir);
+    write_file(dir.file("error.log"), kOldLog);
+    ASSERT_EQ(::chmod(dir.file("error.log").c_str(), 0600), 0);
+    if (root) {
+      ASSERT_EQ(::chown(dir.file("error.log").c_str(), kOwner, kGroup), 0);
+    }
+    testing_support::ProcessRun run = run_report(dir);
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_NE(read_file(dir.file("error.log")), kOldLog);
+    struct stat info {};
+    ASSERT_EQ(::stat(dir.file("error.log").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u) << std::oct << (info.st_mode & 07777);
+    if (root) {
+      EXPECT_EQ(info.st_uid, kOwner);
+      EXPECT_EQ(info.st_gid, kGroup);
+    }
+  }
+  if (!root) std::cout << "[ skipped  ] the owners: giving files to other owners needs root\n";
 }
 
 #ifdef QM_FAULTS

@@ -98,8 +98,12 @@ int ftruncate(int descriptor, off_t length) {
   return uninterrupted("ftruncate", [&] { return ::ftruncate(descriptor, length); });
 }
 
-int chmod(const char* path, mode_t mode) {
-  return uninterrupted("chmod", [&] { return ::chmod(path, mode); });
+int fchmod(int descriptor, mode_t mode) {
+  return uninterrupted("chmod", [&] { return ::fchmod(descriptor, mode); });
+}
+
+int fchown(int descriptor, uid_t owner, gid_t group) {
+  return uninterrupted("chown", [&] { return ::fchown(descriptor, owner, group); });
 }
 
 int flock(int descriptor, int operation) {
@@ -130,6 +134,16 @@ int unlink(const char* path) {
 
 int rename(const char* from, const char* to) {
   return uninterrupted("rename", [&] { return ::rename(from, to); });
+}
+
+int renameat2(int from_directory, const char* from, int to_directory, const char* to,
+              unsigned int flags) {
+  return uninterrupted(
+      "rename", [&] { return ::renameat2(from_directory, from, to_directory, to, flags); });
+}
+
+int link(const char* from, const char* to) {
+  return uninterrupted("link", [&] { return ::link(from, to); });
 }
 
 DIR* opendir(const char* path) {

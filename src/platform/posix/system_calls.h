@@ -44,7 +44,9 @@ int stat(const char* path, struct stat* info);
 int lstat(const char* path, struct stat* info);
 int fsync(int descriptor);
 int ftruncate(int descriptor, off_t length);
-int chmod(const char* path, mode_t mode);
+// Traced and planned as "chmod" and "chown".
+int fchmod(int descriptor, mode_t mode);
+int fchown(int descriptor, uid_t owner, gid_t group);
 int flock(int descriptor, int operation);
 int fcntl_lock(int descriptor, int command, struct flock* range);
 // The commands that take a whole number (F_GETFL, F_SETFL).
@@ -52,6 +54,10 @@ int fcntl(int descriptor, int command, int argument);
 int close(int descriptor);
 int unlink(const char* path);
 int rename(const char* from, const char* to);
+// Traced and planned as "rename".
+int renameat2(int from_directory, const char* from, int to_directory, const char* to,
+              unsigned int flags);
+int link(const char* from, const char* to);
 DIR* opendir(const char* path);
 // Null at the end of the listing, or on an error with errno set (errno is
 // 0 at the end).

@@ -182,7 +182,7 @@ OpenResult open_file_to_append(std::string_view path) {
   return open_handle(path, FILE_APPEND_DATA | SYNCHRONIZE, 0, OPEN_ALWAYS);
 }
 
-OpenResult create_new_file(std::string_view path) {
+OpenResult create_new_file(std::string_view path, std::uint32_t) {
   return open_handle(path, GENERIC_READ | GENERIC_WRITE, 0, CREATE_NEW);
 }
 

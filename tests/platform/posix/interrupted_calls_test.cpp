@@ -9,6 +9,7 @@
 #include "platform/file.h"
 #include "platform/file_search.h"
 #include "platform/posix/fault_injection.h"
+#include "platform/replacement_file.h"
 #include "support/test_support.h"
 
 namespace platform {
@@ -69,6 +70,19 @@ TEST(InterruptedCalls, AreMadeAgainAndNeverReported) {
        [] {
          write_file("GONE.BIN", "x");
          return remove_file("gone.bin") == 0 && !file_exists("GONE.BIN", FileNameOptions{});
+       }},
+      {"chmod",
+       [] {
+         write_file("OLD.LOG", "old");
+         ReplacementFile log("old.log", "_side");
+         return log.file().write("new").bytes == 3 && log.commit() == 0 &&
+                read_file("OLD.LOG") == "new";
+       }},
+      {"rename",
+       [] {
+         remove_file("NEW.LOG");
+         ReplacementFile log("NEW.LOG", "_side");
+         return log.commit(Publication::new_name) == 0 && read_file("NEW.LOG").empty();
        }},
       {"opendir", [] { return file_exists("Data.Bin", FileNameOptions{}); }},
       {"readdir", [] { return file_exists("Data.Bin", FileNameOptions{}); }},
