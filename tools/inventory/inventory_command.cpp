@@ -72,6 +72,8 @@ class Inventory {
       table_->add_row(inventory_row(info, form_));
       return;
     }
+    // Output that failed (a reader that has gone) is not made at all.
+    if (!out_) return;
     progress_.erase();
     out_ << inventory_json(info) << '\n';
     out_.flush();
