@@ -109,8 +109,9 @@ values given are converted to code page 850, as the files hold them, and texts
 are shown in UTF-8; in any other locale their bytes are taken and shown as
 they are. --bytes takes and shows bytes whatever the locale.
 
---help        prints this help, or after a command that command's own
---version     prints the version and ends
+-h, --help     prints this help, or after a command that command's own
+-V, --version  prints the version and ends
+--             ends the options: an operand that begins with "-" comes after it
 
 Exit status: 0 done, 1 a file could not be read or written, 2 bad arguments.
 )";

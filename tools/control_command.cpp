@@ -30,7 +30,17 @@ constexpr int kFailed = 1;
 constexpr int kBadArguments = 2;
 
 constexpr const char* kProgram = "quillmark-control: ";
-constexpr const char* kHelpHint = "Try 'quillmark-control --help' for more.\n";
+
+// Where a bad command line is pointed to: the help of the command given,
+// or of the whole program.
+std::string help_hint(Arguments arguments) {
+  std::string asked = "quillmark-control ";
+  if (!arguments.empty() && arguments[0] != std::string_view("help") &&
+      command_help(arguments[0])) {
+    asked += std::string(arguments[0]) + " ";
+  }
+  return "Try '" + asked + "--help' for more information.\n";
+}
 
 // How texts given and shown meet the user: the locale's form, or bytes.
 TextForm given_form(const CommandLine& line, TextForm locale) {
@@ -217,14 +227,14 @@ int run(Arguments arguments, std::ostream& out, std::ostream& err) {
     out << (help ? *help : general_help());
     return kDone;
   }
-  if (asks_for(arguments, {"--version"})) {
+  if (asks_for(arguments, {"--version", "-V"})) {
     out << "quillmark-control " << core::kVersionText << '\n';
     return kDone;
   }
   try {
     return dispatch(arguments, out, err);
   } catch (const UsageError& e) {
-    err << kProgram << e.what() << '\n' << kHelpHint;
+    err << kProgram << e.what() << '\n' << help_hint(arguments);
     return kBadArguments;
   } catch (const ToolFailure& e) {
     err << kProgram << e.what() << '\n';
