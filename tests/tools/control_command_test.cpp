@@ -67,7 +67,7 @@ TEST(ControlCommand, WritesEveryKindAndListsItBackInNameOrderWithScrambledValues
   std::vector<std::string> expected = {
       "NAME        KIND WIDTH  DEC  VALUE",
       "ATIVO       L      1    0  T",
-      "BYTES       C      6    0  \"a\\\\b\\x01\x82\"\"",
+      "BYTES       C      6    0  \"a\\\\b\\x01\\x82\"\"",
       "FIM         D     10    0",
       "GRANDE      N     11    0  12345678901",
       "HORA        T     23    0  2001-02-03 12:00:00.500",
@@ -356,7 +356,7 @@ TEST(ControlCommand, TextsFollowTheLocaleFromWriteThroughTheReportToList) {
   };
   const Listing listings[] = {
       {utf8, {}, "NVERSAO1    C      6    0  \"A\u00E7a\u00ED-1\""},
-      {{}, {}, "NVERSAO1    C      6    0  \"A\x87" "a\xA1-1\""},
+      {{}, {}, "NVERSAO1    C      6    0  \"A\\x87a\xA1-1\""},
       {utf8, {"--bytes"}, "NVERSAO1    C      6    0  \"A\\x87a\\xA1-1\""},
   };
   for (const Listing& l : listings) {

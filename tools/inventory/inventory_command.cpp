@@ -23,7 +23,7 @@ constexpr int kErrorStream = 2;
 class Inventory {
  public:
   Inventory(std::ostream& out, std::ostream& err, TextForm form, bool json)
-      : out_(out), err_(err), form_(form), progress_(kErrorStream) {
+      : out_(out), err_(err), form_(form), progress_(kErrorStream, form) {
     if (!json) table_.emplace(inventory_columns(), form);
   }
 

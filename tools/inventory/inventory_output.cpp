@@ -1,5 +1,7 @@
 #include "tools/inventory/inventory_output.h"
 
+#include <cstdio>
+
 #include <nlohmann/json.hpp>
 
 #include "platform/terminal_charset.h"
@@ -21,6 +23,30 @@ Json as_given_or_null(const std::optional<std::string>& text) {
   return text ? Json(*text) : Json(nullptr);
 }
 
+// JSON escapes only the controls below 0x20; DEL and the C1 controls
+// (U+0080-U+009F: CSI, NEL) of a name would reach a terminal that shows
+// the line as they are. In the UTF-8 of a dumped line they can only stand
+// inside a string, where \u00NN says the same.
+std::string without_controls(const std::string& line) {
+  std::string out;
+  out.reserve(line.size());
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(line[i]);
+    const bool c1 = byte == 0xC2 && i + 1 < line.size() &&
+                    static_cast<unsigned char>(line[i + 1]) >= 0x80 &&
+                    static_cast<unsigned char>(line[i + 1]) <= 0x9F;
+    if (byte != 0x7F && !c1) {
+      out += line[i];
+      continue;
+    }
+    const unsigned code = c1 ? static_cast<unsigned char>(line[++i]) : byte;
+    char escaped[7];
+    std::snprintf(escaped, sizeof escaped, "\\u%04x", code);
+    out += escaped;
+  }
+  return out;
+}
+
 }  // namespace
 
 std::vector<AlignedTable::Column> inventory_columns() {
@@ -29,8 +55,8 @@ std::vector<AlignedTable::Column> inventory_columns() {
 }
 
 std::vector<std::string> inventory_row(const InstallationInfo& info, TextForm form) {
-  std::vector<std::string> cells{shown_text(info.directory, TextForm::bytes),
-                                 shown_text(info.control_file.value_or(kNoFile), TextForm::bytes)};
+  std::vector<std::string> cells{shown_name(info.directory, form),
+                                 shown_name(info.control_file.value_or(kNoFile), form)};
   if (info.error) {
     cells.push_back("error: " + shown_text(*info.error, TextForm::bytes));
     return cells;
@@ -56,7 +82,7 @@ std::string inventory_json(const InstallationInfo& info) {
   line["disk_number"] = read ? from_cp850(info.disk_number) : Json(nullptr);
   line["users"] = read && info.users ? from_cp850(*info.users) : Json(nullptr);
   line["error"] = as_given_or_null(info.error);
-  return line.dump(kCompact, ' ', false, Json::error_handler_t::replace);
+  return without_controls(line.dump(kCompact, ' ', false, Json::error_handler_t::replace));
 }
 
 }  // namespace tools
