@@ -216,6 +216,8 @@ TEST(StandardStreams, OutputToAReaderThatHasGoneEndsTheRunAsItWouldHaveSilently)
       {kControlCommand, {"inventory", "--json", "sound"}, "exit 0"},
       {kControlCommand, {"inventory", "--recursive", "."}, "exit 1"},
       {kControlCommand, {"inventory", "--json", "sound", "broken"}, "exit 1"},
+      {kControlCommand, {"inventory", "--format", "csv", "sound"}, "exit 0"},
+      {kControlCommand, {"inventory", "--format", "tsv", "broken", "sound"}, "exit 1"},
   };
   const std::string err_path = d + "/err";
   for (const bool ignored : {false, true}) {

@@ -183,6 +183,9 @@ TEST(ControlCommand, RefusesBadArgumentsWithTheirOwnLineAndAPointerToHelpAndWrit
       {{"inventory"}, "inventory needs a DIR"},
       {{"inventory", "--csv", "."}, "unknown option --csv"},
       {{"inventory", "-x", "srv"}, "inventory: unknown option -x"},
+      {{"inventory", "--format", "xml", "."}, "--format: no form \"xml\" (table, tsv, csv or json)"},
+      {{"inventory", "--json", "--format=csv", "."}, "--json is --format json"},
+      {{"inventory", "--format", "json", "--bytes", "."}, "--bytes cannot go with JSON"},
       {{"-x"}, "unknown option -x"},
       {{"list", "-", "--bytes=1"}, "list: --bytes takes no value"},
   };
@@ -290,7 +293,7 @@ TEST(ControlCommand, HelpIsEachCommandsOwnAndFitsEightyColumns) {
       {"write", {"write FILE", "NAME[:KIND]=VALUE", "YYYY-MM-DD", "--force", "--raw", "--bytes"}},
       {"list", {"list FILE", "--long-names", "\\xNN"}},
       {"companies", {"companies FILE", "NAME[|CITY]", "--count", "--deleted", "--force"}},
-      {"inventory", {"inventory [--json] [--recursive] DIR", "--json", "--recursive"}},
+      {"inventory", {"inventory [--format FORM]", "--json", "--recursive", "tsv", "csv", "--bytes"}},
   };
   std::set<std::string> texts;
   for (const Case& c : cases) {

@@ -10,6 +10,7 @@
 #include "tools/inventory/inventory_output.h"
 #include "tools/inventory/progress_line.h"
 #include "tools/shared/command_line.h"
+#include "tools/shared/tool_failure.h"
 
 namespace tools {
 namespace {
@@ -18,13 +19,47 @@ constexpr int kAllClean = 0;
 constexpr int kNotAllClean = 1;
 constexpr int kErrorStream = 2;
 
+// How the installations are shown: the form, and how texts are.
+struct Showing {
+  InventoryForm form = InventoryForm::table;
+  TextForm text = TextForm::bytes;
+};
+
+// The form asked for: --format, or --json for short; the table when
+// neither. --bytes keeps the texts' bytes, which JSON cannot hold.
+Showing showing_asked(const CommandLine& line, TextForm locale) {
+  Showing showing{InventoryForm::table, line.has("--bytes") ? TextForm::bytes : locale};
+  if (auto format = line.values.find("--format"); format != line.values.end()) {
+    std::optional<InventoryForm> named = inventory_form_named(format->second);
+    if (!named) {
+      throw UsageError("inventory: --format: no form \"" + format->second +
+                       "\" (table, tsv, csv or json)");
+    }
+    showing.form = *named;
+  }
+  if (line.has("--json")) {
+    if (line.values.count("--format") != 0 && showing.form != InventoryForm::json) {
+      throw UsageError("inventory: --json is --format json; it cannot go with another form");
+    }
+    showing.form = InventoryForm::json;
+  }
+  if (showing.form == InventoryForm::json && line.has("--bytes")) {
+    throw UsageError("inventory: --bytes cannot go with JSON, which is always UTF-8");
+  }
+  return showing;
+}
+
 // One run over the installations: each read, shown and let go before the
 // next; the table's rows wait in its temporary file.
 class Inventory {
  public:
-  Inventory(std::ostream& out, std::ostream& err, TextForm form, bool json)
-      : out_(out), err_(err), form_(form), progress_(kErrorStream, form) {
-    if (!json) table_.emplace(inventory_columns(), form);
+  Inventory(std::ostream& out, std::ostream& err, Showing showing)
+      : out_(out), err_(err), showing_(showing), progress_(kErrorStream, showing.text) {
+    if (showing.form == InventoryForm::table) {
+      table_.emplace(inventory_columns(), showing.text);
+    } else if (showing.form != InventoryForm::json) {
+      write_line(inventory_headings(showing.form));
+    }
   }
 
   // The names in the directory are looked up in one listing of it, taken
@@ -69,19 +104,25 @@ class Inventory {
     ++done_;
     if (info.error) clean_ = false;
     if (table_) {
-      table_->add_row(inventory_row(info, form_));
+      table_->add_row(inventory_row(info, showing_.text));
       return;
     }
     // Output that failed (a reader that has gone) is not made at all.
     if (!out_) return;
+    write_line(inventory_line(info, showing_.form, showing_.text));
+  }
+
+  // A line of the line-by-line forms goes out at once, for the script
+  // reading them.
+  void write_line(const std::string& line) {
     progress_.erase();
-    out_ << inventory_json(info) << '\n';
+    out_ << line << '\n';
     out_.flush();
   }
 
   std::ostream& out_;
   std::ostream& err_;
-  TextForm form_;
+  Showing showing_;
   ProgressLine progress_;
   InstallationReader reader_;
   std::optional<AlignedTable> table_;
@@ -92,9 +133,10 @@ class Inventory {
 }  // namespace
 
 int run_inventory(Arguments arguments, std::ostream& out,
-                  std::ostream& err, TextForm form) {
-  CommandLine line = parse_command_line(arguments, {"--json", "--recursive"}, {}, "DIR");
-  Inventory inventory(out, err, form, line.has("--json"));
+                  std::ostream& err, TextForm locale) {
+  CommandLine line =
+      parse_command_line(arguments, {"--json", "--recursive", "--bytes"}, {"--format"}, "DIR");
+  Inventory inventory(out, err, showing_asked(line, locale));
   for (const std::string_view operand : line.operands) {
     const std::string directory(operand);
     if (line.has("--recursive")) {

@@ -1,10 +1,12 @@
 #include "tools/inventory/inventory_output.h"
 
+#include <array>
 #include <cstdio>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/terminal_charset.h"
+#include "tools/inventory/delimited_line.h"
 
 namespace tools {
 namespace {
@@ -13,6 +15,29 @@ using Json = nlohmann::ordered_json;
 
 constexpr const char* kNoFile = "-";
 constexpr int kCompact = -1;
+
+constexpr std::array<const char*, 9> kFieldNames = {
+    "directory",    "control_file", "numemp",      "companies", "company_name",
+    "copy_id",      "disk_number",  "users",       "error"};
+
+// The fields as the separated values show them: texts in `form`, their
+// controls escaped in `style`; a missing one empty.
+std::vector<std::string> shown_fields(const InstallationInfo& info, TextForm form,
+                                      EscapeStyle style) {
+  const bool read = !info.error;
+  const auto text = [&](const std::optional<std::string>& value) {
+    return read && value ? shown_text(*value, form, style) : std::string();
+  };
+  return {shown_name(info.directory, form, style),
+          info.control_file ? shown_name(*info.control_file, form, style) : std::string(),
+          text(info.numemp),
+          read ? std::to_string(info.companies) : std::string(),
+          text(info.company_name),
+          text(info.copy_id),
+          text(info.disk_number),
+          text(info.users),
+          info.error ? shown_text(*info.error, TextForm::bytes, style) : std::string()};
+}
 
 // Texts read from the installation's files are code page 850.
 Json from_cp850(const std::string& text) { return platform::cp850_to_utf8(text); }
@@ -47,7 +72,30 @@ std::string without_controls(const std::string& line) {
   return out;
 }
 
+std::string json_line(const InstallationInfo& info) {
+  bool read = !info.error;
+  Json line;
+  line["directory"] = info.directory;
+  line["control_file"] = as_given_or_null(info.control_file);
+  line["numemp"] = read ? from_cp850(info.numemp) : Json(nullptr);
+  line["companies"] = read ? Json(info.companies) : Json(nullptr);
+  line["company_name"] = read ? from_cp850(info.company_name) : Json(nullptr);
+  line["copy_id"] = read ? from_cp850(info.copy_id) : Json(nullptr);
+  line["disk_number"] = read ? from_cp850(info.disk_number) : Json(nullptr);
+  line["users"] = read && info.users ? from_cp850(*info.users) : Json(nullptr);
+  line["error"] = as_given_or_null(info.error);
+  return without_controls(line.dump(kCompact, ' ', false, Json::error_handler_t::replace));
+}
+
 }  // namespace
+
+std::optional<InventoryForm> inventory_form_named(std::string_view name) {
+  if (name == "table") return InventoryForm::table;
+  if (name == "tsv") return InventoryForm::tsv;
+  if (name == "csv") return InventoryForm::csv;
+  if (name == "json") return InventoryForm::json;
+  return std::nullopt;
+}
 
 std::vector<AlignedTable::Column> inventory_columns() {
   return {{"DIRECTORY"}, {"CONTROL FILE"}, {"NUMEMP"}, {"COMPANIES", true}, {"COMPANY NAME"},
@@ -70,19 +118,20 @@ std::vector<std::string> inventory_row(const InstallationInfo& info, TextForm fo
   return cells;
 }
 
-std::string inventory_json(const InstallationInfo& info) {
-  bool read = !info.error;
-  Json line;
-  line["directory"] = info.directory;
-  line["control_file"] = as_given_or_null(info.control_file);
-  line["numemp"] = read ? from_cp850(info.numemp) : Json(nullptr);
-  line["companies"] = read ? Json(info.companies) : Json(nullptr);
-  line["company_name"] = read ? from_cp850(info.company_name) : Json(nullptr);
-  line["copy_id"] = read ? from_cp850(info.copy_id) : Json(nullptr);
-  line["disk_number"] = read ? from_cp850(info.disk_number) : Json(nullptr);
-  line["users"] = read && info.users ? from_cp850(*info.users) : Json(nullptr);
-  line["error"] = as_given_or_null(info.error);
-  return without_controls(line.dump(kCompact, ' ', false, Json::error_handler_t::replace));
+std::string inventory_headings(InventoryForm shape) {
+  const std::vector<std::string> names(kFieldNames.begin(), kFieldNames.end());
+  return shape == InventoryForm::csv ? csv_line(names) : tsv_line(names);
+}
+
+std::string inventory_line(const InstallationInfo& info, InventoryForm shape, TextForm form) {
+  switch (shape) {
+    case InventoryForm::tsv:
+      return tsv_line(shown_fields(info, form, EscapeStyle::tab_separated));
+    case InventoryForm::csv: return csv_line(shown_fields(info, form, EscapeStyle::hex));
+    case InventoryForm::json:
+    case InventoryForm::table: break;
+  }
+  return json_line(info);
 }
 
 }  // namespace tools

@@ -147,6 +147,54 @@ TEST_F(Inventory, PrintsOneJsonLineInUtf8PerInstallationFoundUnderAFolder) {
   expect_unchanged();
 }
 
+// Separated values for scripts: one line of headings, then a line for each
+// installation, every field in its place. TSV escapes what would end a
+// field or a line, CSV quotes it; texts follow the locale, or stay bytes.
+TEST_F(Inventory, WritesTabAndCommaSeparatedValuesOneLineEach) {
+  const std::string odd = "odd\t\"dir\",x\\y";
+  std::filesystem::create_directory(root_.file(odd));
+  for (const char* file : {"CONTROLE.OVL", "FIRMAS.DAT"}) {
+    std::filesystem::copy_file(root_.file(std::string("sound/") + file),
+                               root_.file(odd + "/" + file));
+  }
+  const std::vector<std::string> dirs = {"sound", "lower", "no-name", odd};
+  const std::string sound_rest = "CONTROLE.OVL\t12\t3\tPadaria S\xC6o Jos\\x82\t3.05-A\t4711-0815\t5\t\n";
+  const std::string tsv =
+      "directory\tcontrol_file\tnumemp\tcompanies\tcompany_name\tcopy_id\tdisk_number\tusers\t"
+      "error\n"
+      "sound\t" + sound_rest +
+      "lower\tcontrole.ovl\t3\t3\tFerragens Sul\tQM-7\t99\t\t\n"
+      "no-name\tCONTROLE.OVL\t\t\t\t\t\t\tError BASE/1003  Variable does not exist: NOMEMP1001\n"
+      "odd\\t\"dir\",x\\\\y\t" + sound_rest;
+  const std::string sound_csv =
+      "CONTROLE.OVL,12,3,Padaria S\u00E3o Jos\u00E9,3.05-A,4711-0815,5,\n";
+  const std::string csv =
+      "directory,control_file,numemp,companies,company_name,copy_id,disk_number,users,error\n"
+      "sound," + sound_csv +
+      "lower,controle.ovl,3,3,Ferragens Sul,QM-7,99,,\n"
+      "no-name,CONTROLE.OVL,,,,,,,Error BASE/1003  Variable does not exist: NOMEMP1001\n"
+      "\"odd\\x09\"\"dir\"\",x\\\\y\"," + sound_csv;
+  struct Case {
+    std::vector<std::string> options;
+    std::vector<std::string> environment;
+    std::string out;
+  };
+  const Case cases[] = {
+      {{"--format", "tsv"}, {}, tsv},
+      {{"--format=tsv", "--bytes"}, {"LC_ALL=C.UTF-8"}, tsv},
+      {{"--format", "csv"}, {"LC_ALL=C.UTF-8"}, csv},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> arguments = c.options;
+    arguments.insert(arguments.end(), dirs.begin(), dirs.end());
+    ToolRun run = inventory(arguments, c.environment);
+    EXPECT_EQ(run.exit_code, kNotAllClean) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, c.out) << c.options[0];
+  }
+  expect_unchanged();
+}
+
 TEST_F(Inventory, EndsWithZeroOnlyWhenEveryInstallationReadCleanly) {
   ToolRun clean = inventory({"--json", "sound", "lower"});
   EXPECT_EQ(clean.exit_code, 0) << clean.err;
