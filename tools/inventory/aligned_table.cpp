@@ -1,6 +1,7 @@
 #include "tools/inventory/aligned_table.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "platform/file_entry.h"
 #include "platform/os_error.h"
@@ -11,7 +12,7 @@ namespace {
 
 constexpr char kCellEnd = '\t';
 constexpr char kRowEnd = '\n';
-constexpr const char* kGap = "  ";
+constexpr std::string_view kGap = "  ";
 
 std::vector<std::string> cells_of(const std::string& line) {
   std::vector<std::string> cells;
@@ -89,28 +90,66 @@ void AlignedTable::add_row(const std::vector<std::string>& cells) {
   }
 }
 
-std::string AlignedTable::laid_out(const std::vector<std::string>& cells) const {
+// The widest columns give up one column at a time, in turn, until the
+// lines fit: first down to their headings, so that the long texts are cut
+// before the headings are, then down to four columns (or what a column
+// holds, when less). A number gives up none.
+std::vector<std::size_t> AlignedTable::fitted_widths(std::size_t width) const {
+  constexpr std::size_t kNarrowest = 4;
+  std::vector<std::size_t> widths = widths_;
+  std::size_t total = (widths.size() - 1) * kGap.size();
+  for (std::size_t w : widths) total += w;
+  std::vector<std::size_t> floors;
+  for (const Column& c : columns_) floors.push_back(shown_columns(c.heading, form_));
+  for (const bool headings_kept : {true, false}) {
+    while (total > width) {
+      std::size_t widest = widths.size();
+      for (std::size_t i = 0; i < widths.size(); ++i) {
+        const std::size_t floor = std::min(headings_kept ? floors[i] : kNarrowest, widths_[i]);
+        if (columns_[i].number || widths[i] <= floor) continue;
+        if (widest == widths.size() || widths[i] > widths[widest]) widest = i;
+      }
+      if (widest == widths.size()) break;
+      --widths[widest];
+      --total;
+    }
+  }
+  return widths;
+}
+
+std::string AlignedTable::laid_out(std::vector<std::string> cells,
+                                   const std::vector<std::size_t>& widths,
+                                   const std::optional<Fit>& fit) const {
   std::string line;
   for (std::size_t i = 0; i < cells.size(); ++i) {
     bool last = i + 1 == cells.size();
     bool runs_on = last && cells.size() < columns_.size();
-    std::size_t width = shown_columns(cells[i], form_);
-    std::size_t blanks = runs_on ? 0 : widths_[i] - std::min(widths_[i], width);
     if (i > 0) line += kGap;
-    if (columns_[i].right_aligned) line.append(blanks, ' ');
+    if (fit && (runs_on || !columns_[i].number)) {
+      // A cell that runs on takes what is left of the line.
+      const std::size_t used = shown_columns(line, form_);
+      const std::size_t room = !runs_on ? widths[i] : fit->width > used ? fit->width - used : 0;
+      cells[i] = cut_to_columns(cells[i], room, form_, fit->mark);
+    }
+    std::size_t width = shown_columns(cells[i], form_);
+    std::size_t blanks = runs_on ? 0 : widths[i] - std::min(widths[i], width);
+    if (columns_[i].number) line.append(blanks, ' ');
     line += cells[i];
-    if (!columns_[i].right_aligned && !last) line.append(blanks, ' ');
+    if (!columns_[i].number && !last) line.append(blanks, ' ');
   }
   // Empty cells at the end leave no blanks behind.
   while (!line.empty() && line.back() == ' ') line.pop_back();
   return line;
 }
 
-void AlignedTable::write(std::ostream& out) {
+void AlignedTable::write(std::ostream& out, const std::optional<Fit>& fit) {
+  const std::vector<std::size_t> widths = fit ? fitted_widths(fit->width) : widths_;
   std::vector<std::string> headings;
   for (const Column& c : columns_) headings.push_back(c.heading);
-  out << laid_out(headings) << '\n';
-  read_lines(rows_, [&](const std::string& line) { out << laid_out(cells_of(line)) << '\n'; });
+  out << laid_out(headings, widths, fit) << '\n';
+  read_lines(rows_, [&](const std::string& line) {
+    out << laid_out(cells_of(line), widths, fit) << '\n';
+  });
 }
 
 }  // namespace tools

@@ -1,8 +1,12 @@
 #include "tools/inventory/inventory_command.h"
 
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <utility>
+
+#include "platform/terminal_charset.h"
+#include "platform/terminal_io.h"
 
 #include "tools/inventory/aligned_table.h"
 #include "tools/inventory/installation.h"
@@ -17,6 +21,7 @@ namespace {
 
 constexpr int kAllClean = 0;
 constexpr int kNotAllClean = 1;
+constexpr int kOutputStream = 1;
 constexpr int kErrorStream = 2;
 
 // How the installations are shown: the form, and how texts are.
@@ -47,6 +52,21 @@ Showing showing_asked(const CommandLine& line, TextForm locale) {
     throw UsageError("inventory: --bytes cannot go with JSON, which is always UTF-8");
   }
   return showing;
+}
+
+// On a terminal the table fits its width: COLUMNS when it holds one, else
+// what the terminal says. Into a pipe or a file nothing is cut.
+std::optional<AlignedTable::Fit> table_fit() {
+  if (!platform::is_terminal(kOutputStream)) return std::nullopt;
+  std::size_t width = 0;
+  if (const char* columns = std::getenv("COLUMNS")) {
+    char* end = nullptr;
+    const unsigned long value = std::strtoul(columns, &end, 10);
+    if (end != columns && *end == '\0' && value > 0 && value < 100000) width = value;
+  }
+  if (width == 0) width = static_cast<std::size_t>(platform::terminal_size(kOutputStream).columns);
+  // The ellipsis where the locale can show it.
+  return AlignedTable::Fit{width, platform::locale_is_utf8() ? "\u2026" : "~"};
 }
 
 // One run over the installations: each read, shown and let go before the
@@ -95,7 +115,7 @@ class Inventory {
 
   int finish() {
     progress_.erase();
-    if (table_) table_->write(out_);
+    if (table_) table_->write(out_, table_fit());
     return clean_ ? kAllClean : kNotAllClean;
   }
 

@@ -29,7 +29,7 @@ void ProgressLine::reading(std::size_t done, const std::string& directory) {
                      shown_name(directory, form_);
   auto columns = static_cast<std::size_t>(platform::terminal_size(fd_).columns);
   // One cell fewer than the width, so the terminal never wraps the line.
-  if (columns > 1 && line.size() >= columns) line.resize(columns - 1);
+  if (columns > 1) line = cut_to_columns(line, columns - 1, form_, "~");
   platform::write_all(fd_, kEraseLine + line);
   shown_ = true;
   drawn_ = now;

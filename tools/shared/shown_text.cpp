@@ -95,6 +95,26 @@ std::size_t character_columns(char32_t c) {
   return 1;
 }
 
+// The length of the piece of a shown text that starts at `at`, and the
+// columns it takes: an escape, a character, or a byte.
+struct Piece {
+  std::size_t length;
+  std::size_t columns;
+};
+
+Piece piece_at(std::string_view shown, std::size_t at, TextForm form) {
+  if (shown[at] == kBackslash && at + 1 < shown.size()) {
+    const std::size_t length = shown[at + 1] == 'x' ? 4 : 2;
+    const std::size_t fitting = std::min(length, shown.size() - at);
+    return {fitting, fitting};
+  }
+  if (form != TextForm::utf8) return {1, 1};
+  const platform::Utf8Sequence sequence = platform::first_utf8_sequence(shown.substr(at));
+  const bool character = sequence.state == platform::Utf8Sequence::State::character;
+  return {std::max<std::size_t>(sequence.length, 1),
+          character ? character_columns(sequence.code_point) : 1};
+}
+
 }  // namespace
 
 TextForm locale_text_form() {
@@ -145,13 +165,28 @@ std::string shown_name(std::string_view name, TextForm form, EscapeStyle style) 
 std::size_t shown_columns(std::string_view shown, TextForm form) {
   if (form != TextForm::utf8) return shown.size();
   std::size_t columns = 0;
-  for (std::size_t i = 0; i < shown.size();) {
-    const platform::Utf8Sequence sequence = platform::first_utf8_sequence(shown.substr(i));
-    const bool character = sequence.state == platform::Utf8Sequence::State::character;
-    columns += character ? character_columns(sequence.code_point) : 1;
-    i += std::max<std::size_t>(sequence.length, 1);
+  for (std::size_t at = 0; at < shown.size();) {
+    const Piece piece = piece_at(shown, at, form);
+    columns += piece.columns;
+    at += piece.length;
   }
   return columns;
+}
+
+std::string cut_to_columns(std::string_view shown, std::size_t columns, TextForm form,
+                           std::string_view mark) {
+  if (shown_columns(shown, form) <= columns) return std::string(shown);
+  if (columns == 0) return {};
+  std::string cut;
+  std::size_t used = 0;
+  for (std::size_t at = 0; at < shown.size();) {
+    const Piece piece = piece_at(shown, at, form);
+    if (used + piece.columns > columns - 1) break;
+    cut += shown.substr(at, piece.length);
+    used += piece.columns;
+    at += piece.length;
+  }
+  return cut + std::string(mark);
 }
 
 std::string stored_text(std::string_view given, TextForm form, std::string_view what) {

@@ -43,6 +43,12 @@ std::string shown_name(std::string_view name, TextForm form,
 // combining mark), else its bytes.
 std::size_t shown_columns(std::string_view shown, TextForm form);
 
+// A shown text cut to at most `columns` columns: unchanged when it fits,
+// else as much of it as fits before `mark` (which takes one column). An
+// escape (\xNN, \\) and a character are never cut in two.
+std::string cut_to_columns(std::string_view shown, std::size_t columns, TextForm form,
+                           std::string_view mark);
+
 // A text given on the command line as the bytes to store: in the utf8 form
 // converted to code page 850, else as given. A character that code page
 // 850 lacks, or text that is not UTF-8, is refused with a UsageError that

@@ -54,5 +54,28 @@ TEST(ShownText, ColumnsAreWhatATerminalGivesTheText) {
   EXPECT_EQ(shown_columns("S\xC3\xA3o", TextForm::bytes), 4u);
 }
 
+// A text too long for its columns keeps what fits before the mark; an
+// escape or a character is kept whole or left out.
+TEST(ShownText, CutsToTheColumnsGivenWithAMark) {
+  struct Case {
+    std::string shown;
+    std::size_t columns;
+    TextForm form;
+    std::string cut;
+  };
+  const Case cases[] = {
+      {"Padaria", 7, TextForm::bytes, "Padaria"},
+      {"Padaria", 6, TextForm::bytes, "Padar~"},
+      {"Jos\\x82 Ltda", 6, TextForm::bytes, "Jos~"},
+      {"a\\\\b", 3, TextForm::bytes, "a~"},
+      {"S\xC3\xA3o Paulo", 4, TextForm::utf8, "S\xC3\xA3o~"},
+      {"\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E", 4, TextForm::utf8, "\xE6\x97\xA5~"},
+      {"abc", 0, TextForm::bytes, ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(cut_to_columns(c.shown, c.columns, c.form, "~"), c.cut) << c.shown;
+  }
+}
+
 }  // namespace
 }  // namespace tools
