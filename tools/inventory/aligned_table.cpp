@@ -69,6 +69,7 @@ AlignedTable::AlignedTable(std::vector<Column> columns, TextForm form)
     widths_.push_back(0);
     measure(columns_[i].heading, i);
   }
+  used_.assign(columns_.size(), false);
 }
 
 void AlignedTable::measure(const std::string& cell, std::size_t column) {
@@ -80,6 +81,7 @@ void AlignedTable::add_row(const std::vector<std::string>& cells) {
   for (std::size_t i = 0; i < cells.size(); ++i) {
     bool runs_on = cells.size() < columns_.size() && i + 1 == cells.size();
     if (!runs_on) measure(cells[i], i);
+    if (!runs_on && !cells[i].empty()) used_[i] = true;
     if (i > 0) line += kCellEnd;
     line += cells[i];
   }
@@ -90,52 +92,70 @@ void AlignedTable::add_row(const std::vector<std::string>& cells) {
   }
 }
 
+AlignedTable::Layout AlignedTable::layout() const {
+  Layout layout;
+  for (std::size_t i = 0; i < columns_.size(); ++i) {
+    if (columns_[i].only_when_used && !used_[i]) continue;
+    layout.columns.push_back(i);
+    layout.widths.push_back(widths_[i]);
+  }
+  return layout;
+}
+
 // The widest columns give up one column at a time, in turn, until the
 // lines fit: first down to their headings, so that the long texts are cut
 // before the headings are, then down to four columns (or what a column
 // holds, when less). A number gives up none.
-std::vector<std::size_t> AlignedTable::fitted_widths(std::size_t width) const {
+void AlignedTable::fit_widths(Layout& layout, std::size_t width) const {
   constexpr std::size_t kNarrowest = 4;
-  std::vector<std::size_t> widths = widths_;
+  std::vector<std::size_t>& widths = layout.widths;
   std::size_t total = (widths.size() - 1) * kGap.size();
   for (std::size_t w : widths) total += w;
-  std::vector<std::size_t> floors;
-  for (const Column& c : columns_) floors.push_back(shown_columns(c.heading, form_));
   for (const bool headings_kept : {true, false}) {
     while (total > width) {
       std::size_t widest = widths.size();
-      for (std::size_t i = 0; i < widths.size(); ++i) {
-        const std::size_t floor = std::min(headings_kept ? floors[i] : kNarrowest, widths_[i]);
-        if (columns_[i].number || widths[i] <= floor) continue;
-        if (widest == widths.size() || widths[i] > widths[widest]) widest = i;
+      for (std::size_t k = 0; k < widths.size(); ++k) {
+        const Column& column = columns_[layout.columns[k]];
+        const std::size_t natural = widths_[layout.columns[k]];
+        const std::size_t heading = shown_columns(column.heading, form_);
+        const std::size_t floor = std::min(headings_kept ? heading : kNarrowest, natural);
+        if (column.number || widths[k] <= floor) continue;
+        if (widest == widths.size() || widths[k] > widths[widest]) widest = k;
       }
       if (widest == widths.size()) break;
       --widths[widest];
       --total;
     }
   }
-  return widths;
 }
 
-std::string AlignedTable::laid_out(std::vector<std::string> cells,
-                                   const std::vector<std::size_t>& widths,
+std::string AlignedTable::laid_out(const std::vector<std::string>& row, const Layout& layout,
                                    const std::optional<Fit>& fit) const {
+  // The row's cells in the columns written; a row that runs on keeps its
+  // last cell last.
+  std::vector<std::string> cells;
+  for (std::size_t i : layout.columns) {
+    if (i < row.size()) cells.push_back(row[i]);
+  }
+  const bool row_runs_on = row.size() < columns_.size();
   std::string line;
-  for (std::size_t i = 0; i < cells.size(); ++i) {
-    bool last = i + 1 == cells.size();
-    bool runs_on = last && cells.size() < columns_.size();
-    if (i > 0) line += kGap;
-    if (fit && (runs_on || !columns_[i].number)) {
+  for (std::size_t k = 0; k < cells.size(); ++k) {
+    const Column& column = columns_[layout.columns[k]];
+    const std::size_t column_width = layout.widths[k];
+    bool last = k + 1 == cells.size();
+    bool runs_on = last && row_runs_on;
+    if (k > 0) line += kGap;
+    if (fit && (runs_on || !column.number)) {
       // A cell that runs on takes what is left of the line.
       const std::size_t used = shown_columns(line, form_);
-      const std::size_t room = !runs_on ? widths[i] : fit->width > used ? fit->width - used : 0;
-      cells[i] = cut_to_columns(cells[i], room, form_, fit->mark);
+      const std::size_t room = !runs_on ? column_width : fit->width > used ? fit->width - used : 0;
+      cells[k] = cut_to_columns(cells[k], room, form_, fit->mark);
     }
-    std::size_t width = shown_columns(cells[i], form_);
-    std::size_t blanks = runs_on ? 0 : widths[i] - std::min(widths[i], width);
-    if (columns_[i].number) line.append(blanks, ' ');
-    line += cells[i];
-    if (!columns_[i].number && !last) line.append(blanks, ' ');
+    std::size_t width = shown_columns(cells[k], form_);
+    std::size_t blanks = runs_on ? 0 : column_width - std::min(column_width, width);
+    if (column.number) line.append(blanks, ' ');
+    line += cells[k];
+    if (!column.number && !last) line.append(blanks, ' ');
   }
   // Empty cells at the end leave no blanks behind.
   while (!line.empty() && line.back() == ' ') line.pop_back();
@@ -143,12 +163,13 @@ std::string AlignedTable::laid_out(std::vector<std::string> cells,
 }
 
 void AlignedTable::write(std::ostream& out, const std::optional<Fit>& fit) {
-  const std::vector<std::size_t> widths = fit ? fitted_widths(fit->width) : widths_;
+  Layout layout = this->layout();
+  if (fit) fit_widths(layout, fit->width);
   std::vector<std::string> headings;
   for (const Column& c : columns_) headings.push_back(c.heading);
-  out << laid_out(headings, widths, fit) << '\n';
+  out << laid_out(headings, layout, fit) << '\n';
   read_lines(rows_, [&](const std::string& line) {
-    out << laid_out(cells_of(line), widths, fit) << '\n';
+    out << laid_out(cells_of(line), layout, fit) << '\n';
   });
 }
 

@@ -23,7 +23,8 @@ class AlignedTable {
  public:
   struct Column {
     std::string heading;
-    bool number = false;  // right-aligned, and never cut
+    bool number = false;          // right-aligned, and never cut
+    bool only_when_used = false;  // left out when every row leaves it empty
   };
 
   // Where the lines must fit: the width, and the mark of a cut text (one
@@ -45,14 +46,22 @@ class AlignedTable {
   void write(std::ostream& out, const std::optional<Fit>& fit = std::nullopt);
 
  private:
+  // The columns written, by their numbers, and their widths.
+  struct Layout {
+    std::vector<std::size_t> columns;
+    std::vector<std::size_t> widths;
+  };
+
   void measure(const std::string& cell, std::size_t column);
-  std::vector<std::size_t> fitted_widths(std::size_t width) const;
-  std::string laid_out(std::vector<std::string> cells, const std::vector<std::size_t>& widths,
+  Layout layout() const;
+  void fit_widths(Layout& layout, std::size_t width) const;
+  std::string laid_out(const std::vector<std::string>& row, const Layout& layout,
                        const std::optional<Fit>& fit) const;
 
   std::vector<Column> columns_;
   TextForm form_;
-  std::vector<std::size_t> widths_;
+  std::vector<std::size_t> widths_;  // the widest cell of each column
+  std::vector<bool> used_;           // whether a row left something in it
   platform::File rows_;
 };
 

@@ -16,9 +16,9 @@ using Json = nlohmann::ordered_json;
 constexpr const char* kNoFile = "-";
 constexpr int kCompact = -1;
 
-constexpr std::array<const char*, 9> kFieldNames = {
-    "directory",    "control_file", "numemp",      "companies", "company_name",
-    "copy_id",      "disk_number",  "users",       "error"};
+constexpr std::array<const char*, 10> kFieldNames = {
+    "directory", "control_file", "numemp", "companies",    "company_name",
+    "copy_id",   "disk_number",  "users",  "report_fails", "error"};
 
 // The fields as the separated values show them: texts in `form`, their
 // controls escaped in `style`; a missing one empty.
@@ -36,6 +36,7 @@ std::vector<std::string> shown_fields(const InstallationInfo& info, TextForm for
           text(info.copy_id),
           text(info.disk_number),
           text(info.users),
+          info.report_fails ? shown_name(*info.report_fails, form, style) : std::string(),
           info.error ? shown_text(*info.error, TextForm::bytes, style) : std::string()};
 }
 
@@ -83,6 +84,7 @@ std::string json_line(const InstallationInfo& info) {
   line["copy_id"] = read ? from_cp850(info.copy_id) : Json(nullptr);
   line["disk_number"] = read ? from_cp850(info.disk_number) : Json(nullptr);
   line["users"] = read && info.users ? from_cp850(*info.users) : Json(nullptr);
+  line["report_fails"] = as_given_or_null(info.report_fails);
   line["error"] = as_given_or_null(info.error);
   return without_controls(line.dump(kCompact, ' ', false, Json::error_handler_t::replace));
 }
@@ -98,15 +100,18 @@ std::optional<InventoryForm> inventory_form_named(std::string_view name) {
 }
 
 std::vector<AlignedTable::Column> inventory_columns() {
-  return {{"DIRECTORY"}, {"CONTROL FILE"}, {"NUMEMP"}, {"COMPANIES", true}, {"COMPANY NAME"},
-          {"COPY ID"},   {"DISK NUMBER"},  {"USERS"}};
+  return {{"DIRECTORY"},    {"CONTROL FILE"}, {"NUMEMP"}, {"COMPANIES", true},
+          {"COMPANY NAME"}, {"COPY ID"},      {"DISK NUMBER"},
+          {"USERS"},        {"REPORT FAILS", false, true}};
 }
 
 std::vector<std::string> inventory_row(const InstallationInfo& info, TextForm form) {
   std::vector<std::string> cells{shown_name(info.directory, form),
                                  shown_name(info.control_file.value_or(kNoFile), form)};
   if (info.error) {
-    cells.push_back("error: " + shown_text(*info.error, TextForm::bytes));
+    std::string error = "error: " + shown_text(*info.error, TextForm::bytes);
+    if (info.report_fails) error += "; report fails: " + shown_name(*info.report_fails, form);
+    cells.push_back(error);
     return cells;
   }
   cells.push_back(shown_text(info.numemp, form));
@@ -115,6 +120,7 @@ std::vector<std::string> inventory_row(const InstallationInfo& info, TextForm fo
   cells.push_back(shown_text(info.copy_id, form));
   cells.push_back(shown_text(info.disk_number, form));
   cells.push_back(info.users ? shown_text(*info.users, form) : "");
+  cells.push_back(info.report_fails ? shown_name(*info.report_fails, form) : "");
   return cells;
 }
 

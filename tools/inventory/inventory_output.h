@@ -12,8 +12,13 @@
 //   copy_id       text     NVERSAO1
 //   disk_number   text     NO_HD, unscrambled
 //   users         text     NO_US1, unscrambled (missing when the control file lacks it)
+//   report_fails  text     why the report stops where the inventory reads on: the
+//                          companies table cannot be opened for writing (missing when
+//                          it can, or when the reading did not get to the table)
 //   error         text     why the installation could not be read (missing when it was)
 // The fields from numemp to users are missing too when it could not be.
+// The table leaves out its REPORT FAILS column when no row has one; on a
+// broken installation's row, it follows the error.
 #pragma once
 
 #include <optional>
@@ -36,7 +41,8 @@ std::optional<InventoryForm> inventory_form_named(std::string_view name);
 std::vector<AlignedTable::Column> inventory_columns();
 
 // The cells of one installation's row; a broken installation's row is its
-// directory, its control file ("-" when none) and "error: " with the text.
+// directory, its control file ("-" when none) and "error: " with the text
+// (and where the report fails, when it does).
 std::vector<std::string> inventory_row(const InstallationInfo& info, TextForm form);
 
 // The line of headings of the tsv and csv forms: the fields' names.

@@ -117,19 +117,19 @@ TEST_F(Inventory, PrintsOneJsonLineInUtf8PerInstallationFoundUnderAFolder) {
       R"("users":null,)";
   const std::vector<std::string> expected = {
       R"({"directory":"./damaged","control_file":"CONTROLE.OVL",)" + none +
-          R"("error":"Error DBFNTX/1012  Corruption detected: firmas.dat"})",
+          R"("report_fails":null,"error":"Error DBFNTX/1012  Corruption detected: firmas.dat"})",
       R"({"directory":"./locked","control_file":"CONTROLE.OVL",)" + none +
-          "\"error\":\"Error DBFNTX/1001  Open error: firmas.dat (DOS Error 32)\"}",
+          "\"report_fails\":null,\"error\":\"Error DBFNTX/1001  Open error: firmas.dat (DOS Error 32)\"}",
       R"({"directory":"./lower","control_file":"controle.ovl","numemp":"3","companies":3,)"
       R"("company_name":"Ferragens Sul","copy_id":"QM-7","disk_number":"99","users":null,)"
-      R"("error":null})",
+      R"("report_fails":null,"error":null})",
       R"({"directory":"./no-name","control_file":"CONTROLE.OVL",)" + none +
-          R"("error":"Error BASE/1003  Variable does not exist: NOMEMP1001"})",
+          R"("report_fails":null,"error":"Error BASE/1003  Variable does not exist: NOMEMP1001"})",
       R"({"directory":"./no-table","control_file":"CONTROLE.IC",)" + none +
-          R"("error":"no companies table: FIRMAS.DAT not found"})",
+          R"("report_fails":null,"error":"no companies table: FIRMAS.DAT not found"})",
       "{\"directory\":\"./sound\",\"control_file\":\"CONTROLE.OVL\",\"numemp\":\"12\",\"companies\":3,"
       "\"company_name\":\"Padaria S\u00E3o Jos\u00E9\",\"copy_id\":\"3.05-A\",\"disk_number\":"
-      "\"4711-0815\",\"users\":\"5\",\"error\":null}",
+      "\"4711-0815\",\"users\":\"5\",\"report_fails\":null,\"error\":null}",
   };
   // JSON is UTF-8 whatever the locale.
   for (const std::vector<std::string>& environment :
@@ -158,21 +158,22 @@ TEST_F(Inventory, WritesTabAndCommaSeparatedValuesOneLineEach) {
                                root_.file(odd + "/" + file));
   }
   const std::vector<std::string> dirs = {"sound", "lower", "no-name", odd};
-  const std::string sound_rest = "CONTROLE.OVL\t12\t3\tPadaria S\xC6o Jos\\x82\t3.05-A\t4711-0815\t5\t\n";
+  const std::string sound_rest = "CONTROLE.OVL\t12\t3\tPadaria S\xC6o Jos\\x82\t3.05-A\t4711-0815\t5\t\t\n";
   const std::string tsv =
       "directory\tcontrol_file\tnumemp\tcompanies\tcompany_name\tcopy_id\tdisk_number\tusers\t"
-      "error\n"
+      "report_fails\terror\n"
       "sound\t" + sound_rest +
-      "lower\tcontrole.ovl\t3\t3\tFerragens Sul\tQM-7\t99\t\t\n"
-      "no-name\tCONTROLE.OVL\t\t\t\t\t\t\tError BASE/1003  Variable does not exist: NOMEMP1001\n"
+      "lower\tcontrole.ovl\t3\t3\tFerragens Sul\tQM-7\t99\t\t\t\n"
+      "no-name\tCONTROLE.OVL\t\t\t\t\t\t\t\tError BASE/1003  Variable does not exist: NOMEMP1001\n"
       "odd\\t\"dir\",x\\\\y\t" + sound_rest;
   const std::string sound_csv =
-      "CONTROLE.OVL,12,3,Padaria S\u00E3o Jos\u00E9,3.05-A,4711-0815,5,\n";
+      "CONTROLE.OVL,12,3,Padaria S\u00E3o Jos\u00E9,3.05-A,4711-0815,5,,\n";
   const std::string csv =
-      "directory,control_file,numemp,companies,company_name,copy_id,disk_number,users,error\n"
+      "directory,control_file,numemp,companies,company_name,copy_id,disk_number,users,report_fails,"
+      "error\n"
       "sound," + sound_csv +
-      "lower,controle.ovl,3,3,Ferragens Sul,QM-7,99,,\n"
-      "no-name,CONTROLE.OVL,,,,,,,Error BASE/1003  Variable does not exist: NOMEMP1001\n"
+      "lower,controle.ovl,3,3,Ferragens Sul,QM-7,99,,,\n"
+      "no-name,CONTROLE.OVL,,,,,,,,Error BASE/1003  Variable does not exist: NOMEMP1001\n"
       "\"odd\\x09\"\"dir\"\",x\\\\y\"," + sound_csv;
   struct Case {
     std::vector<std::string> options;
@@ -248,12 +249,12 @@ TEST_F(Inventory, AnInstallationThatExhaustsMemoryFailsAloneWithOutOfMemory) {
   EXPECT_EQ(run.out,
             "{\"directory\":\"sound\",\"control_file\":\"CONTROLE.OVL\",\"numemp\":\"12\","
             "\"companies\":3,\"company_name\":\"Padaria S\u00E3o Jos\u00E9\",\"copy_id\":\"3.05-A\","
-            "\"disk_number\":\"4711-0815\",\"users\":\"5\",\"error\":null}\n"
+            "\"disk_number\":\"4711-0815\",\"users\":\"5\",\"report_fails\":null,\"error\":null}\n"
             R"({"directory":"huge","control_file":"CONTROLE.OVL",)" + none +
-            R"("error":"out of memory"})" "\n"
+            R"("report_fails":null,"error":"out of memory"})" "\n"
             R"({"directory":"lower","control_file":"controle.ovl","numemp":"3","companies":3,)"
             R"("company_name":"Ferragens Sul","copy_id":"QM-7","disk_number":"99","users":null,)"
-            R"("error":null})" "\n");
+            R"("report_fails":null,"error":null})" "\n");
   expect_unchanged();
 }
 
