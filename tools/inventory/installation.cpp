@@ -38,6 +38,7 @@ class InstallationSink : public report::ControlSink {
   void print(const report::Printed& printed) override {
     switch (printed.shown) {
       case report::Shown::no_control_file:
+        info_.no_control_file = true;
         throw InstallationFailure(std::string("no control file: neither ") +
                                   report::kControlFiles[0] + " nor " + report::kControlFiles[1] +
                                   " found");

@@ -41,6 +41,7 @@ namespace tools {
 struct InstallationInfo {
   std::string directory;                    // as given
   std::optional<std::string> control_file;  // the name as it is on disk
+  bool no_control_file = false;             // neither control file was found
   std::string numemp;
   std::int64_t companies = 0;  // XCOD after the count: the records, deleted ones included
   std::string company_name;

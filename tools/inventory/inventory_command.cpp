@@ -5,6 +5,8 @@
 #include <optional>
 #include <utility>
 
+#include "platform/directory_listing.h"
+#include "platform/file_names.h"
 #include "platform/terminal_charset.h"
 #include "platform/terminal_io.h"
 
@@ -69,6 +71,23 @@ std::optional<AlignedTable::Fit> table_fit() {
   return AlignedTable::Fit{width, platform::locale_is_utf8() ? "\u2026" : "~"};
 }
 
+// Whether a directory of the directory holds an installation: what a
+// folder of installations given without --recursive holds. Stops at the
+// first one; links are not followed.
+bool holds_installations_below(const std::string& directory) {
+  const platform::DirectoryListing listing = platform::list_directory(directory);
+  for (const platform::ListedEntry& entry : listing.entries) {
+    if (entry.kind != platform::ListedKind::directory) continue;
+    std::string below = directory;
+    if (!below.empty() && below.back() != platform::kNativeSeparator) {
+      below += platform::kNativeSeparator;
+    }
+    below += entry.name;
+    if (counts_as_installation(below, platform::list_directory(below))) return true;
+  }
+  return false;
+}
+
 // One run over the installations: each read, shown and let go before the
 // next; the table's rows wait in its temporary file.
 class Inventory {
@@ -88,6 +107,17 @@ class Inventory {
             std::optional<platform::DirectoryListing> listing = std::nullopt) {
     progress_.reading(done_, directory);
     show(reader_.read(directory, std::move(listing)));
+  }
+
+  // A directory given as an installation: one that has no control file but
+  // holds installations below it was likely meant with --recursive.
+  void read_given(const std::string& directory) {
+    progress_.reading(done_, directory);
+    InstallationInfo info = reader_.read(directory);
+    if (info.no_control_file && holds_installations_below(directory)) {
+      info.error = "no control file; did you mean --recursive?";
+    }
+    show(info);
   }
 
   void unreadable(const std::string& directory, const std::string& reason) {
@@ -162,7 +192,7 @@ int run_inventory(Arguments arguments, std::ostream& out,
     if (line.has("--recursive")) {
       inventory.search(directory);
     } else {
-      inventory.read(directory);
+      inventory.read_given(directory);
     }
   }
   return inventory.finish();

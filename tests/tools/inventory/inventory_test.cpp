@@ -208,6 +208,18 @@ TEST_F(Inventory, EndsWithZeroOnlyWhenEveryInstallationReadCleanly) {
   expect_unchanged();
 }
 
+// A folder that holds installations only in the directories below it is
+// read as given, and the error says what was likely meant.
+TEST_F(Inventory, AFolderOfInstallationsPointsToRecursive) {
+  ToolRun run = inventory({".", "empty"});
+  EXPECT_EQ(run.exit_code, kNotAllClean);
+  EXPECT_EQ(run.out,
+            "DIRECTORY  CONTROL FILE  NUMEMP  COMPANIES  COMPANY NAME  COPY ID  DISK NUMBER  USERS\n"
+            ".          -             error: no control file; did you mean --recursive?\n"
+            "empty      -             error: no control file: neither CONTROLE.OVL nor CONTROLE.IC "
+            "found\n");
+}
+
 // A control file of `count` one-letter text variables V000000, V000001,
 // ...: each record a 32-byte header (the name in 11 bytes, the type byte
 // 'C' with its high bit, the value's length at byte 16) and the value with
