@@ -149,7 +149,9 @@ std::string shown_name(std::string_view name, TextForm form, EscapeStyle style) 
     const auto byte = static_cast<std::uint8_t>(c);
     std::size_t used = 1;
     if (c == kBackslash) {
-      out += kBackslashSeparates ? "\\" : "\\\\";
+      // Tab-separated values keep their escapes unambiguous everywhere.
+      const bool as_itself = kBackslashSeparates && style == EscapeStyle::hex;
+      out += as_itself ? "\\" : "\\\\";
     } else if (form == TextForm::utf8 && byte >= kFirstUpper) {
       append_name_character(out, name.substr(i), used, style);
     } else if (escaped_as_byte(form, byte)) {

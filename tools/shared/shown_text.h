@@ -34,7 +34,8 @@ std::string shown_text(std::string_view cp850, TextForm form,
 // is on disk) for showing: its bytes as they are, taken as UTF-8 in the
 // utf8 form, where a byte that is not part of a well-formed character is
 // escaped too. Windows names cannot hold a backslash: there it is the
-// separator and shows as itself.
+// separator and shows as itself (but in tab-separated values, where a
+// backslash always begins an escape).
 std::string shown_name(std::string_view name, TextForm form,
                        EscapeStyle style = EscapeStyle::hex);
 
