@@ -52,7 +52,8 @@ struct InstallationInfo {
   // companies table for writing (the inventory only reads it).
   std::optional<std::string> report_fails;
   // Why the installation could not be read; the fields above it are then
-  // not to be used, except `directory` and `control_file`.
+  // not to be used, except `directory`, `control_file`, `no_control_file`
+  // and `report_fails`.
   std::optional<std::string> error;
 };
 

@@ -9,7 +9,6 @@
 #include "platform/file_names.h"
 #include "platform/terminal_charset.h"
 #include "platform/terminal_io.h"
-
 #include "tools/inventory/aligned_table.h"
 #include "tools/inventory/installation.h"
 #include "tools/inventory/installation_search.h"
