@@ -130,14 +130,11 @@ std::string inventory_headings(InventoryForm shape) {
 }
 
 std::string inventory_line(const InstallationInfo& info, InventoryForm shape, TextForm form) {
-  switch (shape) {
-    case InventoryForm::tsv:
-      return tsv_line(shown_fields(info, form, EscapeStyle::tab_separated));
-    case InventoryForm::csv: return csv_line(shown_fields(info, form, EscapeStyle::hex));
-    case InventoryForm::json:
-    case InventoryForm::table: break;
-  }
-  return json_line(info);
+  if (shape == InventoryForm::json) return json_line(info);
+  const bool tsv = shape == InventoryForm::tsv;
+  const std::vector<std::string> fields =
+      shown_fields(info, form, tsv ? EscapeStyle::tab_separated : EscapeStyle::hex);
+  return tsv ? tsv_line(fields) : csv_line(fields);
 }
 
 }  // namespace tools
