@@ -125,6 +125,12 @@ bool WorkAreas::go_top() {
   return area->driver.go_top(*area);
 }
 
+bool WorkAreas::skip_by_driver(std::int64_t count) {
+  WorkArea* area = current_area();
+  if (area == nullptr) return no_table("skip_records");
+  return area->driver.skip(*area, count);
+}
+
 bool WorkAreas::go_to_record(std::uint32_t number) {
   WorkArea* area = current_area();
   return area != nullptr && area->driver.go_to_record(*area, number);

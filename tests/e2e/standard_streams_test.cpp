@@ -182,9 +182,8 @@ TEST(StandardStreams, OutputThatCannotBeWrittenIsAFailureToldInOneLine) {
     const int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     EXPECT_EQ(run(kProgram, {}, at.fd, Streams{kNullDevice, full, err}), "exit 1");
     ::close(err);
-    const std::string told = read_file(err_path);
-    EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
-    EXPECT_NE(told.find("standard output"), std::string::npos) << told;
+    EXPECT_EQ(read_file(err_path),
+              "quillmark: standard output could not be written: disk full (DOS Error 112)\n");
   }
   ::close(full);
 }
