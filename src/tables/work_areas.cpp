@@ -72,7 +72,7 @@ bool WorkAreas::open_table(const TableToOpen& table) {
   if (table.alias && !table.alias->empty()) request.alias = table.alias;
   request.shared = table.shared ? *table.shared
                                 : !services_.core.settings.logical(core::setting::exclusive);
-  request.read_only = table.read_only;
+  request.read_only = table.read_only || reading_only_;
   request.code_page = table.code_page;
   request.connection = table.connection;
 

@@ -53,6 +53,11 @@ class WorkAreas final : public variables::FieldSource {
   // Opens a table; true when it opened, its area then current and the
   // cursor on the first record.
   bool open_table(const TableToOpen& table);
+  // From now on every table opens for reading only, whatever its opener
+  // asks: for a program that reads installations it must never change, so
+  // that a table it may only read is read all the same. Starting afresh
+  // keeps it.
+  void open_tables_for_reading_only() { reading_only_ = true; }
   // The program's own call, with the library call's arguments: a nil (or
   // otherwise unusable) driver, alias, shared or code page takes the
   // default; read_only counts only when it is the logical true.
@@ -138,6 +143,7 @@ class WorkAreas final : public variables::FieldSource {
   // change: every navigation step works on it.
   WorkArea* current_entry_ = nullptr;
   bool network_error_ = false;
+  bool reading_only_ = false;
 };
 
 }  // namespace tables

@@ -8,11 +8,14 @@
 #include <cstddef>
 #include <string>
 
+#include "tools/shared/shown_text.h"
+
 namespace tools {
 
 class ProgressLine {
  public:
-  explicit ProgressLine(int fd);
+  // `form`: how the directory's name is shown.
+  ProgressLine(int fd, TextForm form);
   ~ProgressLine() { erase(); }
   ProgressLine(const ProgressLine&) = delete;
   ProgressLine& operator=(const ProgressLine&) = delete;
@@ -26,6 +29,7 @@ class ProgressLine {
   using Clock = std::chrono::steady_clock;
 
   int fd_;
+  TextForm form_;
   bool terminal_;
   Clock::time_point started_;
   Clock::time_point drawn_;

@@ -288,7 +288,8 @@ TEST(WrittenFiles, OutputThatCannotBeWrittenIsAFailure) {
   if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   TempDir dir;
   ASSERT_EQ(run_tool({"write", "C.OVL", "A=1"}, dir.path()).exit_code, 0);
-  for (const char* option : {"--help", "--version", "list C.OVL", "inventory ."}) {
+  for (const char* option : {"--help", "--version", "list C.OVL", "inventory .",
+                             "inventory --json .", "inventory --format tsv ."}) {
     ToolRun full = testing_support::run_program(
         "/bin/sh", {"-c", "exec \"$0\" $1 >/dev/full", kTool, option}, dir.path().string());
     EXPECT_EQ(full.exit_code, kFailed) << option;
