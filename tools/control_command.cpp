@@ -9,7 +9,7 @@
 
 #include "core/version.h"
 #include "platform/os_error.h"
-#include "report/descramble.h"
+#include "steps/descramble.h"
 #include "tools/command_help.h"
 #include "tools/companies/companies_table.h"
 #include "tools/control/control_file.h"
@@ -99,10 +99,10 @@ std::string listed_line(const variables::MemoryRecord& record, const ListedName&
        << kind_letter(record.value) << std::right << std::setw(7) << shown_width(record.value)
        << std::setw(5) << (record.value.is_number() ? record.value.decimals() : 0) << "  "
        << shown_value(record.value, form);
-  std::optional<report::OffsetPair> pair = scrambling_of(variables::normalise_name(record.name));
+  std::optional<steps::OffsetPair> pair = scrambling_of(variables::normalise_name(record.name));
   if (pair && record.value.is_text()) {
     line << "  unscrambled: "
-         << shown_value(core::Value::text(report::unscramble(record.value.as_text(), *pair)), form);
+         << shown_value(core::Value::text(steps::unscramble(record.value.as_text(), *pair)), form);
   }
   std::string text = line.str();
   // An empty value (the empty date) leaves no blanks at the end.

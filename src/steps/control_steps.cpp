@@ -1,4 +1,4 @@
-#include "report/control_steps.h"
+#include "steps/control_steps.h"
 
 #include "core/change_setting.h"
 #include "core/file_name_options.h"
@@ -9,7 +9,7 @@
 #include "variables/memory_file.h"
 #include "variables/name_test.h"
 
-namespace report {
+namespace steps {
 namespace {
 
 using core::Value;
@@ -224,4 +224,4 @@ void run_control_steps(StepServices services, ControlSink& sink) {
   ControlSteps(services, sink).run();
 }
 
-}  // namespace report
+}  // namespace steps

@@ -15,15 +15,12 @@
 
 #include "core/services.h"
 #include "core/value.h"
-#include "report/descramble.h"
+#include "steps/descramble.h"
+#include "steps/report_module.h"
 #include "tables/work_areas.h"
 #include "variables/variable_store.h"
 
-namespace report {
-
-// The entry procedure, as start-up calls it and errors name it.
-inline constexpr const char* kEntryName = "MAIN";
-inline constexpr const char* kModuleName = "quillmark";
+namespace steps {
 
 // The control files, in the order they are looked for.
 inline constexpr const char* kControlFiles[] = {"CONTROLE.OVL", "CONTROLE.IC"};
@@ -107,4 +104,4 @@ struct StepServices {
 // request.
 void run_control_steps(StepServices services, ControlSink& sink);
 
-}  // namespace report
+}  // namespace steps

@@ -1,4 +1,4 @@
-#include "report/descramble.h"
+#include "steps/descramble.h"
 
 #include <gtest/gtest.h>
 
@@ -6,10 +6,10 @@
 #include <random>
 #include <string>
 
-#include "report/report.h"
+#include "steps/report_module.h"
 #include "values/raising_services.h"
 
-namespace report {
+namespace steps {
 namespace {
 
 using core::Value;
@@ -179,4 +179,4 @@ TEST(Lesenha, ANonNumberOffsetFailsAtItsFirstUse) {
 }
 
 }  // namespace
-}  // namespace report
+}  // namespace steps
