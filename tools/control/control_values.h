@@ -14,7 +14,7 @@
 // Three control values are stored scrambled: the company name NOMEMP1001
 // with the name offsets, the disk number NO_HD and the number of users
 // NO_US1 with the number offsets; the report's own table of the control
-// values it reads (report/control_steps.h) says which, with which offsets.
+// values it reads (steps/control_steps.h) says which, with which offsets.
 #pragma once
 
 #include <cstddef>

@@ -9,19 +9,49 @@
 #include "platform/file_names.h"
 #include "platform/terminal_charset.h"
 #include "platform/terminal_io.h"
+#include "steps/control_steps.h"
 #include "tools/inventory/aligned_table.h"
 #include "tools/inventory/installation.h"
 #include "tools/inventory/installation_search.h"
 #include "tools/inventory/inventory_output.h"
 #include "tools/inventory/progress_line.h"
 #include "tools/shared/command_line.h"
+#include "tools/shared/exit_codes.h"
 #include "tools/shared/tool_failure.h"
 
 namespace tools {
+
+const char kInventoryHelp[] = R"(usage: quillmark-control inventory [--format FORM] [--json] [--recursive]
+                                   [--bytes] DIR ...
+
+Reads each installation DIR as the report does and shows, one line each: the
+directory, the control file, NUMEMP, the companies in FIRMAS.DAT (deleted
+ones counted), the company name, the copy identifier, the disk number and the
+users; or why it could not be read. Nothing is written into an installation.
+
+--format FORM  table  an aligned table for people (the default); on a
+                      terminal, long texts are cut to fit its width
+               tsv    tab-separated values, one line of field names first;
+                      a tab, line feed, carriage return and backslash in a
+                      field are written \t, \n, \r and \\
+               csv    comma-separated values, one line of field names first,
+                      quoted as RFC 4180 says
+               json   one JSON object per line, texts in UTF-8
+               The fields: directory, control_file, numemp, companies,
+               company_name, copy_id, disk_number, users, report_fails,
+               error.
+--json         the same as --format json
+--recursive    every directory under DIR that holds a control file or
+               FIRMAS.DAT (one without its control file is broken)
+--bytes        shows texts as their bytes (code page 850), whatever the
+               locale; not with JSON
+
+Exit status: 0 when every installation was read, 1 when one could not be,
+2 bad arguments.
+)";
+
 namespace {
 
-constexpr int kAllClean = 0;
-constexpr int kNotAllClean = 1;
 constexpr int kOutputStream = 1;
 constexpr int kErrorStream = 2;
 
@@ -136,8 +166,9 @@ class Inventory {
                               }});
     if (done_ == before) {
       progress_.erase();
-      err_ << "quillmark-control: " << root << ": no installation found (no directory "
-           << "holding CONTROLE.OVL, CONTROLE.IC or FIRMAS.DAT)\n";
+      err_ << kProgram << root << ": no installation found (no directory holding "
+           << steps::kControlFiles[0] << ", " << steps::kControlFiles[1] << " or "
+           << steps::kTableTested << ")\n";
       clean_ = false;
     }
   }
@@ -181,11 +212,10 @@ class Inventory {
 
 }  // namespace
 
-int run_inventory(Arguments arguments, std::ostream& out,
-                  std::ostream& err, TextForm locale) {
+int run_inventory(Arguments arguments, const CommandContext& context) {
   CommandLine line =
       parse_command_line(arguments, {"--json", "--recursive", "--bytes"}, {"--format"}, "DIR");
-  Inventory inventory(out, err, showing_asked(line, locale));
+  Inventory inventory(context.out, context.err, showing_asked(line, context.locale));
   for (const std::string_view operand : line.operands) {
     const std::string directory(operand);
     if (line.has("--recursive")) {
