@@ -32,7 +32,7 @@ class ConsoleSink : public steps::ControlSink {
 void MAIN(process::Runtime& runtime, const std::vector<std::string>& arguments) {
   (void)arguments;  // the report takes no arguments
   ConsoleSink sink(runtime.console);
-  steps::run_control_steps({runtime.core, runtime.variables, runtime.work_areas}, sink);
+  steps::run_control_steps(runtime, sink);
 }
 
 }  // namespace report

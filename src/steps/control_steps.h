@@ -13,12 +13,10 @@
 #include <optional>
 #include <string_view>
 
-#include "core/services.h"
 #include "core/value.h"
 #include "steps/descramble.h"
 #include "steps/report_module.h"
-#include "tables/work_areas.h"
-#include "variables/variable_store.h"
+#include "tables/table_runtime.h"
 
 namespace steps {
 
@@ -89,19 +87,11 @@ class ControlSink {
   virtual void reading(const char* name) { (void)name; }
 };
 
-// The services the steps run on: the runtime core, the variable store and
-// the work areas, wired to each other (the field lookup, the private
-// keeper) as start-up wires them.
-struct StepServices {
-  core::Services& core;
-  variables::VariableStore& variables;
-  tables::WorkAreas& work_areas;
-};
-
-// Runs the steps in the entry procedure's activation, which the caller
-// has opened. A failure raises through the runtime's error launcher as
-// any service's does; neither control file ends the steps with a quit
-// request.
-void run_control_steps(StepServices services, ControlSink& sink);
+// Runs the steps on the table runtime's services (the core, the variable
+// store and the work areas, wired to each other), in the entry
+// procedure's activation, which the caller has opened. A failure raises
+// through the runtime's error launcher as any service's does; neither
+// control file ends the steps with a quit request.
+void run_control_steps(tables::TableRuntime& runtime, ControlSink& sink);
 
 }  // namespace steps

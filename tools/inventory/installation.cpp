@@ -85,7 +85,7 @@ class InstallationSink : public steps::ControlSink {
 // installation's); the steps run in an activation named as the report's.
 void read_steps(RuntimeServices& s, InstallationSink& sink) {
   core::call_routine(s.core.call_stack, steps::kEntryName, steps::kModuleName, [&] {
-    steps::run_control_steps({s.core, s.variables, s.work_areas}, sink);
+    steps::run_control_steps(s, sink);
   });
 }
 
