@@ -18,20 +18,21 @@ struct EntryResult {
 };
 
 // Looks at the entry the name resolves to (resolve_file_name).
-EntryResult entry_kind(std::string_view path);
+EntryResult entry_kind(const Directory& base, std::string_view path);
 
 // Removes a regular file that no process holds open with a share lock, as a
 // side file is held while its writer runs: 0 when it was removed, 2 when
 // there is none, 32 while somebody holds it, else the OS error code. The
 // name is taken exactly as written. Anything other than a regular file is
 // left alone (access denied).
-std::uint16_t remove_unheld_file(std::string_view path);
+std::uint16_t remove_unheld_file(const Directory& base, std::string_view path);
 
 // Gives the file `to` the permission bits of the file `from`, so that a
 // file written to replace another is no more open to others than it was: 0
 // or the OS error code. Owner and group stay those of whoever made `to`.
 // Windows files take their rights from their directory: nothing to do.
-std::uint16_t copy_permissions(std::string_view from, std::string_view to);
+std::uint16_t copy_permissions(const Directory& base, std::string_view from,
+                               std::string_view to);
 
 // A file for reading and writing that no directory lists, gone when it is
 // closed: space for data that waits to be read back.

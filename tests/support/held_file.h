@@ -20,7 +20,7 @@ namespace testing_support {
 class HeldElsewhere {
  public:
   explicit HeldElsewhere(const std::string& path)
-      : opened_(platform::open_file(path, platform::Access::read_write,
+      : opened_(platform::open_file(platform::Directory(), path, platform::Access::read_write,
                                     platform::Share::exclusive)) {}
   bool held() const { return opened_.ok(); }
 
@@ -37,8 +37,9 @@ class HeldElsewhere {
     child_ = ::fork();
     if (child_ == 0) {
       ::close(release_[1]);  // so that the parent's close ends the wait below
-      platform::OpenResult opened =
-          platform::open_file(path, platform::Access::read_write, platform::Share::exclusive);
+      platform::OpenResult opened = platform::open_file(platform::Directory(), path,
+                                                        platform::Access::read_write,
+                                                        platform::Share::exclusive);
       char byte = opened.ok() ? 'y' : 'n';
       if (::write(ready_[1], &byte, 1) != 1 || ::read(release_[0], &byte, 1) < 0) ::_exit(1);
       ::_exit(0);

@@ -92,8 +92,10 @@ void write_control_file(const WriteRequest& request) {
 }
 
 ControlFileContents read_control_file(const std::string& path, bool long_names) {
-  platform::OpenResult opened =
-      platform::open_file(path, platform::Access::read_only, platform::Share::shared);
+  const platform::Directory working_directory;
+  platform::OpenResult opened = platform::open_file(working_directory, path,
+                                                    platform::Access::read_only,
+                                                    platform::Share::shared);
   if (!opened.ok()) {
     throw ToolFailure(path + ": cannot open: " + platform::os_error_text(opened.os_error));
   }

@@ -28,11 +28,16 @@ class Inventory {
   }
 
   // The names in the directory are looked up in one listing of it, taken
-  // while it is read or handed over by the search.
-  void read(const std::string& directory,
-            std::optional<platform::DirectoryListing> listing = std::nullopt) {
+  // while it is read.
+  void read(const std::string& directory) {
     progress_.reading(done_, directory);
-    show(reader_.read(directory, std::move(listing)));
+    show(reader_.read(directory));
+  }
+
+  // An installation the search found, with the listing it took.
+  void read(FoundInstallation found) {
+    progress_.reading(done_, found.path);
+    show(reader_.read(found.path, std::move(found.directory), std::move(found.listing)));
   }
 
   void unreadable(const std::string& directory, const std::string& reason) {
@@ -44,9 +49,7 @@ class Inventory {
 
   void search(const std::string& root) {
     std::size_t before = done_;
-    find_installations(root, {[this](const std::string& d, platform::DirectoryListing listing) {
-                                read(d, std::move(listing));
-                              },
+    find_installations(root, {[this](FoundInstallation found) { read(std::move(found)); },
                               [this](const std::string& d, const std::string& reason) {
                                 unreadable(d, reason);
                               }});

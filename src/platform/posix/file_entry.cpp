@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/held_listings.h"
 #include "platform/name_resolution.h"
 #include "platform/os_error.h"
 #include "platform/posix/system_calls.h"
@@ -27,10 +26,10 @@ std::string scratch_directory() {
 
 }  // namespace
 
-EntryResult entry_kind(std::string_view path) {
-  const std::string resolved = resolve_file_name(path);
+EntryResult entry_kind(const Directory& base, std::string_view path) {
+  const std::string resolved = resolve_file_name(base, path);
   struct stat info {};
-  if (os::lstat(resolved.c_str(), &info) != 0) {
+  if (os::fstatat(base.descriptor(), resolved.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
     if (errno == ENOENT) return EntryResult{};
     return EntryResult{EntryKind::other, last_error()};
   }
@@ -42,10 +41,10 @@ EntryResult entry_kind(std::string_view path) {
 
 // Opened without blocking (a FIFO under the name never waits for a
 // writer), never through a link; the lock is taken, never waited for.
-std::uint16_t remove_unheld_file(std::string_view path) {
+std::uint16_t remove_unheld_file(const Directory& base, std::string_view path) {
   const std::string name(path);
-  const int descriptor =
-      os::open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  const int descriptor = os::openat(base.descriptor(), name.c_str(),
+                                    O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (descriptor < 0) return last_error();
   const File closed_at_return(descriptor);
   struct stat info {};
@@ -57,18 +56,25 @@ std::uint16_t remove_unheld_file(std::string_view path) {
   // The name may have been renamed away meanwhile and given to another
   // writer's new file, which is not the one whose lock is held here.
   struct stat named {};
-  if (os::lstat(name.c_str(), &named) != 0) return last_error();
+  if (os::fstatat(base.descriptor(), name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0) {
+    return last_error();
+  }
   if (named.st_dev != info.st_dev || named.st_ino != info.st_ino) return kSharingViolation;
-  HeldListings::forget_all();
-  return os::unlink(name.c_str()) == 0 ? 0 : last_error();
+  base.forget_listings();
+  return os::unlinkat(base.descriptor(), name.c_str()) == 0 ? 0 : last_error();
 }
 
-std::uint16_t copy_permissions(std::string_view from, std::string_view to) {
-  const std::string source = resolve_file_name(from);
+std::uint16_t copy_permissions(const Directory& base, std::string_view from,
+                               std::string_view to) {
+  const std::string source = resolve_file_name(base, from);
   const std::string target(to);
   struct stat info {};
-  if (os::lstat(source.c_str(), &info) != 0) return last_error();
-  return os::chmod(target.c_str(), info.st_mode & 07777) == 0 ? 0 : last_error();
+  if (os::fstatat(base.descriptor(), source.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+    return last_error();
+  }
+  return os::fchmodat(base.descriptor(), target.c_str(), info.st_mode & 07777) == 0
+             ? 0
+             : last_error();
 }
 
 // A file without a name where the file system makes one (O_TMPFILE); else
@@ -86,7 +92,7 @@ OpenResult create_scratch_file() {
                              std::to_string(attempt);
     descriptor = os::open(name.c_str(), O_CREAT | O_EXCL | O_RDWR | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (descriptor >= 0) {
-      os::unlink(name.c_str());
+      os::unlinkat(AT_FDCWD, name.c_str());
       return OpenResult{File(descriptor), 0};
     }
     if (errno != EEXIST) return OpenResult{File(), last_error()};

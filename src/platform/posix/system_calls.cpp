@@ -1,5 +1,6 @@
 #include "platform/posix/system_calls.h"
 
+#include <dirent.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -57,8 +58,16 @@ int open(const char* path, int flags, mode_t mode) {
   return uninterrupted("open", [&] { return ::open(path, flags, mode); });
 }
 
-int openat(int directory, const char* name, int flags, mode_t mode) {
-  return uninterrupted("open", [&] { return ::openat(directory, name, flags, mode); });
+int openat(int at, const char* name, int flags, mode_t mode) {
+  return uninterrupted("open", [&] { return ::openat(at, name, flags, mode); });
+}
+
+int open_directory(int at, const char* name, int flags) {
+  return uninterrupted("opendir", [&] { return ::openat(at, name, flags | O_DIRECTORY); });
+}
+
+ssize_t getdents(int descriptor, void* buffer, std::size_t size) {
+  return uninterrupted("readdir", [&] { return ::getdents64(descriptor, buffer, size); });
 }
 
 ssize_t read(int descriptor, void* buffer, std::size_t count) {
@@ -82,12 +91,8 @@ int fstat(int descriptor, struct stat* info) {
   return uninterrupted("stat", [&] { return ::fstat(descriptor, info); });
 }
 
-int stat(const char* path, struct stat* info) {
-  return uninterrupted("stat", [&] { return ::stat(path, info); });
-}
-
-int lstat(const char* path, struct stat* info) {
-  return uninterrupted("stat", [&] { return ::lstat(path, info); });
+int fstatat(int at, const char* name, struct stat* info, int flags) {
+  return uninterrupted("stat", [&] { return ::fstatat(at, name, info, flags); });
 }
 
 int fsync(int descriptor) {
@@ -98,8 +103,8 @@ int ftruncate(int descriptor, off_t length) {
   return uninterrupted("ftruncate", [&] { return ::ftruncate(descriptor, length); });
 }
 
-int chmod(const char* path, mode_t mode) {
-  return uninterrupted("chmod", [&] { return ::chmod(path, mode); });
+int fchmodat(int at, const char* name, mode_t mode) {
+  return uninterrupted("chmod", [&] { return ::fchmodat(at, name, mode, 0); });
 }
 
 int flock(int descriptor, int operation) {
@@ -114,6 +119,10 @@ int fcntl(int descriptor, int command, int argument) {
   return uninterrupted("fcntl", [&] { return ::fcntl(descriptor, command, argument); });
 }
 
+int dup(int descriptor) {
+  return uninterrupted("dup", [&] { return ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0); });
+}
+
 // Never made again: see the header. A failure planned here still closes
 // the descriptor, as the system does.
 int close(int descriptor) {
@@ -124,22 +133,12 @@ int close(int descriptor) {
   return -1;
 }
 
-int unlink(const char* path) {
-  return uninterrupted("unlink", [&] { return ::unlink(path); });
+int unlinkat(int at, const char* name) {
+  return uninterrupted("unlink", [&] { return ::unlinkat(at, name, 0); });
 }
 
-int rename(const char* from, const char* to) {
-  return uninterrupted("rename", [&] { return ::rename(from, to); });
+int renameat(int at, const char* from, const char* to) {
+  return uninterrupted("rename", [&] { return ::renameat(at, from, at, to); });
 }
-
-DIR* opendir(const char* path) {
-  return uninterrupted("opendir", [&] { return ::opendir(path); }, nullptr);
-}
-
-dirent* readdir(DIR* stream) {
-  return uninterrupted("readdir", [&] { return ::readdir(stream); }, nullptr);
-}
-
-int closedir(DIR* stream) { return ::closedir(stream); }
 
 }  // namespace platform::os
