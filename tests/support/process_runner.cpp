@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <string_view>
 
 #include "support/test_support.h"
@@ -38,13 +39,12 @@ std::string read_all(int fd) {
   }
 }
 
-}  // namespace
-
-ProcessRun run_program(const std::string& program, const std::vector<std::string>& arguments,
-                       const std::string& directory, const std::vector<std::string>& environment) {
-  TempDir captured;
-  const std::string err_path = captured.file("err");
-
+// Starts the program with standard input from /dev/null, standard output
+// on `out` and standard error into the file `err_path`; its process id,
+// or -1.
+pid_t spawn(const std::string& program, const std::vector<std::string>& arguments,
+            const std::string& directory, const std::vector<std::string>& environment, int out,
+            const std::string& err_path) {
   std::vector<std::string> words{program};
   words.insert(words.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
@@ -59,30 +59,87 @@ ProcessRun run_program(const std::string& program, const std::vector<std::string
   for (std::string& e : added) envp.push_back(e.data());
   envp.push_back(nullptr);
 
-  ProcessRun run;
-  int out_pipe[2];
-  if (::pipe2(out_pipe, O_CLOEXEC) != 0) return run;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);
+  posix_spawn_file_actions_adddup2(&actions, out, 1);
   posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                    0644);
   posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
-
   pid_t pid = 0;
-  int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+  const int spawned =
+      posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
+  return spawned == 0 ? pid : -1;
+}
+
+// Waits for the process to end or, with WUNTRACED, to stop; its status.
+int wait_for(pid_t pid, int options = 0) {
+  int status = 0;
+  while (::waitpid(pid, &status, options) < 0 && errno == EINTR) {
+  }
+  return status;
+}
+
+int exit_code_of(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
+
+}  // namespace
+
+ProcessRun run_program(const std::string& program, const std::vector<std::string>& arguments,
+                       const std::string& directory, const std::vector<std::string>& environment) {
+  TempDir captured;
+  const std::string err_path = captured.file("err");
+  ProcessRun run;
+  int out_pipe[2];
+  if (::pipe2(out_pipe, O_CLOEXEC) != 0) return run;
+  const pid_t pid = spawn(program, arguments, directory, environment, out_pipe[1], err_path);
   ::close(out_pipe[1]);
-  if (spawned == 0) {
+  if (pid > 0) {
     run.out = read_all(out_pipe[0]);
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.exit_code = exit_code_of(wait_for(pid));
     run.err = read_file(err_path);
   }
   ::close(out_pipe[0]);
+  return run;
+}
+
+// Where a paused program's output goes.
+class PausedRun::Capture {
+ public:
+  TempDir dir;
+  std::string out_path = dir.file("out");
+  std::string err_path = dir.file("err");
+};
+
+PausedRun::PausedRun(const std::string& program, const std::vector<std::string>& arguments,
+                     const std::string& directory, std::vector<std::string> environment,
+                     const std::string& pause)
+    : capture_(std::make_unique<Capture>()) {
+  environment.push_back("QM_FAULT=" + pause + ":SIGSTOP");
+  const int out = ::open(capture_->out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (out < 0) return;
+  pid_ = spawn(program, arguments, directory, environment, out, capture_->err_path);
+  ::close(out);
+  if (pid_ <= 0) return;
+  status_ = wait_for(pid_, WUNTRACED);
+  paused_ = WIFSTOPPED(status_);
+}
+
+PausedRun::~PausedRun() {
+  if (paused_) resume();
+}
+
+ProcessRun PausedRun::resume() {
+  ProcessRun run;
+  if (pid_ <= 0) return run;
+  if (paused_) {
+    ::kill(pid_, SIGCONT);
+    status_ = wait_for(pid_);
+    paused_ = false;
+  }
+  run.exit_code = exit_code_of(status_);
+  run.out = read_file(capture_->out_path);
+  run.err = read_file(capture_->err_path);
   return run;
 }
 

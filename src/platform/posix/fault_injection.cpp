@@ -29,13 +29,16 @@ Decision decision_named(const std::string& error) {
   if (error == "EIO") return Decision{EIO, false};
   if (error == "ENOSPC") return Decision{ENOSPC, false};
   if (error == "EACCES") return Decision{EACCES, false};
+  if (error == "EPERM") return Decision{EPERM, false};
+  if (error == "EEXIST") return Decision{EEXIST, false};
+  if (error == "EINVAL") return Decision{EINVAL, false};
   if (error == "EINTR") return Decision{EINTR, false};
   if (error == "ENOMEM") return Decision{ENOMEM, false};
   const struct {
     const char* name;
     int number;
   } signals[] = {{"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}, {"SIGINT", SIGINT},
-                 {"SIGQUIT", SIGQUIT}, {"SIGKILL", SIGKILL}};
+                 {"SIGQUIT", SIGQUIT}, {"SIGKILL", SIGKILL}, {"SIGSTOP", SIGSTOP}};
   for (const auto& s : signals) {
     if (error == s.name) return Decision{0, false, s.number};
   }

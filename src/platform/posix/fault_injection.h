@@ -6,11 +6,14 @@
 // The plan is read once, from the environment of the process:
 //   QM_FAULT=operation:n:error    the n-th call (from 1) of the operation
 //                                 fails; error is EIO, ENOSPC, EACCES,
-//                                 EINTR, ENOMEM or "short" (a read or write that
-//                                 moves only part of what was asked); or
-//                                 the process gets a signal there instead
+//                                 EPERM, EEXIST, EINVAL, EINTR, ENOMEM or
+//                                 "short" (a read or write that moves
+//                                 only part of what was asked); or the
+//                                 process gets a signal there instead
 //                                 (SIGTERM, SIGHUP, SIGINT, SIGQUIT,
-//                                 SIGKILL), as if one came from outside
+//                                 SIGKILL), as if one came from outside;
+//                                 SIGSTOP stops it there until a test
+//                                 that acts meanwhile lets it go on
 //   QM_FAULT_TRACE=path           every call is appended to the file as a
 //                                 line "operation n"
 // The operations are the names of system_calls.h ("open", "read", ...).
