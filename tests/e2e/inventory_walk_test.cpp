@@ -1,5 +1,5 @@
 // The inventory's walk over trees it cannot trust: deeper than any path
-// the system takes, changed while it is walked.
+// the system takes, changed while it is walked, mounted within itself.
 // Every installation is read whole, and nothing outside the tree is taken
 // for part of it.
 #include <gtest/gtest.h>
@@ -121,6 +121,31 @@ TEST(InventoryWalk, ReadsAnInstallationDeeperThanAnyPathTheSystemTakes) {
       kCompanion, {"inventory", "--json", "--recursive", "tree"}, dir.path().string());
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(shown(run.out), (std::vector<std::string>{bottom + " Bottom", "tree/top Top"}));
+  EXPECT_EQ(run.exit_code, 0);
+}
+
+// A tree mounted twice within itself (a private mount namespace of the
+// test's own; where none can be made, there is nothing to test): the walk
+// passes over each mount, says so once, and reads the installation once.
+TEST(InventoryWalk, NeverEntersADirectoryItIsAlreadyInside) {
+  if (testing_support::run_program("/usr/bin/unshare", {"-m", "true"}, "/").exit_code != 0) {
+    GTEST_SKIP() << "no mount namespace can be made here";
+  }
+  TempDir dir;
+  typical(dir.file("tree/inst"), "Once");
+  std::filesystem::create_directories(dir.file("tree/a"));
+  std::filesystem::create_directories(dir.file("tree/b"));
+  const std::string script =
+      "mount --make-rprivate / && mount --rbind tree tree/a && mount --rbind tree tree/b && "
+      "exec '" + kCompanion + "' inventory --json --recursive tree";
+  const ProcessRun run = testing_support::run_program("/usr/bin/unshare", {"-m", "sh", "-c", script},
+                                                      dir.path().string());
+  EXPECT_EQ(shown(run.out), std::vector<std::string>{"tree/inst Once"});
+  EXPECT_EQ(run.err,
+            "quillmark-control: tree/a: file system loop: the same directory as tree; not searched "
+            "again\n"
+            "quillmark-control: tree/b: file system loop: the same directory as tree; not searched "
+            "again\n");
   EXPECT_EQ(run.exit_code, 0);
 }
 

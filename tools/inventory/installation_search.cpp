@@ -67,6 +67,9 @@ class Walk {
   void enter(platform::Directory directory) {
     const platform::IdentityResult identity = platform::identity_of(directory);
     if (identity.error != 0) return visit_.unreadable(path_, reason_of(identity.error));
+    if (const Level* same = on_the_way(identity.identity)) {
+      return visit_.loop(path_, path_.substr(0, same->path_length));
+    }
     platform::DirectoryListing listing = platform::list_directory(directory);
     if (!listing.complete) return visit_.unreadable(path_, reason_of(listing.error));
     std::vector<std::string> below = subdirectories(listing);
@@ -180,6 +183,13 @@ class Walk {
     for (std::size_t i = 0; held_ > held_limit_ && i + 1 < levels_.size(); ++i) {
       release(levels_[i]);
     }
+  }
+
+  const Level* on_the_way(const platform::DirectoryIdentity& identity) const {
+    for (const Level& level : levels_) {
+      if (level.identity == identity) return &level;
+    }
+    return nullptr;
   }
 
   // The subdirectories to visit (not links), the first in byte order last.

@@ -7,7 +7,8 @@
 // the handle of its parent, never through a symbolic link, so a path is
 // never resolved again from the top (a tree deeper than any path the
 // system takes is walked whole) and a directory swapped for a link
-// meanwhile is not followed.
+// meanwhile is not followed. It never enters a directory it is already
+// inside (a tree mounted within itself): it passes over it and says so.
 #pragma once
 
 #include <cstddef>
@@ -32,6 +33,8 @@ struct SearchVisitor {
   std::function<void(FoundInstallation found)> installation;
   // A directory that could not be searched, and why.
   std::function<void(const std::string& directory, const std::string& reason)> unreadable;
+  // A directory passed over: it is `ancestor`, which the walk is inside.
+  std::function<void(const std::string& directory, const std::string& ancestor)> loop;
 };
 
 // True when a directory of these entries counts as an installation: it

@@ -52,6 +52,9 @@ class Inventory {
     find_installations(root, {[this](FoundInstallation found) { read(std::move(found)); },
                               [this](const std::string& d, const std::string& reason) {
                                 unreadable(d, reason);
+                              },
+                              [this](const std::string& d, const std::string& ancestor) {
+                                passed_over(d, ancestor);
                               }});
     if (done_ == before) {
       progress_.erase();
@@ -59,6 +62,14 @@ class Inventory {
            << "holding CONTROLE.OVL, CONTROLE.IC or FIRMAS.DAT)\n";
       clean_ = false;
     }
+  }
+
+  // Said on the error stream; every installation is still read, so the run
+  // does not fail for it.
+  void passed_over(const std::string& directory, const std::string& ancestor) {
+    progress_.erase();
+    err_ << "quillmark-control: " << directory << ": file system loop: the same directory as "
+         << ancestor << "; not searched again\n";
   }
 
   int finish() {

@@ -40,6 +40,9 @@ class InstallationSearch : public ::testing::Test {
         },
         [&](const std::string& directory, const std::string& reason) {
           seen.push_back(relative(directory) + ": " + reason);
+        },
+        [&](const std::string& directory, const std::string& ancestor) {
+          seen.push_back(relative(directory) + " is " + relative(ancestor));
         }};
     find_installations(from, visitor, held_directories);
     return seen;
