@@ -1,15 +1,22 @@
 #include "tools/inventory/inventory_command.h"
 
+#include <chrono>
+#include <cstdlib>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <utility>
+#include <variant>
 
+#include "platform/side_file_signals.h"
 #include "tools/inventory/aligned_table.h"
 #include "tools/inventory/installation.h"
 #include "tools/inventory/installation_search.h"
 #include "tools/inventory/inventory_output.h"
 #include "tools/inventory/progress_line.h"
+#include "tools/inventory/reading_pool.h"
 #include "tools/shared/command_line.h"
+#include "tools/shared/tool_failure.h"
 
 namespace tools {
 namespace {
@@ -18,67 +25,149 @@ constexpr int kAllClean = 0;
 constexpr int kNotAllClean = 1;
 constexpr int kErrorStream = 2;
 
-// One run over the installations: each read, shown and let go before the
-// next; the table's rows wait in its temporary file.
+// Installations read at once when --jobs does not say. On a file server
+// most of the time of a read is spent waiting for answers, and eight at
+// once take the most of that waiting away; on a local disk a read waits
+// for nothing, and readers that are not needed are never started.
+constexpr std::size_t kDefaultJobs = 8;
+constexpr std::size_t kMostJobs = 64;
+// Installations handed to the readers ahead of the one shown next, per
+// reader: enough to keep every reader busy while one installation is slow,
+// few enough that what waits stays small whatever the number read.
+constexpr std::size_t kAheadPerJob = 4;
+// How often the progress line is looked at while a read is waited for.
+constexpr std::chrono::milliseconds kProgressTick{100};
+
+std::size_t jobs_asked(const CommandLine& line) {
+  const auto given = line.values.find("--jobs");
+  if (given == line.values.end()) return kDefaultJobs;
+  const std::string& text = given->second;
+  char* end = nullptr;
+  const unsigned long jobs = std::strtoul(text.c_str(), &end, 10);
+  if (text.empty() || text.front() < '0' || text.front() > '9' || *end != '\0' || jobs < 1 ||
+      jobs > kMostJobs) {
+    throw UsageError("inventory: --jobs: a whole number from 1 to " + std::to_string(kMostJobs) +
+                     " is needed, not \"" + text + "\"");
+  }
+  return jobs;
+}
+
+// One run over the installations. Each is read by the pool and shown when
+// it and every one before it are read, so the lines come in the order the
+// installations were given or found, however many are read at once; what
+// is said on the error stream takes its place in that order too. The
+// table's rows wait in its temporary file.
 class Inventory {
  public:
-  Inventory(std::ostream& out, std::ostream& err, TextForm form, bool json)
-      : out_(out), err_(err), form_(form), progress_(kErrorStream) {
+  Inventory(std::ostream& out, std::ostream& err, TextForm form, bool json, std::size_t jobs)
+      : out_(out), err_(err), form_(form), progress_(kErrorStream), pool_(jobs),
+        most_ahead_(jobs * kAheadPerJob) {
     if (!json) table_.emplace(inventory_columns(), form);
   }
 
   // The names in the directory are looked up in one listing of it, taken
   // while it is read.
   void read(const std::string& directory) {
-    progress_.reading(done_, directory);
-    show(reader_.read(directory));
+    pool_.submit({directory, std::nullopt, {}});
+    ahead_.emplace_back(Reading{directory});
+    show_what_is_read();
   }
 
   // An installation the search found, with the listing it took.
   void read(FoundInstallation found) {
-    progress_.reading(done_, found.path);
-    show(reader_.read(found.path, std::move(found.directory), std::move(found.listing)));
+    ahead_.emplace_back(Reading{found.path});
+    pool_.submit({std::move(found.path), std::move(found.directory), std::move(found.listing)});
+    show_what_is_read();
   }
 
   void unreadable(const std::string& directory, const std::string& reason) {
     InstallationInfo info;
     info.directory = directory;
     info.error = "cannot search the directory: " + reason;
-    show(info);
-  }
-
-  void search(const std::string& root) {
-    std::size_t before = done_;
-    find_installations(root, {[this](FoundInstallation found) { read(std::move(found)); },
-                              [this](const std::string& d, const std::string& reason) {
-                                unreadable(d, reason);
-                              },
-                              [this](const std::string& d, const std::string& ancestor) {
-                                passed_over(d, ancestor);
-                              }});
-    if (done_ == before) {
-      progress_.erase();
-      err_ << "quillmark-control: " << root << ": no installation found (no directory "
-           << "holding CONTROLE.OVL, CONTROLE.IC or FIRMAS.DAT)\n";
-      clean_ = false;
-    }
+    ahead_.emplace_back(std::move(info));
   }
 
   // Said on the error stream; every installation is still read, so the run
   // does not fail for it.
   void passed_over(const std::string& directory, const std::string& ancestor) {
-    progress_.erase();
-    err_ << "quillmark-control: " << directory << ": file system loop: the same directory as "
-         << ancestor << "; not searched again\n";
+    ahead_.emplace_back(Message{directory + ": file system loop: the same directory as " +
+                                    ancestor + "; not searched again",
+                                false});
+  }
+
+  void search(const std::string& root) {
+    std::size_t found = 0;
+    find_installations(root, {[&](FoundInstallation installation) {
+                                ++found;
+                                read(std::move(installation));
+                              },
+                              [&](const std::string& d, const std::string& reason) {
+                                ++found;
+                                unreadable(d, reason);
+                              },
+                              [&](const std::string& d, const std::string& ancestor) {
+                                passed_over(d, ancestor);
+                              }});
+    if (found == 0) {
+      ahead_.emplace_back(Message{root + ": no installation found (no directory holding " +
+                                      "CONTROLE.OVL, CONTROLE.IC or FIRMAS.DAT)",
+                                  true});
+    }
+    show_what_is_read();
   }
 
   int finish() {
+    show_all();
     progress_.erase();
     if (table_) table_->write(out_);
     return clean_ ? kAllClean : kNotAllClean;
   }
 
  private:
+  // An installation handed to the pool, shown once it is read.
+  struct Reading {
+    std::string path;
+  };
+  // A line for the error stream, and whether it fails the run.
+  struct Message {
+    std::string text;
+    bool fails;
+  };
+  using Ahead = std::variant<Reading, InstallationInfo, Message>;
+
+  // Shows, in order, what is ready; waits only while too many reads are
+  // ahead of the one shown next.
+  void show_what_is_read() {
+    while (!ahead_.empty() && show_first(pool_.pending() >= most_ahead_)) {
+    }
+  }
+
+  void show_all() {
+    while (!ahead_.empty()) show_first(true);
+  }
+
+  // Shows the first thing ahead when it is ready, or once it is when
+  // `wait`; false when it is not ready yet.
+  bool show_first(bool wait) {
+    Ahead& first = ahead_.front();
+    if (auto* reading = std::get_if<Reading>(&first)) {
+      progress_.reading(done_, reading->path);
+      std::optional<InstallationInfo> info = pool_.next(std::chrono::milliseconds(0));
+      while (!info && wait) {
+        info = pool_.next(kProgressTick);
+        progress_.reading(done_, reading->path);
+      }
+      if (!info) return false;
+      show(*info);
+    } else if (auto* info = std::get_if<InstallationInfo>(&first)) {
+      show(*info);
+    } else {
+      say(std::get<Message>(first));
+    }
+    ahead_.pop_front();
+    return true;
+  }
+
   void show(const InstallationInfo& info) {
     ++done_;
     if (info.error) clean_ = false;
@@ -87,15 +176,27 @@ class Inventory {
       return;
     }
     progress_.erase();
+    // A line is written whole before an ending signal ends the run.
+    const platform::EndingSignalsHeld held;
     out_ << inventory_json(info) << '\n';
     out_.flush();
+  }
+
+  void say(const Message& message) {
+    if (message.fails) clean_ = false;
+    progress_.erase();
+    const platform::EndingSignalsHeld held;
+    err_ << "quillmark-control: " << message.text << '\n';
+    err_.flush();
   }
 
   std::ostream& out_;
   std::ostream& err_;
   TextForm form_;
   ProgressLine progress_;
-  InstallationReader reader_;
+  ReadingPool pool_;
+  std::size_t most_ahead_;
+  std::deque<Ahead> ahead_;  // not shown yet, in order
   std::optional<AlignedTable> table_;
   std::size_t done_ = 0;
   bool clean_ = true;
@@ -105,8 +206,9 @@ class Inventory {
 
 int run_inventory(Arguments arguments, std::ostream& out,
                   std::ostream& err, TextForm form) {
-  CommandLine line = parse_command_line(arguments, {"--json", "--recursive"}, {}, "DIR");
-  Inventory inventory(out, err, form, line.has("--json"));
+  CommandLine line =
+      parse_command_line(arguments, {"--json", "--recursive"}, {"--jobs"}, "DIR");
+  Inventory inventory(out, err, form, line.has("--json"), jobs_asked(line));
   for (const std::string_view operand : line.operands) {
     const std::string directory(operand);
     if (line.has("--recursive")) {

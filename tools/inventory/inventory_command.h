@@ -1,8 +1,9 @@
-// quillmark-control inventory [--json] [--recursive] DIR ...
+// quillmark-control inventory [--json] [--recursive] [--jobs N] DIR ...
 //
-// Reads each installation in turn through the runtime's services, as the
-// report reads it, and shows its control information: an aligned table in
-// the locale's character set, or with --json one JSON object per line.
+// Reads each installation through the runtime's services, as the report
+// reads it, and shows its control information: an aligned table in the
+// locale's character set, or with --json one JSON object per line. Up to
+// N installations are read at once, and shown in the order given or found.
 // With --recursive every directory under each DIR that holds a control
 // file or the companies table is an installation. A broken installation gets a line with its
 // error and never stops the others; nothing is written into any of them.

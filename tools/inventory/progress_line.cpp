@@ -1,5 +1,6 @@
 #include "tools/inventory/progress_line.h"
 
+#include "platform/side_file_signals.h"
 #include "platform/terminal_io.h"
 #include "tools/shared/shown_text.h"
 
@@ -15,7 +16,9 @@ constexpr const char* kEraseLine = "\r\x1b[K";
 }  // namespace
 
 ProgressLine::ProgressLine(int fd)
-    : fd_(fd), terminal_(platform::is_terminal(fd)), started_(Clock::now()), drawn_(started_) {}
+    : fd_(fd), terminal_(platform::is_terminal(fd)), started_(Clock::now()), drawn_(started_) {
+  if (terminal_) on_signal_.emplace(fd_, kEraseLine);
+}
 
 void ProgressLine::reading(std::size_t done, const std::string& directory) {
   if (!terminal_) return;
@@ -26,14 +29,19 @@ void ProgressLine::reading(std::size_t done, const std::string& directory) {
   auto columns = static_cast<std::size_t>(platform::terminal_size(fd_).columns);
   // One cell fewer than the width, so the terminal never wraps the line.
   if (columns > 1 && line.size() >= columns) line.resize(columns - 1);
+  // No signal sees half a line, nor a line it does not know of.
+  const platform::EndingSignalsHeld held;
   platform::write_all(fd_, kEraseLine + line);
+  on_signal_->set_shown(true);
   shown_ = true;
   drawn_ = now;
 }
 
 void ProgressLine::erase() {
   if (!shown_) return;
+  const platform::EndingSignalsHeld held;
   platform::write_all(fd_, kEraseLine);
+  on_signal_->set_shown(false);
   shown_ = false;
 }
 

@@ -1,12 +1,16 @@
 // The progress of a long run, on one line of the error stream when that is
 // a terminal: how many installations were read and which one is being
 // read. It shows only once the run has lasted a moment, redraws at most a
-// few times a second, and is erased before anything else is written.
+// few times a second, and is erased before anything else is written, and
+// when an ending signal (Ctrl-C) ends the run.
 #pragma once
 
 #include <chrono>
 #include <cstddef>
+#include <optional>
 #include <string>
+
+#include "platform/erased_on_signal.h"
 
 namespace tools {
 
@@ -30,6 +34,7 @@ class ProgressLine {
   Clock::time_point started_;
   Clock::time_point drawn_;
   bool shown_ = false;
+  std::optional<platform::LineErasedOnSignal> on_signal_;  // on a terminal
 };
 
 }  // namespace tools
