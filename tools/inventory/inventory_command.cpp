@@ -8,7 +8,7 @@
 #include <utility>
 #include <variant>
 
-#include "platform/side_file_signals.h"
+#include "platform/erased_on_signal.h"
 #include "tools/inventory/aligned_table.h"
 #include "tools/inventory/installation.h"
 #include "tools/inventory/installation_search.h"
@@ -119,6 +119,7 @@ class Inventory {
   int finish() {
     show_all();
     progress_.erase();
+    const platform::WholeWrite whole;
     if (table_) table_->write(out_);
     return clean_ ? kAllClean : kNotAllClean;
   }
@@ -147,15 +148,17 @@ class Inventory {
   }
 
   // Shows the first thing ahead when it is ready, or once it is when
-  // `wait`; false when it is not ready yet.
+  // `wait`; false when it is not ready yet. A wait lasts until half the
+  // reads ahead are done, so that the readers go on with the other half
+  // meanwhile, and the lines come out a run at a time.
   bool show_first(bool wait) {
     Ahead& first = ahead_.front();
     if (auto* reading = std::get_if<Reading>(&first)) {
       progress_.reading(done_, reading->path);
-      std::optional<InstallationInfo> info = pool_.next(std::chrono::milliseconds(0));
-      while (!info && wait) {
-        info = pool_.next(kProgressTick);
-        progress_.reading(done_, reading->path);
+      std::optional<InstallationInfo> info = pool_.take();
+      if (!info && wait) {
+        while (!pool_.wait(most_ahead_ / 2, kProgressTick)) progress_.reading(done_, reading->path);
+        info = pool_.take();
       }
       if (!info) return false;
       show(*info);
@@ -177,7 +180,7 @@ class Inventory {
     }
     progress_.erase();
     // A line is written whole before an ending signal ends the run.
-    const platform::EndingSignalsHeld held;
+    const platform::WholeWrite whole;
     out_ << inventory_json(info) << '\n';
     out_.flush();
   }
@@ -185,7 +188,7 @@ class Inventory {
   void say(const Message& message) {
     if (message.fails) clean_ = false;
     progress_.erase();
-    const platform::EndingSignalsHeld held;
+    const platform::WholeWrite whole;
     err_ << "quillmark-control: " << message.text << '\n';
     err_.flush();
   }

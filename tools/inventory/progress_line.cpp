@@ -1,6 +1,5 @@
 #include "tools/inventory/progress_line.h"
 
-#include "platform/side_file_signals.h"
 #include "platform/terminal_io.h"
 #include "tools/shared/shown_text.h"
 
@@ -16,8 +15,8 @@ constexpr const char* kEraseLine = "\r\x1b[K";
 }  // namespace
 
 ProgressLine::ProgressLine(int fd)
-    : fd_(fd), terminal_(platform::is_terminal(fd)), started_(Clock::now()), drawn_(started_) {
-  if (terminal_) on_signal_.emplace(fd_, kEraseLine);
+    : fd_(fd), terminal_(platform::is_terminal(fd)), started_(Clock::now()), drawn_(started_),
+      on_signal_(fd, kEraseLine) {
 }
 
 void ProgressLine::reading(std::size_t done, const std::string& directory) {
@@ -30,18 +29,18 @@ void ProgressLine::reading(std::size_t done, const std::string& directory) {
   // One cell fewer than the width, so the terminal never wraps the line.
   if (columns > 1 && line.size() >= columns) line.resize(columns - 1);
   // No signal sees half a line, nor a line it does not know of.
-  const platform::EndingSignalsHeld held;
+  const platform::WholeWrite whole;
   platform::write_all(fd_, kEraseLine + line);
-  on_signal_->set_shown(true);
+  on_signal_.set_shown(true);
   shown_ = true;
   drawn_ = now;
 }
 
 void ProgressLine::erase() {
   if (!shown_) return;
-  const platform::EndingSignalsHeld held;
+  const platform::WholeWrite whole;
   platform::write_all(fd_, kEraseLine);
-  on_signal_->set_shown(false);
+  on_signal_.set_shown(false);
   shown_ = false;
 }
 

@@ -2,12 +2,12 @@
 // a terminal: how many installations were read and which one is being
 // read. It shows only once the run has lasted a moment, redraws at most a
 // few times a second, and is erased before anything else is written, and
-// when an ending signal (Ctrl-C) ends the run.
+// when an ending signal (Ctrl-C) ends the run. While it lives, such a
+// signal waits for the end of a line being written (platform::WholeWrite).
 #pragma once
 
 #include <chrono>
 #include <cstddef>
-#include <optional>
 #include <string>
 
 #include "platform/erased_on_signal.h"
@@ -34,7 +34,7 @@ class ProgressLine {
   Clock::time_point started_;
   Clock::time_point drawn_;
   bool shown_ = false;
-  std::optional<platform::LineErasedOnSignal> on_signal_;  // on a terminal
+  platform::LineErasedOnSignal on_signal_;
 };
 
 }  // namespace tools

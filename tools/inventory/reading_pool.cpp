@@ -1,5 +1,6 @@
 #include "tools/inventory/reading_pool.h"
 
+#include <algorithm>
 #include <exception>
 #include <new>
 #include <system_error>
@@ -34,7 +35,7 @@ void ReadingPool::submit(Work work) {
 
 // A worker is started with the ending signals held, which it keeps: they
 // go to the thread that hands the work in and shows the results. A thread
-// that cannot be started leaves the work to the others, or to next().
+// that cannot be started leaves the work to the others, or to wait().
 void ReadingPool::start_worker() {
   const platform::EndingSignalsHeld held;
   try {
@@ -49,27 +50,49 @@ std::size_t ReadingPool::pending() const {
   return slots_.size();
 }
 
-std::optional<InstallationInfo> ReadingPool::next(std::chrono::milliseconds patience) {
-  std::unique_lock<std::mutex> lock(mutex_);
-  if (slots_.empty()) return std::nullopt;
+std::size_t ReadingPool::read_in_a_row() const {
+  std::size_t count = 0;
+  while (count < slots_.size() && slots_[count].result) ++count;
+  return count;
+}
+
+bool ReadingPool::wait(std::size_t count, std::chrono::milliseconds patience) {
+  // Without workers nothing else is read meanwhile: the oldest is enough.
   if (workers_.empty()) {
-    Slot& slot = slots_.front();
-    slot.taken = true;
-    ++next_to_take_;
-    Work work = std::move(slot.work);
-    lock.unlock();
-    if (!own_reader_) own_reader_.emplace();
-    InstallationInfo info = read(*own_reader_, work);
-    lock.lock();
-    slots_.front().result = std::move(info);
+    read_first_here();
+    return true;
   }
-  if (!result_came_.wait_for(lock, patience, [&] { return slots_.front().result.has_value(); })) {
-    return std::nullopt;
-  }
+  std::unique_lock<std::mutex> lock(mutex_);
+  const std::size_t wanted = std::min(count, slots_.size());
+  awaited_ = wanted;
+  const bool read = result_came_.wait_for(lock, patience, [&] { return read_in_a_row() >= wanted; });
+  awaited_ = 0;
+  return read;
+}
+
+std::optional<InstallationInfo> ReadingPool::take() {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  if (slots_.empty() || !slots_.front().result) return std::nullopt;
   InstallationInfo info = std::move(*slots_.front().result);
   slots_.pop_front();
   ++first_;
   return info;
+}
+
+// Without workers, the oldest installation is read by the thread that
+// waits for it.
+void ReadingPool::read_first_here() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  if (slots_.empty() || slots_.front().taken) return;
+  Slot& slot = slots_.front();
+  slot.taken = true;
+  ++next_to_take_;
+  Work work = std::move(slot.work);
+  lock.unlock();
+  if (!own_reader_) own_reader_.emplace();
+  InstallationInfo info = read(*own_reader_, work);
+  lock.lock();
+  slots_.front().result = std::move(info);
 }
 
 void ReadingPool::work() {
@@ -88,7 +111,7 @@ void ReadingPool::work() {
     InstallationInfo info = read(reader, work);
     lock.lock();
     slots_[number - first_].result = std::move(info);
-    result_came_.notify_all();
+    if (awaited_ != 0 && read_in_a_row() >= awaited_) result_came_.notify_one();
   }
 }
 

@@ -9,6 +9,11 @@
 // take an ending signal (Ctrl-C): the thread that hands the work in does,
 // and the process ends with every worker. Where no thread can be started,
 // the work is read when its result is asked for.
+//
+// The threads meet as seldom as they can, since each meeting may cost the
+// system calls of a wait and a wake: a worker goes from one installation
+// to the next without a word, and wakes the thread that takes the results
+// only once as many are read as it waits for.
 #pragma once
 
 #include <chrono>
@@ -48,9 +53,12 @@ class ReadingPool {
   void submit(Work work);
   // Handed in and not yet taken back.
   std::size_t pending() const;
-  // The oldest installation not taken back: its result once it is read,
-  // waiting for it at most `patience`; nothing while it is still read.
-  std::optional<InstallationInfo> next(std::chrono::milliseconds patience);
+  // Waits at most `patience` until the `count` oldest installations not
+  // taken back (or all of them, when fewer) are read; true when they are.
+  bool wait(std::size_t count, std::chrono::milliseconds patience);
+  // The oldest installation not taken back, once it is read; nothing while
+  // it is still read.
+  std::optional<InstallationInfo> take();
 
  private:
   struct Slot {
@@ -61,6 +69,9 @@ class ReadingPool {
 
   void start_worker();
   void work();
+  void read_first_here();
+  // The oldest slots that are read, one after another.
+  std::size_t read_in_a_row() const;
   static InstallationInfo read(InstallationReader& reader, Work& work);
 
   std::size_t most_workers_;
@@ -74,6 +85,7 @@ class ReadingPool {
   std::uint64_t first_ = 0;  // the number of the first slot
   std::uint64_t next_to_take_ = 0;
   std::size_t idle_ = 0;     // workers waiting for work
+  std::size_t awaited_ = 0;  // the oldest slots to be read before a wake; 0 when nobody waits
   bool stopping_ = false;
   // The reader of the calling thread, for when no worker could start.
   std::optional<InstallationReader> own_reader_;

@@ -17,6 +17,8 @@ constexpr std::size_t kLongestErase = 16;
 // What the handler reads: it may touch nothing else.
 struct ShownLine {
   volatile std::sig_atomic_t shown = 0;
+  volatile std::sig_atomic_t writing = 0;   // WholeWrites alive
+  volatile std::sig_atomic_t deferred = 0;  // a signal that came meanwhile
   int fd = -1;
   char erase[kLongestErase] = {};
   std::size_t length = 0;
@@ -25,11 +27,10 @@ struct ShownLine {
 };
 ShownLine g_line;
 
-// Erases the line, then lets the signal do what it did before: it stays
-// held until this handler returns, and comes again under the earlier
-// action.
-void on_ending_signal(int signal_number) {
-  const int saved = errno;
+// Erases the line, then lets the signal do what it did before: raised
+// again under the earlier action, it comes once this handler has returned
+// (or at once, outside one).
+void end_with(int signal_number) {
   if (g_line.shown != 0) {
     [[maybe_unused]] const ssize_t written = ::write(g_line.fd, g_line.erase, g_line.length);
     g_line.shown = 0;
@@ -38,6 +39,15 @@ void on_ending_signal(int signal_number) {
     if (kEndingSignals[i] == signal_number) ::sigaction(signal_number, &g_line.previous[i], nullptr);
   }
   ::raise(signal_number);
+}
+
+void on_ending_signal(int signal_number) {
+  const int saved = errno;
+  if (g_line.writing != 0) {
+    g_line.deferred = signal_number;
+  } else {
+    end_with(signal_number);
+  }
   errno = saved;
 }
 
@@ -53,6 +63,8 @@ LineErasedOnSignal::LineErasedOnSignal(int fd, std::string_view erase) {
     if (previous.sa_handler == SIG_IGN) continue;  // ignored when started: stays so
     struct sigaction action {};
     action.sa_handler = on_ending_signal;
+    // A write the signal interrupts goes on, and is then written whole.
+    action.sa_flags = SA_RESTART;
     sigemptyset(&action.sa_mask);
     ::sigaction(kEndingSignals[i], &action, &g_line.previous[i]);
     g_line.installed[i] = true;
@@ -68,5 +80,15 @@ LineErasedOnSignal::~LineErasedOnSignal() {
 }
 
 void LineErasedOnSignal::set_shown(bool shown) { g_line.shown = shown ? 1 : 0; }
+
+WholeWrite::WholeWrite() { g_line.writing = g_line.writing + 1; }
+
+WholeWrite::~WholeWrite() {
+  g_line.writing = g_line.writing - 1;
+  if (g_line.writing != 0 || g_line.deferred == 0) return;
+  const int signal_number = g_line.deferred;
+  g_line.deferred = 0;
+  end_with(signal_number);
+}
 
 }  // namespace platform

@@ -8,4 +8,7 @@ LineErasedOnSignal::LineErasedOnSignal(int, std::string_view) {}
 LineErasedOnSignal::~LineErasedOnSignal() = default;
 void LineErasedOnSignal::set_shown(bool) {}
 
+WholeWrite::WholeWrite() = default;
+WholeWrite::~WholeWrite() = default;
+
 }  // namespace platform

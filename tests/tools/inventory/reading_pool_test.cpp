@@ -47,15 +47,17 @@ TEST(ReadingPool, GivesEveryResultBackInTheOrderHandedIn) {
   for (const std::string& path : paths) pool.submit({path, std::nullopt, {}});
   EXPECT_EQ(pool.pending(), paths.size());
   for (const InstallationInfo& expected : alone) {
-    std::optional<InstallationInfo> got;
-    while (!got) got = pool.next(std::chrono::milliseconds(100));
+    while (!pool.wait(3, std::chrono::milliseconds(100))) {
+    }
+    std::optional<InstallationInfo> got = pool.take();
+    ASSERT_TRUE(got);
     EXPECT_EQ(got->directory, expected.directory);
     EXPECT_EQ(got->error, expected.error) << expected.directory;
     EXPECT_EQ(got->companies, expected.companies) << expected.directory;
     EXPECT_EQ(got->company_name, expected.company_name) << expected.directory;
   }
   EXPECT_EQ(pool.pending(), 0u);
-  EXPECT_FALSE(pool.next(std::chrono::milliseconds(0)));
+  EXPECT_FALSE(pool.take());
 }
 
 }  // namespace
