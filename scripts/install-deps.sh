@@ -7,7 +7,8 @@ packages=(
   cmake make g++ pkg-config
   libgtest-dev libbenchmark-dev libpcre2-dev
   nlohmann-json3-dev tmux locales time
-  strace
+  strace valgrind
+  libfuse3-dev fuse3
   mandoc
   clang libclang-rt-14-dev
 )

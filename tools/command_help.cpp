@@ -64,24 +64,35 @@ today, or that of SOURCE_DATE_EPOCH.
 
 Exit status: 0 done, 1 a file could not be read or written, 2 bad arguments.
 )"},
-    {"inventory", R"(usage: quillmark-control inventory [--json] [--recursive] [--jobs N] DIR ...
+    {"inventory", R"(usage: quillmark-control inventory [--format FORM] [--json] [--recursive]
+                                    [--bytes] [--jobs N] DIR ...
 
 Reads each installation DIR as the report does and shows, one line each: the
 directory, the control file, NUMEMP, the companies in FIRMAS.DAT (deleted
 ones counted), the company name, the copy identifier, the disk number and the
 users; or why it could not be read. Nothing is written into an installation.
 
---json       one JSON object per line (texts in UTF-8), with the members
-             directory, control_file, numemp, companies, company_name,
-             copy_id, disk_number, users and error
---recursive  every directory under DIR that holds a control file or
-             FIRMAS.DAT (one without its control file is broken); links
-             are not followed, and a directory the walk is already inside
-             is passed over with a line on the error stream
---jobs N     read up to N installations at once (1 to 64, default 8): the
-             output is the same, in the same order; on a file server the
-             waits of several reads overlap, on a local disk readers that
-             have nothing to do are never started
+--format FORM  table  an aligned table for people (the default); on a
+                      terminal, long texts are cut to fit its width
+               tsv    tab-separated values, one line of field names first;
+                      a tab, line feed, carriage return and backslash in a
+                      field are written \t, \n, \r and \\
+               csv    comma-separated values, one line of field names first,
+                      quoted as RFC 4180 says
+               json   one JSON object per line, texts in UTF-8
+               The fields: directory, control_file, numemp, companies,
+               company_name, copy_id, disk_number, users, error.
+--json         the same as --format json
+--recursive    every directory under DIR that holds a control file or
+               FIRMAS.DAT (one without its control file is broken); links
+               are not followed, and a directory the walk is already inside
+               is passed over with a line on the error stream
+--bytes        shows texts as their bytes (code page 850), whatever the
+               locale; not with JSON
+--jobs N       read up to N installations at once (1 to 64, default 8): the
+               output is the same, in the same order; on a file server the
+               waits of several reads overlap, on a local disk readers that
+               have nothing to do are never started
 
 Exit status: 0 when every installation was read, 1 when one could not be,
 2 bad arguments.
@@ -115,8 +126,9 @@ values given are converted to code page 850, as the files hold them, and texts
 are shown in UTF-8; in any other locale their bytes are taken and shown as
 they are. --bytes takes and shows bytes whatever the locale.
 
---help        prints this help, or after a command that command's own
---version     prints the version and ends
+-h, --help     prints this help, or after a command that command's own
+-V, --version  prints the version and ends
+--             ends the options: an operand that begins with "-" comes after it
 
 Exit status: 0 done, 1 a file could not be read or written, 2 bad arguments.
 )";

@@ -1,7 +1,6 @@
 #include "tools/control_command.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <initializer_list>
 #include <iomanip>
@@ -31,7 +30,17 @@ constexpr int kFailed = 1;
 constexpr int kBadArguments = 2;
 
 constexpr const char* kProgram = "quillmark-control: ";
-constexpr const char* kHelpHint = "Try 'quillmark-control --help' for more.\n";
+
+// Where a bad command line is pointed to: the help of the command given,
+// or of the whole program.
+std::string help_hint(Arguments arguments) {
+  std::string asked = "quillmark-control ";
+  if (!arguments.empty() && arguments[0] != std::string_view("help") &&
+      command_help(arguments[0])) {
+    asked += std::string(arguments[0]) + " ";
+  }
+  return "Try '" + asked + "--help' for more information.\n";
+}
 
 // How texts given and shown meet the user: the locale's form, or bytes.
 TextForm given_form(const CommandLine& line, TextForm locale) {
@@ -200,14 +209,14 @@ bool asks_for(Arguments arguments, std::initializer_list<const char*> options) {
 }
 
 // Output that could not be written (a full disk, an I/O error) fails the
-// run, with one line that says why. errno holds the write's reason: it was
-// cleared before the output began.
-int output_finished(std::ostream& out, std::ostream& err, int code) {
+// run, with one line that says why. Output to a reader that has gone is
+// only dropped: the run ends as it would have, without a word.
+int output_finished(DescriptorStream& out, std::ostream& err, int code) {
   out.flush();
-  if (out) return code;
-  const int reason = errno != 0 ? errno : EIO;
-  err << kProgram << "cannot write to standard output: "
-      << platform::os_error_text(platform::os_error_code(reason)) << '\n';
+  if (out.failure() == 0 || out.reader_gone()) return code;
+  err << kProgram << "cannot write to standard output: " << platform::os_error_text(out.failure())
+      << '\n';
+  err.flush();
   return kFailed;
 }
 
@@ -218,14 +227,14 @@ int run(Arguments arguments, std::ostream& out, std::ostream& err) {
     out << (help ? *help : general_help());
     return kDone;
   }
-  if (asks_for(arguments, {"--version"})) {
+  if (asks_for(arguments, {"--version", "-V"})) {
     out << "quillmark-control " << core::kVersionText << '\n';
     return kDone;
   }
   try {
     return dispatch(arguments, out, err);
   } catch (const UsageError& e) {
-    err << kProgram << e.what() << '\n' << kHelpHint;
+    err << kProgram << e.what() << '\n' << help_hint(arguments);
     return kBadArguments;
   } catch (const ToolFailure& e) {
     err << kProgram << e.what() << '\n';
@@ -235,10 +244,11 @@ int run(Arguments arguments, std::ostream& out, std::ostream& err) {
 
 }  // namespace
 
-int run_control_command(Arguments arguments, std::ostream& out,
-                        std::ostream& err) {
-  errno = 0;
-  return output_finished(out, err, run(arguments, out, err));
+int run_control_command(Arguments arguments, DescriptorStream& out, std::ostream& err) {
+  const int code = run(arguments, out, err);
+  const int finished = output_finished(out, err, code);
+  err.flush();
+  return finished;
 }
 
 }  // namespace tools

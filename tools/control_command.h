@@ -21,11 +21,11 @@
 #include <vector>
 
 #include "tools/shared/command_line.h"
+#include "tools/shared/descriptor_stream.h"
 
 namespace tools {
 
 // Runs one command; `arguments` leaves out the program's name.
-int run_control_command(Arguments arguments, std::ostream& out,
-                        std::ostream& err);
+int run_control_command(Arguments arguments, DescriptorStream& out, std::ostream& err);
 
 }  // namespace tools

@@ -76,4 +76,16 @@ std::vector<std::uint8_t> colour_table_from_text(std::string_view setting) {
   return table;
 }
 
+std::uint8_t without_colour(std::uint8_t colour) {
+  return (colour >> 4) == 0 ? kClearColour : kReverseColour;
+}
+
+std::uint8_t apart_from_without_colour(std::uint8_t colour) {
+  return without_colour(colour) == kReverseColour ? kClearColour : kReverseColour;
+}
+
+bool colours_switched_off(const char* no_color) {
+  return no_color != nullptr && *no_color != '\0';
+}
+
 }  // namespace console

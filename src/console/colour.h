@@ -18,6 +18,8 @@
 #include <string_view>
 #include <vector>
 
+#include "console/cell.h"
+
 namespace console {
 
 // "W+/R" -> 0x4F, "N/W" -> 0x70, "GR+*" -> 0x8E; "" -> 0.
@@ -30,5 +32,20 @@ const std::vector<std::uint8_t>& default_colour_table();
 // order; an entry that is missing or blank keeps its default. Entry 0 is
 // the standard colour.
 std::vector<std::uint8_t> colour_table_from_text(std::string_view setting);
+
+// Where colours are switched off (NO_COLOR), a cell shows as plain text
+// (kClearColour) or in reverse video, which kReverseColour stands for:
+// reverse video where its background is not black, so what a colour set
+// apart (an alert box on red) is still set apart.
+constexpr std::uint8_t kReverseColour = 0x70;
+std::uint8_t without_colour(std::uint8_t colour);
+
+// A colour that shows the other way from `colour` without colours: the
+// highlight of a choice on a box of that colour.
+std::uint8_t apart_from_without_colour(std::uint8_t colour);
+
+// Whether the NO_COLOR variable's value switches colours off: set, and
+// not empty.
+bool colours_switched_off(const char* no_color);
 
 }  // namespace console

@@ -20,6 +20,8 @@ std::optional<std::string> Console::start(std::unique_ptr<ConsoleDriver> driver)
   output_.reset_printer_position();
   screen_.start(*driver_, settings_.text(core::setting::color));
   driver_->set_redraw([this] {
+    const ScreenSize size = driver_->size();
+    screen_.resize(size.rows, size.columns);
     screen_.forget_shown();
     screen_.flush();
   });
@@ -31,12 +33,25 @@ void Console::stop() {
   driver_->set_redraw({});
   screen_.stop();
   driver_->stop();
+  write_lines_after_stop();
   platform::set_standard_streams_text();
 }
 
 bool Console::full_screen() const { return started() && driver_->full_screen(); }
 
+bool Console::colours() const { return !started() || driver_->colours(); }
+
 bool Console::keyboard_present() const { return started() && driver_->keyboard_present(); }
+
+void Console::ask(std::string_view bytes) {
+  if (asks_apart()) {
+    driver_->ask_apart(bytes);
+  } else {
+    output_.console_output(bytes);
+  }
+}
+
+bool Console::asks_apart() const { return started() && driver_->asks_apart(); }
 
 Key Console::read_key(std::optional<std::chrono::milliseconds> timeout) {
   if (!started()) return Key{};
@@ -57,6 +72,17 @@ void Console::write_direct(int fd, std::string_view bytes) {
   after_direct_write();
 }
 
+void Console::write_after_stop(int fd, std::string line) {
+  after_stop_.emplace_back(fd, std::move(line));
+  if (!started()) write_lines_after_stop();
+}
+
+// A stream that is closed loses its line.
+void Console::write_lines_after_stop() {
+  for (const auto& [fd, line] : after_stop_) platform::write_all(fd, line);
+  after_stop_.clear();
+}
+
 void Console::before_direct_write() { screen_.flush(); }
 
 void Console::after_direct_write() {
@@ -74,6 +100,7 @@ void Console::release() {
   driver_->set_redraw({});
   screen_.detach();
   driver_->stop();
+  write_lines_after_stop();
 }
 
 void Console::register_stop_hooks(core::Unrecoverable& unrecoverable) {

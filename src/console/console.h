@@ -17,6 +17,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "console/console_driver.h"
 #include "console/console_output.h"
@@ -52,7 +54,13 @@ class Console {
   // False for the stream console (and before start): the alert box asks on
   // a line of text there.
   bool full_screen() const;
+  // False where the driver shows no colours (see ConsoleDriver::colours).
+  bool colours() const;
   bool keyboard_present() const;
+  // Writes bytes of the line-mode question: with the console's output, or
+  // apart, where the driver asks it (see ConsoleDriver::asks_apart).
+  void ask(std::string_view bytes);
+  bool asks_apart() const;
   // The driver's output failure (see ConsoleDriver), kept after stop; 0
   // without a driver.
   std::uint16_t output_failure() const { return driver_ ? driver_->output_failure() : 0; }
@@ -65,6 +73,11 @@ class Console {
   // Writes the bytes straight to the stream `fd`, between the two steps
   // below, so that the screen stays what the console shows.
   void write_direct(int fd, std::string_view bytes);
+  // A line for the stream `fd` (standard error) that waits until the
+  // console is given back (stop, release), so that it comes after what the
+  // console shows, on a line of its own, and no drawing goes over it.
+  // Without a console it is written at once.
+  void write_after_stop(int fd, std::string line);
 
   // Before a direct write to standard output or error: the screen is shown.
   void before_direct_write();
@@ -82,6 +95,9 @@ class Console {
   Screen screen_;
   ConsoleOutput output_;
   std::unique_ptr<ConsoleDriver> driver_;
+  std::vector<std::pair<int, std::string>> after_stop_;
+
+  void write_lines_after_stop();
 };
 
 }  // namespace console

@@ -56,10 +56,14 @@ class ConsoleDriver {
   // Safe to call more than once.
   virtual void stop() = 0;
 
-  // The screen's size; valid after start.
+  // The screen's size; valid after start. A driver whose window changes
+  // size tells the new one from the redraw on (see set_redraw).
   virtual ScreenSize size() const = 0;
   // True for a console that shows cells at positions; false for a stream.
   virtual bool full_screen() const = 0;
+  // False where colours are switched off (NO_COLOR): cells show as plain
+  // text or in reverse video (console::without_colour).
+  virtual bool colours() const { return true; }
   // What the console showed at start, for a driver that can read it back;
   // the screen then starts from it. Absent: the screen starts blank.
   virtual std::optional<ShownContents> shown_contents() const { return std::nullopt; }
@@ -82,12 +86,20 @@ class ConsoleDriver {
   virtual void bell() = 0;
 
   virtual bool keyboard_present() const = 0;
+  // True when the line-mode question is asked apart from the console's
+  // output, at the terminal its keys come from, because the output goes
+  // elsewhere (a file): the output then never holds the question.
+  virtual bool asks_apart() const { return false; }
+  // Bytes of such a question, written where it is asked.
+  virtual void ask_apart(std::string_view bytes) { (void)bytes; }
   // One key, waiting at most `timeout` (no limit when absent); code none
-  // when the time ran out or there is no keyboard.
+  // when the time ran out or there is no keyboard; code resized when the
+  // window changed size meanwhile (the screen was drawn again at it).
   virtual Key read_key(std::optional<std::chrono::milliseconds> timeout) = 0;
-  // What draws every cell and the cursor again, for a driver whose console
-  // loses what it shows (given back for a stop, or a window that changed
-  // size); the driver calls it only while it waits for a key. None: nothing.
+  // What sizes the screen to size() and draws every cell and the cursor
+  // again, for a driver whose console loses what it shows (given back for
+  // a stop, or a window that changed size); the driver calls it only while
+  // it waits for a key. None: nothing.
   virtual void set_redraw(std::function<void()> redraw) { (void)redraw; }
 };
 

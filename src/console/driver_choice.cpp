@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "console/colour.h"
 #include "console/std_driver.h"
 #include "platform/ascii_case.h"
 #include "platform/terminal_io.h"
@@ -28,9 +29,9 @@ DriverKind choose_driver(const std::optional<std::string>& gt_switch, bool) {
   return DriverKind::win;
 }
 
-std::unique_ptr<ConsoleDriver> make_driver(DriverKind kind) {
+std::unique_ptr<ConsoleDriver> make_driver(DriverKind kind, bool colours) {
   if (kind == DriverKind::std_stream) return std::make_unique<StdDriver>();
-  return std::make_unique<WinDriver>();
+  return std::make_unique<WinDriver>(colours);
 }
 
 #else
@@ -42,8 +43,12 @@ DriverKind choose_driver(const std::optional<std::string>& gt_switch,
   return stdout_takes_sequences ? DriverKind::term : DriverKind::std_stream;
 }
 
-std::unique_ptr<ConsoleDriver> make_driver(DriverKind kind) {
-  if (kind == DriverKind::term) return std::make_unique<TermDriver>();
+std::unique_ptr<ConsoleDriver> make_driver(DriverKind kind, bool colours) {
+  if (kind == DriverKind::term) {
+    TermDriver::Options options;
+    options.colours = colours;
+    return std::make_unique<TermDriver>(options);
+  }
   return std::make_unique<StdDriver>();
 }
 
@@ -55,8 +60,10 @@ bool terminal_type_takes_sequences(const char* term) {
 
 std::unique_ptr<ConsoleDriver> make_driver_for(const std::optional<std::string>& gt_switch) {
   constexpr int kStandardOutput = 1;
-  return make_driver(choose_driver(gt_switch, platform::is_terminal(kStandardOutput) &&
-                                                  terminal_type_takes_sequences(std::getenv("TERM"))));
+  const bool takes_sequences = platform::is_terminal(kStandardOutput) &&
+                               terminal_type_takes_sequences(std::getenv("TERM"));
+  return make_driver(choose_driver(gt_switch, takes_sequences),
+                     !colours_switched_off(std::getenv("NO_COLOR")));
 }
 
 void write_driver_info(const ConsoleDriver& driver, int fd) {

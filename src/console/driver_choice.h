@@ -23,10 +23,11 @@ DriverKind choose_driver(const std::optional<std::string>& gt_switch,
 // not empty, and not "dumb".
 bool terminal_type_takes_sequences(const char* term);
 
-std::unique_ptr<ConsoleDriver> make_driver(DriverKind kind);
+// `colours` false: a full-screen driver shows no colours.
+std::unique_ptr<ConsoleDriver> make_driver(DriverKind kind, bool colours = true);
 
 // choose_driver with the process's own standard output and TERM, then
-// make_driver.
+// make_driver, with colours unless NO_COLOR switches them off.
 std::unique_ptr<ConsoleDriver> make_driver_for(const std::optional<std::string>& gt_switch);
 
 // The "INFO" switch: the driver's description and a new line on standard

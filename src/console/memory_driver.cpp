@@ -29,11 +29,23 @@ void MemoryDriver::refresh(const CursorState& cursor) {
   ++refreshes_;
 }
 
+void MemoryDriver::press_resize(ScreenSize size) {
+  keys_.push_back(Key{KeyCode::resized});
+  resizes_.push_back(size);
+}
+
 Key MemoryDriver::read_key(std::optional<std::chrono::milliseconds> timeout) {
   read_timeouts_.push_back(timeout ? timeout->count() : -1);
   if (keys_.empty()) return Key{};
   Key key = keys_.front();
   keys_.pop_front();
+  if (key.code == KeyCode::resized) {
+    size_ = resizes_.front();
+    resizes_.pop_front();
+    grid_.assign(static_cast<std::size_t>(size_.rows) * static_cast<std::size_t>(size_.columns),
+                 Cell{});
+    if (redraw_) redraw_();
+  }
   return key;
 }
 

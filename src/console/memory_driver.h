@@ -2,8 +2,9 @@
 //
 // It records what the screen model hands a driver (spans, refreshes,
 // bells, streamed bytes) and keeps a grid of what a real console would
-// show, and answers key reads from a queue of keys. Made readable, it
-// answers read_shown with that grid, as a console that can be read back.
+// show, and answers key reads from a queue of keys, among which a window
+// that changes size. Made readable, it answers read_shown with that grid,
+// as a console that can be read back.
 #pragma once
 
 #include <deque>
@@ -36,6 +37,7 @@ class MemoryDriver : public ConsoleDriver {
   void bell() override { ++bells_; }
   bool keyboard_present() const override { return true; }
   Key read_key(std::optional<std::chrono::milliseconds> timeout) override;
+  void set_redraw(std::function<void()> redraw) override { redraw_ = std::move(redraw); }
   std::optional<ShownContents> read_shown() override;
 
   // What the console shows.
@@ -58,6 +60,10 @@ class MemoryDriver : public ConsoleDriver {
 
   // Keys for later reads; with none left, a read answers none.
   void press(Key key) { keys_.push_back(key); }
+  // A window that takes this size at a later read, as a terminal's does:
+  // the console loses what it showed, the screen is drawn again at the new
+  // size, and the read answers `resized`.
+  void press_resize(ScreenSize size);
   // Set to make start fail with this text.
   void fail_start_with(std::string text) { start_failure_ = std::move(text); }
   // The timeouts of the reads made so far (-1 for none).
@@ -77,6 +83,8 @@ class MemoryDriver : public ConsoleDriver {
   bool readable_ = false;
   std::optional<std::string> start_failure_;
   std::deque<Key> keys_;
+  std::deque<ScreenSize> resizes_;  // one for each key `resized` in keys_
+  std::function<void()> redraw_;
   std::vector<long long> read_timeouts_;
 };
 

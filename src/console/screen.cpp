@@ -52,6 +52,8 @@ void Screen::start(ConsoleDriver& driver, std::string_view colour_setting) {
   ScreenSize size = driver.size();
   rows_ = std::clamp(size.rows, 1, kLargestSide);
   columns_ = std::clamp(size.columns, 1, kLargestSide);
+  kept_rows_ = rows_;
+  kept_columns_ = columns_;
   set_colours(colour_setting);
   std::size_t count = static_cast<std::size_t>(rows_) * static_cast<std::size_t>(columns_);
   cells_.assign(count, Cell{kClearCharacter, standard_colour(), 0});
@@ -105,9 +107,39 @@ void Screen::detach() {
   driver_ = nullptr;
   rows_ = 0;
   columns_ = 0;
+  kept_rows_ = 0;
+  kept_columns_ = 0;
   cells_.clear();
   shown_.clear();
   row_changed_.clear();
+}
+
+void Screen::resize(int rows, int columns) {
+  if (!started()) return;
+  rows = std::clamp(rows, 1, kLargestSide);
+  columns = std::clamp(columns, 1, kLargestSide);
+  keep_at_least(rows, columns);
+  rows_ = rows;
+  columns_ = columns;
+  shown_.assign(static_cast<std::size_t>(rows_) * static_cast<std::size_t>(columns_), kUnknownCell);
+  row_changed_.assign(static_cast<std::size_t>(rows_), true);
+}
+
+void Screen::keep_at_least(int rows, int columns) {
+  if (rows <= kept_rows_ && columns <= kept_columns_) return;
+  const int new_rows = std::max(rows, kept_rows_);
+  const int new_columns = std::max(columns, kept_columns_);
+  std::vector<Cell> cells(
+      static_cast<std::size_t>(new_rows) * static_cast<std::size_t>(new_columns),
+      Cell{kClearCharacter, standard_colour(), 0});
+  for (int row = 0; row < kept_rows_; ++row) {
+    auto from = cells_.begin() + static_cast<std::ptrdiff_t>(row) * kept_columns_;
+    std::copy(from, from + kept_columns_,
+              cells.begin() + static_cast<std::ptrdiff_t>(row) * new_columns);
+  }
+  cells_ = std::move(cells);
+  kept_rows_ = new_rows;
+  kept_columns_ = new_columns;
 }
 
 void Screen::set_colours(std::string_view colour_setting) {
@@ -118,16 +150,25 @@ bool Screen::inside(int row, int column) const {
   return row >= 0 && row < rows_ && column >= 0 && column < columns_;
 }
 
+bool Screen::kept(int row, int column) const {
+  return row >= 0 && row < kept_rows_ && column >= 0 && column < kept_columns_;
+}
+
 Cell& Screen::at(int row, int column) {
-  return cells_[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_) +
+  return cells_[static_cast<std::size_t>(row) * static_cast<std::size_t>(kept_columns_) +
+                static_cast<std::size_t>(column)];
+}
+
+const Cell& Screen::kept_cell(int row, int column) const {
+  static const Cell outside;
+  if (!kept(row, column)) return outside;
+  return cells_[static_cast<std::size_t>(row) * static_cast<std::size_t>(kept_columns_) +
                 static_cast<std::size_t>(column)];
 }
 
 const Cell& Screen::cell(int row, int column) const {
   static const Cell outside;
-  if (!inside(row, column)) return outside;
-  return cells_[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_) +
-                static_cast<std::size_t>(column)];
+  return inside(row, column) ? kept_cell(row, column) : outside;
 }
 
 std::string Screen::row_text(int row) const {
@@ -144,13 +185,23 @@ void Screen::set_cell(int row, int column, std::uint8_t character, std::uint8_t 
   row_changed_[static_cast<std::size_t>(row)] = true;
 }
 
-void Screen::fill_row(int row, std::uint8_t character, std::uint8_t colour) {
-  for (int column = 0; column < columns_; ++column) set_cell(row, column, character, colour);
+void Screen::set_kept_cell(int row, int column, Cell cell) {
+  if (!kept(row, column)) return;
+  at(row, column) = cell;
+  if (inside(row, column)) row_changed_[static_cast<std::size_t>(row)] = true;
 }
 
+void Screen::fill_row(int row, std::uint8_t character, std::uint8_t colour) {
+  for (int column = 0; column < kept_columns_; ++column) {
+    set_kept_cell(row, column, Cell{character, colour, 0});
+  }
+}
+
+// The cells kept beyond the edges are cleared too: a cleared screen has
+// nothing to show again.
 bool Screen::clear_screen() {
   if (!started()) return false;
-  for (int row = 0; row < rows_; ++row) fill_row(row, kClearCharacter, standard_colour());
+  for (int row = 0; row < kept_rows_; ++row) fill_row(row, kClearCharacter, standard_colour());
   return flush();
 }
 
@@ -281,10 +332,12 @@ void Screen::end_run(Run& run, int& row, int& column, bool& bell) {
   }
 }
 
+// The screen's rows move whole, with what they keep beyond the right edge;
+// rows kept below the screen stay.
 void Screen::scroll_up(int count) {
   count = std::min(count, rows_);
-  auto width = static_cast<std::ptrdiff_t>(columns_);
-  std::move(cells_.begin() + count * width, cells_.end(), cells_.begin());
+  auto width = static_cast<std::ptrdiff_t>(kept_columns_);
+  std::move(cells_.begin() + count * width, cells_.begin() + rows_ * width, cells_.begin());
   for (int row = rows_ - count; row < rows_; ++row) {
     fill_row(row, kClearCharacter, standard_colour());
   }
@@ -374,9 +427,7 @@ std::optional<std::string> Screen::save_rect(int top, int left, int bottom, int 
   bytes.reserve(static_cast<std::size_t>(height * width * 2));
   for (std::int64_t r = 0; r < height; ++r) {
     for (std::int64_t k = 0; k < width; ++k) {
-      int row = to_int(top + r);
-      int column = to_int(left + k);
-      Cell c = inside(row, column) ? cell(row, column) : Cell{};
+      Cell c = kept_cell(to_int(top + r), to_int(left + k));
       bytes += static_cast<char>(c.character);
       bytes += static_cast<char>(c.colour);
     }
@@ -395,8 +446,9 @@ bool Screen::restore_rect(int top, int left, int bottom, int right, std::string_
   for (std::int64_t k = 0; k < cells; ++k) {
     auto row = static_cast<int>(top + k / width);
     auto column = static_cast<int>(left + k % width);
-    set_cell(row, column, static_cast<std::uint8_t>(bytes[static_cast<std::size_t>(2 * k)]),
-             static_cast<std::uint8_t>(bytes[static_cast<std::size_t>(2 * k + 1)]));
+    set_kept_cell(row, column,
+                  Cell{static_cast<std::uint8_t>(bytes[static_cast<std::size_t>(2 * k)]),
+                       static_cast<std::uint8_t>(bytes[static_cast<std::size_t>(2 * k + 1)]), 0});
   }
   return flush();
 }
@@ -414,7 +466,7 @@ void Screen::show_changed_rows() {
   for (int row = 0; row < rows_; ++row) {
     if (!row_changed_[static_cast<std::size_t>(row)]) continue;
     row_changed_[static_cast<std::size_t>(row)] = false;
-    auto model = cells_.begin() + static_cast<std::ptrdiff_t>(row * width);
+    auto model = cells_.begin() + static_cast<std::ptrdiff_t>(row * kept_columns_);
     auto shown = shown_.begin() + static_cast<std::ptrdiff_t>(row * width);
     auto [first_model, first_shown] = std::mismatch(model, model + columns_, shown);
     if (first_model == model + columns_) continue;

@@ -6,6 +6,13 @@
 // changed are compared with the shown copy and only the differing span of
 // each row goes to the driver, followed by one refresh.
 //
+// The screen can be given a new size while it runs (a terminal window that
+// changed size): it is then that size, as if it had started at it, but the
+// cells it held beyond the new edges are kept, so that a window that shrinks
+// and grows back shows them again. Saving and restoring a rectangle reach
+// those kept cells too, so that what an alert box covered is put back
+// whole whatever the size meanwhile.
+//
 // Before start and after stop the screen is not started: every operation
 // does nothing and answers false (queries answer as for a 0 x 0 screen).
 #pragma once
@@ -36,6 +43,9 @@ class Screen {
   void stop();
   // Lets go of the driver at once, without showing anything more.
   void detach();
+  // The screen becomes `rows` x `columns`; every cell it holds stays where
+  // it is. What the console shows becomes unknown, as after forget_shown.
+  void resize(int rows, int columns);
   bool started() const { return driver_ != nullptr; }
 
   int rows() const { return rows_; }
@@ -82,7 +92,8 @@ class Screen {
   bool draw_box(int top, int left, int bottom, int right, std::string_view frame,
                 std::uint8_t colour);
   // Two bytes per cell (character, colour), row by row; a cell outside the
-  // screen is saved as the clear character in the clear colour.
+  // screen is saved as the clear character in the clear colour, unless the
+  // screen keeps it from a larger size.
   std::optional<std::string> save_rect(int top, int left, int bottom, int right) const;
   bool restore_rect(int top, int left, int bottom, int right, std::string_view bytes);
 
@@ -100,8 +111,16 @@ class Screen {
   struct Run;
 
   bool inside(int row, int column) const;
+  // Inside the cells kept: the screen, and what it keeps beyond its edges.
+  bool kept(int row, int column) const;
+  // A kept cell; outside them, the clear character in the clear colour.
+  const Cell& kept_cell(int row, int column) const;
   Cell& at(int row, int column);
   void set_cell(int row, int column, std::uint8_t character, std::uint8_t colour);
+  // Sets a kept cell, on the screen or beyond its edges.
+  void set_kept_cell(int row, int column, Cell cell);
+  // Makes room for at least `rows` x `columns` kept cells.
+  void keep_at_least(int rows, int columns);
   void fill_row(int row, std::uint8_t character, std::uint8_t colour);
   // The cells of a line that lie on the screen.
   void line_across(int row, int from, int to, std::uint8_t character, std::uint8_t colour);
@@ -116,7 +135,9 @@ class Screen {
   ConsoleDriver* driver_ = nullptr;
   int rows_ = 0;
   int columns_ = 0;
-  std::vector<Cell> cells_;
+  int kept_rows_ = 0;     // the kept cells: at least the screen's size
+  int kept_columns_ = 0;
+  std::vector<Cell> cells_;  // kept_rows_ x kept_columns_
   std::vector<Cell> shown_;
   std::vector<bool> row_changed_;
   int cursor_row_ = 0;

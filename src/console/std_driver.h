@@ -7,13 +7,19 @@
 // Clearing, cursor moves and cell drawing write nothing; the screen model
 // (80 columns, 25 rows) is still kept behind it. It is not a full-screen
 // console. Keys are read when standard input is a terminal; otherwise
-// every read answers none at once.
+// every read answers none at once. When standard output is not a terminal
+// but standard input is, the line-mode question is asked at the
+// controlling terminal and its keys are read there, so that the person
+// sees what is asked and the output never holds it; a process without a
+// controlling terminal has no keyboard, and nothing waits for an answer
+// nobody can give.
 #pragma once
 
 #include <string>
 #include <string_view>
 
 #include "console/console_driver.h"
+#include "platform/controlling_terminal.h"
 #include "platform/terminal_keyboard.h"
 
 namespace console {
@@ -40,11 +46,14 @@ class StdDriver : public ConsoleDriver {
   void bell() override {}
   bool keyboard_present() const override { return keyboard_.present(); }
   Key read_key(std::optional<std::chrono::milliseconds> timeout) override;
+  bool asks_apart() const override { return question_terminal_.is_open(); }
+  void ask_apart(std::string_view bytes) override;
 
  private:
   int out_fd_;
   bool utf8_;
   std::uint16_t output_failure_ = 0;
+  platform::ControllingTerminal question_terminal_;
   platform::TerminalKeyboard keyboard_;
 };
 

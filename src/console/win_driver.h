@@ -13,8 +13,10 @@
 // the process (Ctrl+C sent as an event, closing, log-off, shut-down).
 //
 // The spans of a flush are copied into the driver's own cells and written
-// with one call per refresh. At exit the buffer and the window get back
-// their sizes; what was printed stays, the cursor where the program left it.
+// with one call per refresh. Without colours (NO_COLOR) a cell is the
+// console's plain grey on black or, what a colour set apart, black on
+// grey. At exit the buffer and the window get back their sizes; what was
+// printed stays, the cursor where the program left it.
 #pragma once
 
 #include <memory>
@@ -25,7 +27,7 @@ namespace console {
 
 class WinDriver : public ConsoleDriver {
  public:
-  WinDriver();
+  explicit WinDriver(bool colours = true);
   ~WinDriver() override;
   WinDriver(const WinDriver&) = delete;
   WinDriver& operator=(const WinDriver&) = delete;
@@ -35,6 +37,7 @@ class WinDriver : public ConsoleDriver {
   void stop() override;
   ScreenSize size() const override;
   bool full_screen() const override { return true; }
+  bool colours() const override { return colours_; }
   std::optional<ShownContents> shown_contents() const override;
   std::optional<ShownContents> read_shown() override;
   void show_span(int row, int column, std::span<const Cell> cells) override;
@@ -45,6 +48,7 @@ class WinDriver : public ConsoleDriver {
 
  private:
   struct State;
+  bool colours_;
   std::unique_ptr<State> state_;
 };
 

@@ -5,7 +5,9 @@
 // Activation: it names the routine on the stack (name, module, current
 // line) and brackets the call with the private keeper's enter_activation
 // and leave_activation (private_keeper.h); a LeafActivation, for services
-// that make no variables, only names the routine. After every call the quit
+// that make no variables and run no code of the program, only names the
+// routine, by a constant frame of the caller's that goes onto the stack
+// only if anything is called inside the service. After every call the quit
 // request is checked; once it is set, QuitUnwind carries the running
 // routines back to start-up, which runs the exit procedure.
 //
@@ -49,11 +51,19 @@ class CallStack {
     keeper_ = keeper != nullptr ? keeper : &no_privates_;
   }
 
-  std::size_t depth() const { return static_cast<std::size_t>(top_ - frames_.data()); }
+  std::size_t depth() const { return frames_in_use() + (leaf_ != nullptr ? 1 : 0); }
   // Frame i counted from the innermost (0) outwards.
-  const Frame& frame(std::size_t i) const { return *(top_ - i); }
-  // The innermost frame's current source line (with no routine running
-  // it goes to the placeholder, where nobody reads it).
+  const Frame& frame(std::size_t i) const {
+    if (leaf_ != nullptr) {
+      if (i == 0) return *leaf_;
+      --i;
+    }
+    return *(top_ - i);
+  }
+  // The innermost routine's current source line (with no routine running
+  // it goes to the placeholder, where nobody reads it). Only the program's
+  // own routines set lines; a leaf service, which runs none of its code,
+  // sets none.
   void set_line(int line) { top_->line = line; }
 
   // The quit request: set by request_quit, cleared by the exit procedure.
@@ -76,15 +86,34 @@ class CallStack {
   friend class Activation;
   friend class LeafActivation;
 
-  // Pushes a frame. What may fail comes first, so a failed push leaves
-  // nothing behind.
+  // Pushes a frame, after the frame of a leaf service it is called in.
+  // What may fail comes first, so a failed push leaves nothing behind.
   void push(std::string_view name, std::string_view module) {
+    if (leaf_ != nullptr) settle_leaf();
     if (top_ == &frames_.back()) grow();
     *++top_ = Frame{name, module, 0};
   }
   // Pops the innermost frame.
   void pop() { --top_; }
 
+  // A leaf service names itself by its frame, which goes onto the stack
+  // only when something is called inside it (settle_leaf). A leaf inside
+  // another leaf settles the outer one first.
+  void enter_leaf(const Frame& frame) {
+    if (leaf_ != nullptr) settle_leaf();
+    leaf_ = &frame;
+  }
+  // Ends the innermost leaf: still pending, it is forgotten; settled, its
+  // frame is popped.
+  void leave_leaf() {
+    if (leaf_ != nullptr)
+      leaf_ = nullptr;
+    else
+      pop();
+  }
+  void settle_leaf();
+
+  std::size_t frames_in_use() const { return static_cast<std::size_t>(top_ - frames_.data()); }
   void grow();
   [[noreturn]] static void throw_quit();
 
@@ -93,6 +122,9 @@ class CallStack {
   // storage only grows, so a push in a loop allocates nothing.
   std::vector<Frame> frames_;
   Frame* top_;
+  // The frame of the leaf service running innermost while nothing has
+  // been called inside it; nullptr when there is none.
+  const Frame* leaf_ = nullptr;
   NoPrivates no_privates_;
   PrivateKeeper* keeper_ = &no_privates_;
   bool quit_requested_ = false;
@@ -126,13 +158,12 @@ inline constexpr const char* kRuntimeModule = "runtime";
 // no variables (an error handler it calls runs in an activation of its
 // own). It names the service on the stack like any activation but leaves
 // the private base alone, as there are no privates of its own to release:
-// table steps run one per record.
+// table steps run one per record. It names the service by a frame made
+// once, which outlives the call (see leaf_frame).
 class LeafActivation {
  public:
-  LeafActivation(CallStack& stack, std::string_view name) : stack_(stack) {
-    stack.push(name, kRuntimeModule);
-  }
-  ~LeafActivation() { stack_.pop(); }
+  LeafActivation(CallStack& stack, const Frame& frame) : stack_(stack) { stack.enter_leaf(frame); }
+  ~LeafActivation() { stack_.leave_leaf(); }
   LeafActivation(const LeafActivation&) = delete;
   LeafActivation& operator=(const LeafActivation&) = delete;
 
@@ -140,12 +171,16 @@ class LeafActivation {
   CallStack& stack_;
 };
 
-// Runs `body` as the runtime service `name` in a LeafActivation, then
+// The frame of the leaf service `name`, made once by its caller:
+//   static constexpr Frame kSkip = leaf_frame("skip_records");
+constexpr Frame leaf_frame(std::string_view name) { return Frame{name, kRuntimeModule, 0}; }
+
+// Runs `body` as the leaf service of `frame` in a LeafActivation, then
 // checks the quit request.
 template <class Body>
-void call_leaf_service(CallStack& stack, std::string_view name, Body&& body) {
+void call_leaf_service(CallStack& stack, const Frame& frame, Body&& body) {
   {
-    LeafActivation activation(stack, name);
+    LeafActivation activation(stack, frame);
     body();
   }
   stack.check_quit();

@@ -239,10 +239,8 @@ class Settings {
   // Stores a value with no checks (change_setting applies the rules).
   void put(int number, Value value);
 
-  bool logical(int number) const {
-    const Value& v = get(number);
-    return v.is_logical() && v.as_logical();
-  }
+  // True when the setting holds the logical true.
+  bool logical(int number) const { return get(number).is_true(); }
   std::int64_t number(int number) const;
   std::string text(int number) const;  // "" for a setting without a text
 

@@ -84,14 +84,13 @@ class Value {
     return v;
   }
   // Makes this value what integer(n, width) makes, without a temporary:
-  // counting loops step their counter this way once per record.
+  // counting loops step their counter this way once per record. An
+  // integer has no milliseconds and no decimals, so an integer counter
+  // changes only its number and width.
   void set_integer(std::int32_t n, int width) {
-    if (has_payload()) destroy_payload();
+    if (kind() != ValueKind::integer) become_integer();
     scalars_.whole = n;
-    scalars_.millis = 0;
     scalars_.width = width;
-    scalars_.decimals = 0;
-    scalars_.kind = ValueKind::integer;
   }
   static Value long_int(std::int64_t n, int width) {
     Value v;
@@ -138,6 +137,9 @@ class Value {
     expect(is_logical(), "a logical");
     return scalars_.whole != 0;
   }
+  // The logical true; false for every other value. The number is looked
+  // at first: a false logical, and most other values, are settled by it.
+  bool is_true() const { return scalars_.whole != 0 && is_logical(); }
   // integer or long
   std::int64_t as_whole() const {
     expect(is_whole_number(), "a whole number");
@@ -215,6 +217,12 @@ class Value {
 
   // Text, memo, array, hash and object: the last kinds.
   bool has_payload() const { return kind() >= ValueKind::text; }
+  // An integer 0 of width 0 in place of any other value.
+  void become_integer() {
+    if (has_payload()) destroy_payload();
+    scalars_ = Scalars{};
+    scalars_.kind = ValueKind::integer;
+  }
   // Construct this payload (of other's kind, already copied) from other's.
   void copy_payload_from(const Value& other);
   void move_payload_from(Value& other) noexcept;

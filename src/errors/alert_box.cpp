@@ -129,13 +129,22 @@ std::optional<int> Alert::show_alert(const std::optional<core::Value>& message,
   std::string text = alert_message_text(*message, settings_);
   std::vector<std::string> buttons = alert_choices(choices);
   auto [box, highlight] = alert_colours(colour);
+  // Without colours the highlight shows the other way from the box.
+  if (!console_.colours()) highlight = console::apart_from_without_colour(box);
+  const Question question{text, buttons, box, highlight};
   auto wait = wait_for(delay);
-  console::Screen& screen = console_.screen();
-  if (console_.full_screen() && screen.rows() >= kSmallestBox &&
-      screen.columns() >= kSmallestBox) {
-    return ask_in_box(text, buttons, box, highlight, wait);
+  // A window that changes size while the alert waits gets it laid out
+  // again, as if asked at that size, the highlight where it was.
+  int current = 1;
+  for (;;) {
+    if (!box_fits()) {
+      if (auto chosen = ask_on_a_line(question, wait)) return chosen;
+      continue;
+    }
+    const Asked asked = ask_in_box(question, current, wait);
+    if (asked.chosen) return asked.chosen;
+    current = asked.current;
   }
-  return ask_on_a_line(text, buttons, wait);
 }
 
 namespace {
@@ -187,6 +196,25 @@ void draw_box(console::Screen& screen, const AlertLayout& box, std::uint8_t box_
   }
 }
 
+// The question on a line: the message, each line feed a line end, then
+// the choices in brackets.
+std::string question_line(const std::string& message, const std::vector<std::string>& choices) {
+  std::string line;
+  for (char c : message) {
+    if (c == '\n') {
+      line += "\r\n";
+    } else {
+      line += c;
+    }
+  }
+  line += " (";
+  for (std::size_t i = 0; i < choices.size(); ++i) {
+    if (i > 0) line += ", ";
+    line += choices[i];
+  }
+  return line + ") ";
+}
+
 // The button row with `current` highlighted, shown at once (batching
 // ended for the wait on the key).
 void draw_buttons(console::Screen& screen, const AlertLayout& box,
@@ -205,49 +233,54 @@ void draw_buttons(console::Screen& screen, const AlertLayout& box,
 
 }  // namespace
 
-std::optional<int> Alert::ask_in_box(const std::string& message,
-                                     const std::vector<std::string>& choices,
-                                     std::uint8_t box_colour, std::uint8_t choice_colour,
-                                     std::optional<std::chrono::milliseconds> wait) {
-  console::Screen& screen = console_.screen();
-  AlertLayout box = layout_alert(message, choices, screen.rows(), screen.columns());
-  BoxRestore restore(screen, box);
-  draw_box(screen, box, box_colour);
-  AlertStep step;
-  while (!step.chosen) {
-    draw_buttons(screen, box, choices, step.current, box_colour, choice_colour);
-    step = alert_step(step.current, console_.read_key(wait), box, choices);
-    if (step.ends_wait) wait.reset();
-  }
-  return step.chosen;
+bool Alert::box_fits() const {
+  const console::Screen& screen = console_.screen();
+  return console_.full_screen() && screen.rows() >= kSmallestBox &&
+         screen.columns() >= kSmallestBox;
 }
 
-int Alert::ask_on_a_line(const std::string& message, const std::vector<std::string>& choices,
-                         std::optional<std::chrono::milliseconds> wait) {
-  console::ConsoleOutput& out = console_.output();
-  std::string line;
-  for (char c : message) {
-    if (c == '\n') {
-      line += "\r\n";
-    } else {
-      line += c;
-    }
+Alert::Asked Alert::ask_in_box(const Question& question, int current,
+                               std::optional<std::chrono::milliseconds>& wait) {
+  console::Screen& screen = console_.screen();
+  AlertLayout box =
+      layout_alert(question.message, question.choices, screen.rows(), screen.columns());
+  BoxRestore restore(screen, box);
+  draw_box(screen, box, question.box_colour);
+  AlertStep step{current, std::nullopt, false};
+  while (!step.chosen) {
+    draw_buttons(screen, box, question.choices, step.current, question.box_colour,
+                 question.choice_colour);
+    const Key key = console_.read_key(wait);
+    if (key.code == KeyCode::resized) return {std::nullopt, step.current};
+    step = alert_step(step.current, key, box, question.choices);
+    if (step.ends_wait) wait.reset();
   }
-  line += " (";
-  for (std::size_t i = 0; i < choices.size(); ++i) {
-    if (i > 0) line += ", ";
-    line += choices[i];
-  }
-  line += ") ";
-  out.console_output(line);
+  return {step.chosen, step.current};
+}
+
+std::optional<int> Alert::ask_on_a_line(const Question& question,
+                                        std::optional<std::chrono::milliseconds> wait) {
+  console_.ask(question_line(question.message, question.choices));
+  const std::optional<int> chosen = answer_on_a_line(question.choices, wait);
+  // Asked apart from the output, the question's line ends where it was
+  // asked; the output goes on where it stood.
+  if (console_.asks_apart()) console_.ask("\r\n");
+  return chosen;
+}
+
+std::optional<int> Alert::answer_on_a_line(const std::vector<std::string>& choices,
+                                           std::optional<std::chrono::milliseconds> wait) {
   while (true) {
     Key key = console_.read_key(wait);
     if (key.code == KeyCode::none) return 1;
     if (key.code == KeyCode::escape) return 0;
+    // As in the box, whose highlight is on the first choice here.
+    if (key.code == KeyCode::enter || key.code == KeyCode::space) return 1;
+    if (key.code == KeyCode::resized && box_fits()) return std::nullopt;
     auto code = key.character_code();
     if (!code) continue;
     if (auto k = choice_by_letter(choices, *code)) {
-      out.console_output(std::string(1, static_cast<char>(*code)));
+      console_.ask(std::string(1, static_cast<char>(*code)));
       return *k;
     }
   }

@@ -31,13 +31,31 @@ class Alert {
                                 const core::Value& delay = {});
 
  private:
+  struct Question {
+    std::string message;
+    std::vector<std::string> choices;
+    std::uint8_t box_colour;
+    std::uint8_t choice_colour;
+  };
+  // How a question in the box ended: the choice (0 for Esc), or none when
+  // the window changed size, with the highlighted choice.
+  struct Asked {
+    std::optional<int> chosen;
+    int current = 1;
+  };
+
   bool switched_off();
-  std::optional<int> ask_in_box(const std::string& message,
-                                const std::vector<std::string>& choices,
-                                std::uint8_t box_colour, std::uint8_t choice_colour,
-                                std::optional<std::chrono::milliseconds> wait);
-  int ask_on_a_line(const std::string& message, const std::vector<std::string>& choices,
-                    std::optional<std::chrono::milliseconds> wait);
+  // A full-screen console with room for the smallest box.
+  bool box_fits() const;
+  // A key that ends the time limit ends it in `wait`.
+  Asked ask_in_box(const Question& question, int current,
+                   std::optional<std::chrono::milliseconds>& wait);
+  // The choice; none when the window changed size so that the box fits.
+  std::optional<int> ask_on_a_line(const Question& question,
+                                   std::optional<std::chrono::milliseconds> wait);
+  // Reads keys until one answers the question on a line, and shows it.
+  std::optional<int> answer_on_a_line(const std::vector<std::string>& choices,
+                                      std::optional<std::chrono::milliseconds> wait);
 
   console::Console& console_;
   const core::Settings& settings_;

@@ -103,7 +103,7 @@ Value final_report(HandlerServices& s, const core::RuntimeError& error, std::str
   const LogOutcome logged = write_error_log(error, s.log_sources, s.core);
   // The log on disk still holds an earlier entry: the user must not take
   // it for this one.
-  if (!logged.written) s.console.write_direct(kStandardError, log_failure_line(logged));
+  if (!logged.written) s.console.write_after_stop(kStandardError, log_failure_line(logged));
   s.core.error_level.set(1);
   out.print_line();
   s.core.call_stack.request_quit();
@@ -122,7 +122,10 @@ Value handle(HandlerServices& s, core::RuntimeError& error) {
   if (error.oscode != 0) os_text = "(DOS Error " + std::to_string(error.oscode) + ")";
   message += " Arguments: (" + arguments_text(error) + ")";
 
-  if (screen.max_col() > 0) {
+  // Any console asks with the error's own choices: a window of one column
+  // too, where the alert asks on a line. Only without one is the routine
+  // named in the alert, which then ends the program whatever the answer.
+  if (s.console.started()) {
     std::string shown = error.oscode == 0 ? message : message + ";" + os_text;
     auto choice = ask_user(s, shown, error);
     if (choice == "Retry") return Value::logical(true);

@@ -9,6 +9,7 @@
 #include "errors/build_info.h"
 #include "errors/error_texts.h"
 #include "errors/log_text.h"
+#include "errors/program_lines.h"
 #include "platform/ascii_case.h"
 #include "platform/file.h"
 #include "platform/file_names.h"
@@ -473,9 +474,7 @@ LogOutcome write_error_log(const core::RuntimeError& error, ErrorLogSources& sou
 }
 
 std::string log_failure_line(const LogOutcome& outcome) {
-  std::string line = outcome.name + " could not be written";
-  if (outcome.os_error != 0) line += " (DOS Error " + std::to_string(outcome.os_error) + ")";
-  return line + "\n";
+  return not_written_line(outcome.name, outcome.os_error);
 }
 
 }  // namespace errors

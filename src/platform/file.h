@@ -60,6 +60,8 @@ class File {
   File& operator=(const File&) = delete;
 
   bool is_open() const { return descriptor_ != kClosed; }
+  // The descriptor or handle, for the platform layer's own calls.
+  NativeFile native() const { return descriptor_; }
 
   // Reads at the current position and moves past what was read. Reads until
   // count bytes arrived or the end of the file, so fewer bytes than asked
@@ -122,10 +124,21 @@ OpenResult create_file(const Directory& base, std::string_view path);
 // sharing. A file with other names is access denied, as for emptying.
 OpenResult open_file_to_append(const Directory& base, std::string_view path);
 
-// Creates a file that is not there yet, for reading and writing with no
-// sharing. Fails with kFileExists when an entry of that name is there under
-// any spelling, a link included, which is never followed.
-OpenResult create_new_file(const Directory& base, std::string_view path);
+// The permission bits of a new file, before the umask, as any program's.
+constexpr std::uint32_t kNewFilePermissions = 0666;
+
+// Creates a file that is not there yet, for reading and writing, with the
+// read, write and execute bits of `permissions` less the umask. Fails with
+// kFileExists when an entry of that name is there under any spelling, a
+// link included, which is never followed.
+//
+// It is a file being written, to be given its final name once complete
+// (file_publication.h). On POSIX systems it carries no share lock, so that
+// it can be read the moment it has that name, but a mark that only
+// remove_unheld_file looks for, held until it is closed. On Windows it is
+// open with no sharing, and permissions are the directory's.
+OpenResult create_new_file(const Directory& base, std::string_view path,
+                           std::uint32_t permissions = kNewFilePermissions);
 
 // Opens an existing file for reading, shared, without following a link (a
 // link gives access denied). Codes are given as the system gives them.

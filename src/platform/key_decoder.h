@@ -45,6 +45,7 @@ enum class KeyCode {
   character,   // `character` holds the code-page-850 byte, 33 to 255
   mouse_left,  // a click of the left button at `row`, `column`
   other,       // a key or report that none of the above names
+  resized,     // no key: the window changed size, and the screen with it
 };
 
 struct Key {

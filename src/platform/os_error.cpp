@@ -34,7 +34,7 @@ std::string os_error_text(std::uint16_t code) {
   switch (code) {
     case kFileNotFound: return "file not found";
     case kPathNotFound: return "path not found";
-    case kAccessDenied: return "access denied";
+    case kAccessDenied: return "permission denied";
     case kSharingViolation: return "access denied or the file is in use";
     case kFileExists: return "the file exists";
     case kBrokenPipe: return "broken pipe";

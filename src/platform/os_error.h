@@ -33,7 +33,7 @@ inline bool names_missing_entry(std::uint16_t code) {
 }
 
 // What a code means, in words for a message: "file not found" (2), "path
-// not found" (3), "access denied" (5), "access denied or the file is in
+// not found" (3), "permission denied" (5), "access denied or the file is in
 // use" (32), "the file exists" (80), "broken pipe" (109), "disk full"
 // (112), "I/O error" (1117); any other code is the system's own number, in
 // the system's words ("file too large"), starting in lower case.

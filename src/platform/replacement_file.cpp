@@ -4,6 +4,7 @@
 
 #include "platform/file_entry.h"
 #include "platform/file_names.h"
+#include "platform/file_publication.h"
 #include "platform/name_resolution.h"
 #include "platform/os_error.h"
 
@@ -19,11 +20,12 @@ std::string side_name_at(const std::string& side, int attempt) {
 
 // Creates the side file, taking the name of one that no process holds,
 // under whatever spelling it is there.
-OpenResult create_side_file(const Directory& base, const std::string& name) {
-  OpenResult created = create_new_file(base, name);
+OpenResult create_side_file(const Directory& base, const std::string& name,
+                            std::uint32_t permissions) {
+  OpenResult created = create_new_file(base, name, permissions);
   if (created.os_error == kFileExists &&
       remove_unheld_file(base, resolve_file_name(base, name)) == 0) {
-    created = create_new_file(base, name);
+    created = create_new_file(base, name, permissions);
   }
   return created;
 }
@@ -56,11 +58,12 @@ ReplacementFile::ReplacementFile(const Directory& base, std::string_view target,
   // The directory as it is spelled on disk, so that the side name is looked
   // for, and made, in the directory that holds the target.
   side_ = directory_of(resolve_file_name(base_, target)) + std::string(side_name);
+  const std::uint32_t permissions = permissions_to_replace(base_, target);
   for (int attempt = 0; attempt < kSideNames; ++attempt) {
     std::string candidate = side_name_at(side_, attempt);
     // No signal sees the new file unwatched.
     const EndingSignalsHeld held;
-    OpenResult created = create_side_file(base_, candidate);
+    OpenResult created = create_side_file(base_, candidate, permissions);
     os_error_ = created.os_error;
     if (created.ok()) {
       file_ = std::move(created.file);
@@ -86,9 +89,9 @@ bool ReplacementFile::copy_from(File& from, std::size_t piece_size) {
   }
 }
 
-std::uint16_t ReplacementFile::commit() { return finish_as(target_); }
+std::uint16_t ReplacementFile::commit(Publication how) { return finish_as(target_, how); }
 
-std::uint16_t ReplacementFile::keep_in_side() { return finish_as(side_); }
+std::uint16_t ReplacementFile::keep_in_side() { return finish_as(side_, Publication::new_name); }
 
 void ReplacementFile::abandon() {
   if (settled_ || name_.empty()) return;
@@ -100,24 +103,23 @@ void ReplacementFile::abandon() {
 }
 
 // The new file reaches the disk before it takes the place of the old one,
-// so that no moment shows a name whose contents are not all there. It is
-// held until renamed, so that no other run takes it for a file left
-// behind, and watched until then, with the ending signals waiting, so that
-// no signal removes the side name once it may be another run's.
-std::uint16_t ReplacementFile::finish_as(std::string_view final_name) {
+// so that no moment shows a name whose contents are not all there. It bears
+// its writer's mark until it has its name, so that no other run takes it
+// for a file left behind, and is watched until then, with the ending
+// signals waiting, so that no signal removes the side name once it may be
+// another run's.
+std::uint16_t ReplacementFile::finish_as(std::string_view final_name, Publication how) {
   if (settled_ || name_.empty()) return os_error_ != 0 ? os_error_ : kFileNotFound;
-  std::uint16_t code = file_.flush();
-#ifdef _WIN32
-  // The system renames no file that is open without sharing.
-  if (const std::uint16_t closed = file_.close(); code == 0) code = closed;
-#endif
-  if (code != 0) {
+  if (const std::uint16_t code = file_.flush()) {
     abandon();
     return code;
   }
   const EndingSignalsHeld held;
-  code = rename_file(base_, name_, final_name);
-  file_.close();
+  std::uint16_t code =
+      name_ == final_name ? file_.close() : publish_file(base_, file_, name_, final_name, how);
+  // A side name that another writer's entry holds is left to it: an entry
+  // kept then stays under the name it was written under.
+  if (code == kFileExists && final_name == side_) code = 0;
   if (code != 0) remove_file(base_, name_);
   watch_.reset();
   settled_ = true;

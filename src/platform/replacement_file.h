@@ -11,9 +11,11 @@
 // replaces the entry of the old file, be it a link, never what a link
 // points to.
 //
-// Until it has its final name, the new file is held (so no other run
-// clears it) and watched: a signal that ends the process removes it
-// (remove_side_files_on_ending_signals).
+// Until it has its final name, the new file bears its writer's mark (so
+// no other run clears it; create_new_file) and is watched: a signal that
+// ends the process removes it (remove_side_files_on_ending_signals). It is
+// created no more open than the file it replaces, and published as
+// file_publication.h tells.
 #pragma once
 
 #include <cstddef>
@@ -23,6 +25,7 @@
 #include <string_view>
 
 #include "platform/file.h"
+#include "platform/file_publication.h"
 #include "platform/side_file_signals.h"
 
 namespace platform {
@@ -49,18 +52,20 @@ class ReplacementFile {
   // full.
   bool copy_from(File& from, std::size_t piece_size);
 
-  // Writes the new file to the disk and puts it in the target's place; on
-  // any failure the new file is removed and the old one stays. 0 or the OS
-  // error code.
-  std::uint16_t commit();
-  // Leaves the new file under the side name itself (replacing what is
-  // there) and the target alone; 0 or the OS error code.
+  // Writes the new file to the disk and gives it the target's name, in the
+  // place of the old file or only while the name is free; on any failure
+  // the new file is removed and the old one stays. 0 or the OS error code
+  // (kFileExists when the name was not free).
+  std::uint16_t commit(Publication how = Publication::replacement);
+  // Leaves the new file under the side name itself, or under its own side
+  // name where another entry has that one, and the target alone; 0 or the
+  // OS error code.
   std::uint16_t keep_in_side();
   // Removes the new file; the target stays as it was.
   void abandon();
 
  private:
-  std::uint16_t finish_as(std::string_view final_name);
+  std::uint16_t finish_as(std::string_view final_name, Publication how);
 
   const Directory& base_;
   File file_;

@@ -8,13 +8,18 @@
 // While a key is awaited the process may be stopped and continued, and the
 // window may change size (see JobControl): the terminal is given back and
 // taken again, and the redraw callback is called from the wait, so the
-// screen is drawn again before the wait goes on.
+// screen is drawn again before the wait goes on; when the window's size
+// changed, the wait ends with a key of code `resized`, for the caller to
+// lay out what it shows again. The terminal's stop character (Ctrl+Z),
+// which raw mode reads as a byte, stops the process as job control would
+// have, when the terminal had job control before.
 #pragma once
 
 #include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "platform/key_decoder.h"
@@ -34,17 +39,22 @@ class TerminalKeyboard {
   // (end_as_on_hangup). With `mouse`, clicks are reported as well.
   Key read_key(std::optional<std::chrono::milliseconds> timeout, bool mouse, bool utf8);
 
-  // What draws the screen again; none: nothing to draw.
-  void set_redraw(std::function<void()> redraw) { redraw_ = std::move(redraw); }
+  // What draws the screen again, true when the window's size changed;
+  // none: nothing to draw.
+  void set_redraw(std::function<bool()> redraw) { redraw_ = std::move(redraw); }
 
  private:
-  Key wait_for_key(std::optional<std::chrono::milliseconds> timeout, bool utf8);
+  Key wait_for_key(std::optional<std::chrono::milliseconds> timeout, bool utf8,
+                   std::optional<char> stop_character);
+  // Keeps the bytes read for the keys to come; a stop character among them
+  // stops the process there and is no key.
+  void take_bytes(std::string_view bytes, std::optional<char> stop_character);
 
   int in_fd_;
   int out_fd_;
   std::string pending_;
   std::chrono::steady_clock::time_point pending_since_{};
-  std::function<void()> redraw_;
+  std::function<bool()> redraw_;
 };
 
 }  // namespace platform

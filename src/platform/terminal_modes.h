@@ -17,6 +17,7 @@
 // state of the terminal layer; one driver owns it at a time.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -31,11 +32,21 @@ class RawMode {
   RawMode& operator=(const RawMode&) = delete;
 
   bool active() const { return active_; }
+  // The terminal's stop character (Ctrl+Z as a rule) when, before raw
+  // mode, the terminal stopped the process for it (job control); none
+  // otherwise. Raw mode reads it as a byte.
+  std::optional<char> stop_character() const { return stop_character_; }
 
  private:
   int fd_;
   bool active_ = false;
+  std::optional<char> stop_character_;
 };
+
+// Stops the process's group as the terminal does for its stop character:
+// SIGTSTP, whose handler (JobControl) gives the terminal back first. A
+// process started with the signal ignored goes on.
+void stop_as_job_control();
 
 class SignalRestore {
  public:

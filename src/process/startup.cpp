@@ -9,6 +9,7 @@
 #include "platform/terminal_io.h"
 #include "errors/build_info.h"
 #include "errors/default_error_handler.h"
+#include "errors/program_lines.h"
 #include "platform/os_queries.h"
 #include "platform/side_file_signals.h"
 #include "platform/standard_streams.h"
@@ -73,8 +74,7 @@ void start_console(Runtime& rt) {
 // Output that did not arrive for a reason other than a reader that has
 // gone makes the run a failure.
 int tell_output_failure(std::uint16_t code) {
-  platform::write_all(STDERR_FILENO, "standard output could not be written (DOS Error " +
-                                         std::to_string(code) + ")\n");
+  platform::write_all(STDERR_FILENO, errors::not_written_line("standard output", code));
   return 1;
 }
 

@@ -19,6 +19,8 @@ using core::Value;
 constexpr int kNameTestOptions = 11;
 // The width the count is printed in.
 constexpr int kCountWidth = 5;
+// The table step of the walk, named on the call stack once per record.
+constexpr core::Frame kSkipRecords = core::leaf_frame("skip_records");
 
 // The steps, each setting its source line on the call stack as it runs,
 // so that an error names MAIN and the line of the failing step. Calls of
@@ -139,27 +141,33 @@ class ControlSteps {
   [[gnu::noinline]] void walk_counting(variables::NameEntry& xcod) {
     tables::WorkAreas& areas = s_.work_areas;
     variables::VariableStore& store = s_.variables;
-    core::ErrorLauncher& errors = s_.core.errors;
     core::CallStack& stack = s_.core.call_stack;
     Value field_value;
     while (true) {
-      line(23);
+      stack.set_line(23);
       // at_end only reads the cursor's flag: it raises nothing, makes no
       // private and cannot ask to quit, so it needs no activation.
       if (areas.at_end()) break;
-      line(24);
+      stack.set_line(24);
       // A counter that only a variable answers to, holding an integer, is
       // counted up where it lies; a field of its name or any other value
       // takes the whole path of read, increment and assign.
       Value* counter = store.variable_read_by_name(xcod);
-      if (counter == nullptr || !values::increment_integer_in_place(*counter)) {
-        const Value& counted = store.read_name_in_place(xcod, field_value);
-        store.assign_variable(xcod, values::increment(errors, counted));
-      }
-      line(25);
-      // Skipping makes no variables, so its activation only names it.
-      core::call_leaf_service(stack, "skip_records", [&] { areas.skip_records(1); });
+      if (counter == nullptr || !values::increment_integer_in_place(*counter))
+        count_up_by_name(xcod, field_value);
+      stack.set_line(25);
+      // Skipping makes no variables and runs no code of the program, so
+      // its activation only names it.
+      core::call_leaf_service(stack, kSkipRecords, [&] { areas.skip_records(1); });
     }
+  }
+
+  // The counting step's whole path: the counter read by its name (a field
+  // first), increased, and assigned to the variable. Out of the walk's
+  // loop, which it would only crowd.
+  [[gnu::noinline]] void count_up_by_name(variables::NameEntry& xcod, Value& field_value) {
+    const Value& counted = s_.variables.read_name_in_place(xcod, field_value);
+    s_.variables.assign_variable(xcod, values::increment(s_.core.errors, counted));
   }
 
   // The users line, only when NO_US1 names something.

@@ -13,7 +13,8 @@ Prints the control information of the installation in the current directory:
 the number of companies it is set up for, the companies registered, the
 company name, the copy identifier, the disk number and the number of users.
 It reads the control file CONTROLE.OVL (else CONTROLE.IC) and counts the
-records of the companies table FIRMAS.DAT; it changes neither file.
+records of the companies table FIRMAS.DAT; it changes neither file, but it
+needs write access to FIRMAS.DAT and to its directory (for error.log).
 
 Runtime switches, also read from the environment variable TESSARA (else
 MORVANE); other arguments are ignored:
@@ -24,9 +25,12 @@ MORVANE); other arguments are ignored:
   //BUILD        the runtime's version and build on standard error
   //STDERR:n     the runtime's error output to file descriptor n
 
+-h, --help     prints this help (as the only argument)
+-V, --version  prints the version (as the only argument)
+
 Exit status: 0 after the report, 1 after a run-time error.
-The manual: man quillmark. The package installs a sample installation to
-try it on in /usr/share/doc/quillmark/examples.
+The manual: man quillmark. The package installs a sample installation in
+/usr/share/doc/quillmark/examples: copy it where you may write to try it on.
 )";
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "platform/ascii_case.h"
+#include "tables/cursor_moves.h"
 #include "tables/field_value.h"
 #include "core/file_name_options.h"
 
@@ -71,16 +72,6 @@ void untie_fields(WorkArea& area) {
   area.fields.clear();
 }
 
-// On a counted record; its contents are read only when asked for.
-void place_on_record(WorkArea& area, std::uint32_t number) {
-  area.record_number = number;
-  area.at_beginning = false;
-  area.at_end = false;
-  area.buffer_valid = false;
-  area.positioned = true;
-  area.found = false;
-}
-
 }  // namespace
 
 // --- opening -------------------------------------------------------------
@@ -102,6 +93,7 @@ bool DbfDriver::open(WorkArea& area, const OpenRequest& request) {
   if (!register_alias(area)) return give_up(area);
   area.record.assign(area.record_length, kLiveMark);
   area.buffer_valid = false;
+  area.forward_step_in_place = true;
   area.is_open = true;
   count_records(area);
   go_top(area);
@@ -293,15 +285,12 @@ bool DbfDriver::go_top(WorkArea& area) {
   return skip_filter(area, 1);
 }
 
-// One record forward onto a counted record, with DELETED off: nothing to
-// read or to look at, so the record number moves in place. Every other
-// skip takes the general way.
+// The forward step a walk takes on every record, when nothing needs to be
+// read or looked at, moves the record number in place; every other skip
+// takes the general way.
 bool DbfDriver::skip(WorkArea& area, std::int64_t count) {
-  if (count == 1 && area.record_number < area.record_count &&
-      !services_.core.settings.logical(core::setting::deleted)) {
-    area.first_record_hint = false;
-    area.last_record_hint = false;
-    place_on_record(area, area.record_number + 1);
+  if (count == 1 && steps_forward_in_place(area, services_.core.settings)) {
+    step_forward_in_place(area);
     return true;
   }
   return Driver::skip(area, count);
@@ -394,6 +383,7 @@ bool DbfDriver::close(WorkArea& area) {
   untie_fields(area);
   area.record.clear();
   area.buffer_valid = false;
+  area.forward_step_in_place = false;
   area.is_open = false;
   return true;
 }

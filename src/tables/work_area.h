@@ -56,17 +56,22 @@ struct WorkArea {
 
   std::vector<FieldInfo> fields;
 
-  // Cursor.
+  // Cursor. The flags a move sets lie side by side, so that a move sets
+  // them in few stores.
   std::uint32_t record_number = 0;
   bool at_beginning = false;
   bool at_end = false;
   bool found = false;
   bool positioned = false;
-  std::vector<std::uint8_t> record;  // the current record or the blank record
   bool buffer_valid = false;
-  bool deleted = false;
   bool first_record_hint = false;
   bool last_record_hint = false;
+  bool deleted = false;  // the record's deleted mark, known with the buffer
+  // Set while the table is open by a driver whose skip one record forward
+  // onto a counted record, with DELETED off, only moves the record number
+  // (cursor_moves.h).
+  bool forward_step_in_place = false;
+  std::vector<std::uint8_t> record;  // the current record or the blank record
 };
 
 }  // namespace tables

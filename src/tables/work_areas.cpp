@@ -72,7 +72,7 @@ bool WorkAreas::open_table(const TableToOpen& table) {
   if (table.alias && !table.alias->empty()) request.alias = table.alias;
   request.shared = table.shared ? *table.shared
                                 : !services_.core.settings.logical(core::setting::exclusive);
-  request.read_only = table.read_only;
+  request.read_only = table.read_only || reading_only_;
   request.code_page = table.code_page;
   request.connection = table.connection;
 
@@ -123,6 +123,12 @@ bool WorkAreas::go_top() {
   WorkArea* area = current_area();
   if (area == nullptr) return no_table("go_top");
   return area->driver.go_top(*area);
+}
+
+bool WorkAreas::skip_by_driver(std::int64_t count) {
+  WorkArea* area = current_area();
+  if (area == nullptr) return no_table("skip_records");
+  return area->driver.skip(*area, count);
 }
 
 bool WorkAreas::go_to_record(std::uint32_t number) {

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "core/value.h"
+#include "tables/cursor_moves.h"
 #include "tables/driver_registry.h"
 #include "tables/work_area.h"
 #include "variables/variable_store.h"
@@ -52,6 +53,11 @@ class WorkAreas final : public variables::FieldSource {
   // Opens a table; true when it opened, its area then current and the
   // cursor on the first record.
   bool open_table(const TableToOpen& table);
+  // From now on every table opens for reading only, whatever its opener
+  // asks: for a program that reads installations it must never change, so
+  // that a table it may only read is read all the same. Starting afresh
+  // keeps it.
+  void open_tables_for_reading_only() { reading_only_ = true; }
   // The program's own call, with the library call's arguments: a nil (or
   // otherwise unusable) driver, alias, shared or code page takes the
   // default; read_only counts only when it is the logical true.
@@ -77,10 +83,15 @@ class WorkAreas final : public variables::FieldSource {
   bool skip_records(const core::Value& count) {
     return skip_records(count.is_number() ? count.as_truncated() : 1);
   }
+  // The forward step of a walk is taken here, without a call into the
+  // driver stack, when the area's open table steps that way.
   bool skip_records(std::int64_t count = 1) {
-    WorkArea* area = current_area();
-    if (area == nullptr) return no_table("skip_records");
-    return area->driver.skip(*area, count);
+    WorkArea* area = current_entry_;
+    if (count == 1 && area != nullptr && steps_forward_in_place(*area, services_.core.settings)) {
+      step_forward_in_place(*area);
+      return true;
+    }
+    return skip_by_driver(count);
   }
   bool go_to_record(std::uint32_t number);
   bool at_end() const {
@@ -114,6 +125,8 @@ class WorkAreas final : public variables::FieldSource {
  private:
   // The lowest free area number; 0 when every number is taken.
   std::uint16_t lowest_free_area() const;
+  // skip_records through the current area's driver.
+  bool skip_by_driver(std::int64_t count);
   // The error of an operation with no table in the current area; false.
   bool no_table(const char* operation);
   // Closes the area's table (if any) and forgets the area.
@@ -130,6 +143,7 @@ class WorkAreas final : public variables::FieldSource {
   // change: every navigation step works on it.
   WorkArea* current_entry_ = nullptr;
   bool network_error_ = false;
+  bool reading_only_ = false;
 };
 
 }  // namespace tables

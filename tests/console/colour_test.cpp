@@ -30,5 +30,12 @@ TEST(Colour, ColourTableFromTheSetting) {
   EXPECT_EQ(colour_table_from_text("N/W,N/W,N/W,N/W,N/W,W+/G").size(), 6u);
 }
 
+TEST(Colour, NoColorSwitchesColoursOffWhenSetAndNotEmpty) {
+  EXPECT_FALSE(colours_switched_off(nullptr));
+  EXPECT_FALSE(colours_switched_off(""));
+  EXPECT_TRUE(colours_switched_off("1"));
+  EXPECT_TRUE(colours_switched_off("0"));
+}
+
 }  // namespace
 }  // namespace console

@@ -199,6 +199,36 @@ TEST(Screen, SaveAndRestoreRectangles) {
   EXPECT_EQ(s.rows(), padded({"abcd", "  ab", "  d"}, 4));
 }
 
+// A window that shrinks and grows back: the screen takes each size, and
+// the cells beyond the small one are kept, moved with their rows when the
+// small screen scrolls, reached by save and restore, and shown again.
+TEST(Screen, ResizeKeepsTheCellsBeyondTheNewEdges) {
+  StartedScreen s({4, 8});
+  for (int row = 0; row < 4; ++row) {
+    s.screen.put_text(row, 0, 0x07, std::string(8, static_cast<char>('a' + row)));
+  }
+  s.screen.resize(2, 3);
+  EXPECT_EQ(s.rows(), (std::vector<std::string>{"aaa", "bbb"}));
+  EXPECT_EQ(s.screen.save_rect(1, 2, 2, 3), std::string("b\x07" "b\x07" "c\x07" "c\x07"));
+  s.screen.put_text(0, 2, 0x07, "XY");                   // cut at the new edge
+  s.screen.restore_rect(2, 6, 2, 7, "P\x07Q\x07");       // beyond it: kept
+  s.screen.write_console("\r\n\r\nz");                // scrolls the two rows
+  EXPECT_EQ(s.rows(), (std::vector<std::string>{"bbb", "z  "}));
+  s.screen.resize(4, 8);
+  EXPECT_EQ(s.rows(), (std::vector<std::string>{"bbbbbbbb", "z       ", "ccccccPQ", "dddddddd"}));
+  // All of it drawn again at the next flush: what the console showed is
+  // not known.
+  s.screen.flush();
+  for (int row = 0; row < 4; ++row) EXPECT_EQ(s.driver.shown_row(row), s.rows()[row]) << row;
+  // Growing past the start: new cells are blank; a clear forgets the rest.
+  s.screen.resize(5, 9);
+  EXPECT_EQ(s.rows()[4], std::string(9, ' '));
+  s.screen.resize(1, 1);
+  s.screen.clear_screen();
+  s.screen.resize(5, 9);
+  EXPECT_EQ(s.rows(), std::vector<std::string>(5, std::string(9, ' ')));
+}
+
 TEST(Screen, CursorShapeBlinkModeAndNumbers) {
   StartedScreen s;
   s.screen.set_cursor_shape(0);

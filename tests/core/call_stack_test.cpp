@@ -74,6 +74,18 @@ TEST(CallStack, EveryActivationKeepsThePrivatesItMadeAndReleasesThemOnExit) {
   EXPECT_EQ(stack.depth(), 0u);
 }
 
+constexpr Frame kSkipRecords = leaf_frame("skip_records");
+constexpr Frame kGoTop = leaf_frame("go_top");
+
+// The names on the stack, innermost first, each with its line.
+std::vector<std::string> named(const CallStack& stack) {
+  std::vector<std::string> names;
+  for (std::size_t i = 0; i < stack.depth(); ++i)
+    names.push_back(std::string(stack.frame(i).name) + "(" + std::to_string(stack.frame(i).line) +
+                    ")");
+  return names;
+}
+
 // A leaf service is named on the stack like any routine, keeps the
 // caller's private base, and a quit requested while it ran (inside the
 // handler) ends the caller once it returns.
@@ -86,7 +98,7 @@ TEST(CallStack, ALeafServiceIsNamedAndLeavesThePrivatesAlone) {
                             [&] {
                               keeper.make(3);
                               stack.set_line(25);
-                              call_leaf_service(stack, "skip_records", [&] {
+                              call_leaf_service(stack, kSkipRecords, [&] {
                                 ASSERT_EQ(stack.depth(), 2u);
                                 EXPECT_EQ(stack.frame(0).name, "skip_records");
                                 EXPECT_EQ(stack.frame(0).module, kRuntimeModule);
@@ -103,6 +115,43 @@ TEST(CallStack, ALeafServiceIsNamedAndLeavesThePrivatesAlone) {
                QuitUnwind);
   EXPECT_EQ(steps, (std::vector<int>{1}));
   EXPECT_EQ(keeper.log, (std::vector<std::string>{"release 3 at 1"}));
+  EXPECT_EQ(stack.depth(), 0u);
+}
+
+// Whatever runs inside a leaf service (an error handler, another leaf)
+// finds the leaf named beneath it, on every way out of it too; once the
+// leaf returns, the stack is as it was before it.
+TEST(CallStack, WhatRunsInsideALeafFindsItBeneath) {
+  CallStack stack;
+  std::vector<std::vector<std::string>> seen;
+  call_routine(stack, "MAIN", "quillmark", [&] {
+    stack.set_line(25);
+    call_leaf_service(stack, kSkipRecords, [&] {
+      call_routine(stack, "handler", "runtime", [&] {
+        stack.set_line(3);
+        seen.push_back(named(stack));
+      });
+      seen.push_back(named(stack));
+      call_leaf_service(stack, kGoTop, [&] { seen.push_back(named(stack)); });
+      seen.push_back(named(stack));
+    });
+    seen.push_back(named(stack));
+    EXPECT_THROW(call_leaf_service(stack, kGoTop,
+                                   [&] {
+                                     call_routine(stack, "handler", "runtime",
+                                                  [&] { throw QuitUnwind{}; });
+                                   }),
+                 QuitUnwind);
+    seen.push_back(named(stack));
+  });
+  EXPECT_EQ(seen, (std::vector<std::vector<std::string>>{
+                      {"handler(3)", "skip_records(0)", "MAIN(25)"},
+                      {"skip_records(0)", "MAIN(25)"},
+                      {"go_top(0)", "skip_records(0)", "MAIN(25)"},
+                      {"skip_records(0)", "MAIN(25)"},
+                      {"MAIN(25)"},
+                      {"MAIN(25)"},
+                  }));
   EXPECT_EQ(stack.depth(), 0u);
 }
 

@@ -7,6 +7,8 @@
 // whole new one, and no side file of its own.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <atomic>
@@ -93,12 +95,21 @@ struct Point {
   unsigned long call;
 };
 
+// A file written before the run, as another user's where the tests may
+// give it away (root), so that a new file taking its place takes its owner.
+void write_old_file(const std::string& path, const std::string& bytes) {
+  constexpr uid_t kOwner = 1234;
+  constexpr gid_t kGroup = 5678;
+  write_file(path, bytes);
+  if (::geteuid() == 0) ASSERT_EQ(::chown(path.c_str(), kOwner, kGroup), 0);
+}
+
 // The scenario's installation with an earlier error.log, in a fresh
 // directory.
 std::unique_ptr<TempDir> installation(const Scenario& scenario) {
   auto dir = std::make_unique<TempDir>();
   scenario.make(dir->path().string());
-  write_file(dir->file("error.log"), kOldLog);
+  write_old_file(dir->file("error.log"), kOldLog);
   return dir;
 }
 
@@ -113,8 +124,10 @@ testing_support::ProcessRun run_in(const Scenario& scenario, const TempDir& dir,
 }
 
 // Every run of the sanitizer build costs a program start: make check fails
-// one call in kSampleStride, spread over each run's calls and operations.
-// QM_SWEEP_ALL=1 in the environment fails every single call.
+// one call in kSampleStride, spread over each run's calls and operations,
+// and every call from the flush of a new file on, which puts it in the
+// place of the old one. QM_SWEEP_ALL=1 in the environment fails every
+// single call.
 constexpr std::size_t kSampleStride = 8;
 
 bool sweep_all() { return std::getenv("QM_SWEEP_ALL") != nullptr; }
@@ -150,23 +163,38 @@ Undisturbed undisturbed_run(const SweepPlan& plan, std::size_t stride) {
   Undisturbed result;  // with the calls that are to fail
   result.run = plan.run(*plan.prepare().dir, {"QM_FAULT_TRACE=" + trace});
   std::ifstream lines(trace);
-  Point point;
-  for (std::size_t i = 0; lines >> point.operation >> point.call; ++i) {
-    if (sweep_all() || i % stride == 0) result.calls.push_back(point);
+  std::vector<Point> calls;
+  for (Point point; lines >> point.operation >> point.call;) calls.push_back(point);
+  std::size_t published_from = calls.size();
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    if (calls[i].operation == "fsync") published_from = i;
+  }
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    if (sweep_all() || i % stride == 0 || i >= published_from) result.calls.push_back(calls[i]);
   }
   return result;
 }
 
-// The errors a call of this operation may realistically meet.
+// The errors a call of this operation may realistically meet. A rename may
+// also meet a file system that renames only by replacing (EINVAL), or a
+// name taken by a process that does not wait its turn (EEXIST); an owner
+// may not be given away (EPERM), or not be known there (EINVAL).
 std::vector<std::string> errors_for(const std::string& operation) {
   if (operation == "read") return {"EIO", "EINTR", "short"};
   if (operation == "write") return {"ENOSPC", "EINTR", "short"};
-  if (operation == "open" || operation == "opendir" || operation == "rename" ||
-      operation == "unlink") {
+  if (operation == "rename") return {"EACCES", "EINVAL", "EEXIST", "EINTR"};
+  if (operation == "chown") return {"EPERM", "EINVAL", "EIO"};
+  if (operation == "open" || operation == "opendir" || operation == "unlink") {
     return {"EACCES", "EINTR"};
   }
   if (operation == "close") return {"EIO"};
   return {"EIO", "EINTR"};
+}
+
+// The calls that give a new file its name and its owner and bits meet
+// every error of their list; the others one each, in turn.
+bool meets_every_error(const std::string& operation) {
+  return operation == "rename" || operation == "chown" || operation == "chmod";
 }
 
 bool ends_with(const std::string& text, const std::string& end) {
@@ -225,12 +253,21 @@ std::string check_run(const SweepPlan& plan, const std::string& fault, Prepared&
   return plan.check(run, prepared, undisturbed);
 }
 
-// Each point fails once; the errors of an operation take turns over its
-// calls, so every kind is met along the run.
-std::string fault_at(const Point& point) {
-  const std::vector<std::string> errors = errors_for(point.operation);
-  return point.operation + ":" + std::to_string(point.call) + ":" +
-         errors[point.call % errors.size()];
+// The failures planned at each point: one, the errors of an operation
+// taking turns over its calls so that every kind is met along the run, or
+// every error of its list.
+std::vector<std::string> faults_at(const std::vector<Point>& points) {
+  std::vector<std::string> faults;
+  for (const Point& point : points) {
+    const std::vector<std::string> errors = errors_for(point.operation);
+    const std::string at = point.operation + ":" + std::to_string(point.call) + ":";
+    if (!meets_every_error(point.operation)) {
+      faults.push_back(at + errors[point.call % errors.size()]);
+      continue;
+    }
+    for (const std::string& error : errors) faults.push_back(at + error);
+  }
+  return faults;
 }
 
 // The runs are separate processes in directories of their own: a few go at
@@ -238,15 +275,16 @@ std::string fault_at(const Point& point) {
 // by fork and so kept to one thread. The installations are all made first,
 // so that no program started meanwhile inherits a file being written (and
 // its lock). Gives the problems found, one per fault that had one.
-std::vector<std::string> sweep(const SweepPlan& plan, const Undisturbed& undisturbed) {
+std::vector<std::string> sweep(const SweepPlan& plan, const Undisturbed& undisturbed,
+                               const std::vector<std::string>& faults) {
   std::vector<Prepared> prepared;
-  for (std::size_t i = 0; i < undisturbed.calls.size(); ++i) prepared.push_back(plan.prepare());
+  for (std::size_t i = 0; i < faults.size(); ++i) prepared.push_back(plan.prepare());
   std::vector<std::string> problems;
   std::mutex guard;
   std::atomic<std::size_t> next{0};
   auto worker = [&] {
-    for (std::size_t i = next++; i < undisturbed.calls.size(); i = next++) {
-      const std::string fault = fault_at(undisturbed.calls[i]);
+    for (std::size_t i = next++; i < faults.size(); i = next++) {
+      const std::string& fault = faults[i];
       const std::string problem = check_run(plan, fault, prepared[i], undisturbed.run);
       if (problem.empty()) continue;
       const std::lock_guard<std::mutex> lock(guard);
@@ -325,7 +363,7 @@ Prepared companion_directory(const CompanionScenario& scenario) {
     std::filesystem::create_directory(p.dir->file("site"));
     typical(p.dir->file("site"));
   } else if (scenario.old_file) {
-    write_file(p.dir->file(scenario.written), kOldFile);
+    write_old_file(p.dir->file(scenario.written), kOldFile);
   }
   p.before = directory_state(watched_directory(scenario, *p.dir));
   return p;
@@ -392,31 +430,38 @@ std::string undisturbed_file(const CompanionScenario& scenario) {
 TEST(FailureSweep, EverySingleFailedCallEndsInWordsAndLeavesTheFilesWhole) {
   ASSERT_TRUE(std::filesystem::exists("/usr/bin/timeout"));
   std::size_t points = 0;
+  std::size_t runs = 0;
   for (const Scenario& scenario : scenarios()) {
     SCOPED_TRACE(scenario.what);
     const SweepPlan plan = report_plan(scenario);
     const Undisturbed undisturbed = undisturbed_run(plan, kSampleStride);
     ASSERT_FALSE(undisturbed.calls.empty());
+    const std::vector<std::string> faults = faults_at(undisturbed.calls);
     points += undisturbed.calls.size();
-    for (const std::string& problem : sweep(plan, undisturbed)) ADD_FAILURE() << problem;
+    runs += faults.size();
+    for (const std::string& problem : sweep(plan, undisturbed, faults)) ADD_FAILURE() << problem;
   }
-  std::cout << "[ sweep    ] " << points << " failure points of the report\n";
+  std::cout << "[ sweep    ] " << points << " failure points of the report, " << runs << " runs\n";
 }
 
 TEST(FailureSweep, TheCompanionLeavesTheOldFileOrAWholeNewOneAndSaysWhatFailed) {
   ASSERT_TRUE(std::filesystem::exists("/usr/bin/timeout"));
   std::size_t points = 0;
+  std::size_t runs = 0;
   for (const CompanionScenario& scenario : companion_scenarios()) {
     SCOPED_TRACE(scenario.what);
     const SweepPlan plan = companion_plan(scenario, undisturbed_file(scenario));
-    // The companion's runs are short: every call fails, once.
+    // The companion's runs are short: every call fails.
     const Undisturbed undisturbed = undisturbed_run(plan, 1);
     ASSERT_EQ(undisturbed.run.exit_code, 0) << undisturbed.run.err;
     ASSERT_FALSE(undisturbed.calls.empty());
+    const std::vector<std::string> faults = faults_at(undisturbed.calls);
     points += undisturbed.calls.size();
-    for (const std::string& problem : sweep(plan, undisturbed)) ADD_FAILURE() << problem;
+    runs += faults.size();
+    for (const std::string& problem : sweep(plan, undisturbed, faults)) ADD_FAILURE() << problem;
   }
-  std::cout << "[ sweep    ] " << points << " failure points of the companion\n";
+  std::cout << "[ sweep    ] " << points << " failure points of the companion, " << runs
+            << " runs\n";
 }
 
 #endif

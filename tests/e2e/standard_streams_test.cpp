@@ -42,6 +42,8 @@ struct Streams {
   int in = kNullDevice;
   int out = kNullDevice;
   int err = kNullDevice;
+  // As many services and shells start programs: with SIGPIPE ignored.
+  bool broken_pipe_ignored = false;
 };
 
 // How a run ended, as a shell would tell it: "exit N" or "signal N".
@@ -64,7 +66,7 @@ std::string run(const std::string& program, const std::vector<std::string>& argu
   if (child == 0) {
     ::unsetenv("TESSARA");
     ::unsetenv("MORVANE");
-    ::signal(SIGPIPE, SIG_DFL);
+    ::signal(SIGPIPE, streams.broken_pipe_ignored ? SIG_IGN : SIG_DFL);
     const int null_device = ::open("/dev/null", O_RDWR | O_CLOEXEC);
     const int wanted[] = {streams.in, streams.out, streams.err};
     for (int fd = 0; fd < 3; ++fd) {
@@ -118,13 +120,17 @@ std::map<std::string, FileState> inputs_of(const std::string& directory) {
   return state;
 }
 
-// The report with standard output and error a pipe whose reader has
-// already gone.
-std::string run_with_reader_gone(int directory_fd) {
+// A program with standard output a pipe whose reader has already gone,
+// and standard error `err` (the same pipe when -1).
+std::string run_with_reader_gone(const std::string& program,
+                                 const std::vector<std::string>& arguments, int directory_fd,
+                                 bool broken_pipe_ignored = false, int err = -1) {
   int pipe_ends[2];
   if (::pipe2(pipe_ends, O_CLOEXEC) != 0) return "no pipe";
   ::close(pipe_ends[0]);
-  std::string ended = run(kProgram, {}, directory_fd, {kNullDevice, pipe_ends[1], pipe_ends[1]});
+  std::string ended = run(program, arguments, directory_fd,
+                          {kNullDevice, pipe_ends[1], err < 0 ? pipe_ends[1] : err,
+                           broken_pipe_ignored});
   ::close(pipe_ends[1]);
   return ended;
 }
@@ -152,7 +158,8 @@ TEST(StandardStreams, ClosedOrCutOffTheRunEndsAsUsualAndChangesNoInputFile) {
     const std::string d = at.dir.path().string();
     c.make(d);
     const auto before = inputs_of(d);
-    EXPECT_EQ(c.streams ? run(kProgram, {}, at.fd, *c.streams) : run_with_reader_gone(at.fd),
+    EXPECT_EQ(c.streams ? run(kProgram, {}, at.fd, *c.streams)
+                        : run_with_reader_gone(kProgram, {}, at.fd),
               c.ending);
     EXPECT_EQ(inputs_of(d), before);
     if (std::string(c.ending) == "exit 1") {
@@ -175,11 +182,54 @@ TEST(StandardStreams, OutputThatCannotBeWrittenIsAFailureToldInOneLine) {
     const int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     EXPECT_EQ(run(kProgram, {}, at.fd, Streams{kNullDevice, full, err}), "exit 1");
     ::close(err);
-    const std::string told = read_file(err_path);
-    EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
-    EXPECT_NE(told.find("standard output"), std::string::npos) << told;
+    EXPECT_EQ(read_file(err_path),
+              "quillmark: standard output could not be written: disk full (DOS Error 112)\n");
   }
   ::close(full);
+}
+
+// Every output of both programs to a reader that has gone, whether SIGPIPE
+// would end the program or its parent ignores it: nothing on standard
+// error, and the status the run has anyway (1 only for the inventory of a
+// broken installation).
+TEST(StandardStreams, OutputToAReaderThatHasGoneEndsTheRunAsItWouldHaveSilently) {
+  OpenDir at;
+  const std::string d = at.dir.path().string();
+  std::filesystem::create_directory(d + "/sound");
+  std::filesystem::create_directory(d + "/broken");
+  typical_installation(d + "/sound");
+  installation_with_an_error(d + "/broken");
+  struct Case {
+    const std::string& program;
+    std::vector<std::string> arguments;
+    const char* ending;
+  };
+  const Case cases[] = {
+      {kProgram, {"--help"}, "exit 0"},
+      {kProgram, {"--version"}, "exit 0"},
+      {kControlCommand, {"--help"}, "exit 0"},
+      {kControlCommand, {"--version"}, "exit 0"},
+      {kControlCommand, {"help", "inventory"}, "exit 0"},
+      {kControlCommand, {"list", "sound/CONTROLE.OVL"}, "exit 0"},
+      {kControlCommand, {"inventory", "sound"}, "exit 0"},
+      {kControlCommand, {"inventory", "--json", "sound"}, "exit 0"},
+      {kControlCommand, {"inventory", "--recursive", "."}, "exit 1"},
+      {kControlCommand, {"inventory", "--json", "sound", "broken"}, "exit 1"},
+      {kControlCommand, {"inventory", "--format", "csv", "sound"}, "exit 0"},
+      {kControlCommand, {"inventory", "--format", "tsv", "broken", "sound"}, "exit 1"},
+  };
+  const std::string err_path = d + "/err";
+  for (const bool ignored : {false, true}) {
+    for (const Case& c : cases) {
+      std::string shown = c.program + (ignored ? " (SIGPIPE ignored)" : "");
+      for (const std::string& a : c.arguments) shown += " " + a;
+      SCOPED_TRACE(shown);
+      const int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+      EXPECT_EQ(run_with_reader_gone(c.program, c.arguments, at.fd, ignored, err), c.ending);
+      ::close(err);
+      EXPECT_EQ(read_file(err_path), "");
+    }
+  }
 }
 
 TEST(StandardStreams, TheCompanionCommandRunsAsUsualWithThemClosed) {

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -323,18 +324,24 @@ TEST(WrittenFiles, SideFilesThatNoRunHoldsAreClearedByTheNextRun) {
 
 TEST(WrittenFiles, ALogThatCannotBeWrittenIsToldOnStandardError) {
   // The file size limit is an error of the write, not the end of the
-  // process; the old log stays, and no side file is left.
+  // process; the old log stays, and no side file is left. The line names
+  // the program, the file, the system's words and the code.
   struct Case {
     const char* what;
     std::string program;
     std::vector<std::string> arguments;
     std::vector<std::string> environment;
+    const char* told;
   };
   const std::string limited = "ulimit -f 2 && exec " + kProgram + " //GT:std";
   const Case cases[] = {
-      {"a file size limit", "/bin/sh", {"-c", limited}, {}},
+      {"a file size limit", "/bin/sh", {"-c", limited}, {},
+       "quillmark: error.log could not be written: file too large (DOS Error 27)\n"},
 #ifdef QM_FAULTS
-      {"a full disk", kProgram, {"//GT:std"}, {"QM_FAULT=write:3:ENOSPC"}},
+      {"a full disk", kProgram, {"//GT:std"}, {"QM_FAULT=write:3:ENOSPC"},
+       "quillmark: error.log could not be written: disk full (DOS Error 112)\n"},
+      {"a refused side file", kProgram, {"//GT:std"}, {"QM_FAULT=open:3:EACCES"},
+       "quillmark: error.log could not be written: permission denied (DOS Error 5)\n"},
 #endif
   };
   for (const Case& c : cases) {
@@ -345,11 +352,86 @@ TEST(WrittenFiles, ALogThatCannotBeWrittenIsToldOnStandardError) {
     testing_support::ProcessRun run = run_within_limit(c.program, c.arguments, dir, c.environment);
     EXPECT_EQ(run.exit_code, 1);
     EXPECT_NE(run.out.find("Variable does not exist: NUMEMP"), std::string::npos) << run.out;
-    EXPECT_NE(run.err.find("error.log"), std::string::npos) << run.err;
-    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_EQ(run.err, c.told);
     EXPECT_EQ(read_file(dir.file("error.log")), kOldLog);
     EXPECT_TRUE(side_files(dir).empty());
   }
+}
+
+TEST(WrittenFiles, ALogThatCannotTakeItsNameIsToldInTheSystemsWords) {
+  // A directory holds the log's name: the new log cannot replace it. The
+  // line comes after the report's own lines, on a line of its own.
+  TempDir dir;
+  write_erring_installation(dir);
+  std::filesystem::create_directory(dir.file("error.log"));
+  testing_support::ProcessRun run =
+      run_within_limit("/bin/sh", {"-c", "exec " + kProgram + " //GT:std 2>&1"}, dir);
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_TRUE(run.out.ends_with(
+      "\nError at ...: MAIN(16) in Module: quillmark\n"
+      "quillmark: error.log could not be written: permission denied (DOS Error 5)\n"))
+      << run.out;
+  EXPECT_TRUE(std::filesystem::is_directory(dir.file("error.log")));
+}
+
+// The two ways an error ends the report, each of which writes error.log.
+struct EndingError {
+  const char* what;
+  void (*make)(const TempDir&);
+  const char* refused;  // what standard error says when the log is not written
+};
+
+const EndingError kEndingErrors[] = {
+    {"a run-time error", write_erring_installation,
+     "quillmark: error.log could not be written: access denied or the file is in use "
+     "(DOS Error 32)\n"},
+    {"an unrecoverable error", write_damaged_control, "error.log could not be written\r\n"},
+};
+
+TEST(WrittenFiles, ALogThatAnotherProcessHoldsIsLeftAsItIs) {
+  for (const EndingError& e : kEndingErrors) {
+    SCOPED_TRACE(e.what);
+    TempDir dir;
+    e.make(dir);
+    write_file(dir.file("error.log"), kOldLog);
+    testing_support::HeldElsewhere held(dir.file("error.log"));
+    ASSERT_TRUE(held.held());
+    testing_support::ProcessRun run = run_report(dir);
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_TRUE(run.err.ends_with(e.refused)) << run.err;
+    EXPECT_EQ(read_file(dir.file("error.log")), kOldLog);
+    EXPECT_TRUE(side_files(dir).empty());
+  }
+}
+
+TEST(WrittenFiles, APrivateLogStaysPrivateAndKeepsItsOwner) {
+  // The log holds the machine's name, the company's data and a copy of the
+  // screen: the new one is no more open than the old, and (as root) stays
+  // with the old one's owner and group.
+  const bool root = ::geteuid() == 0;
+  constexpr uid_t kOwner = 1234;
+  constexpr gid_t kGroup = 5678;
+  for (const EndingError& e : kEndingErrors) {
+    SCOPED_TRACE(e.what);
+    TempDir dir;
+    e.make(dir);
+    write_file(dir.file("error.log"), kOldLog);
+    ASSERT_EQ(::chmod(dir.file("error.log").c_str(), 0600), 0);
+    if (root) {
+      ASSERT_EQ(::chown(dir.file("error.log").c_str(), kOwner, kGroup), 0);
+    }
+    testing_support::ProcessRun run = run_report(dir);
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_NE(read_file(dir.file("error.log")), kOldLog);
+    struct stat info {};
+    ASSERT_EQ(::stat(dir.file("error.log").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u) << std::oct << (info.st_mode & 07777);
+    if (root) {
+      EXPECT_EQ(info.st_uid, kOwner);
+      EXPECT_EQ(info.st_gid, kGroup);
+    }
+  }
+  if (!root) std::cout << "[ skipped  ] the owners: giving files to other owners needs root\n";
 }
 
 #ifdef QM_FAULTS

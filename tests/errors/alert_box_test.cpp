@@ -228,6 +228,41 @@ TEST(AlertBox, PutsBackScreenCursorAndBatchingExactly) {
   }
 }
 
+// The window shrinks to 20 x 6 while the box waits, then grows back: the
+// box is laid out again for each size, the highlight where it was, and in
+// the end every cell is as it was, also those the small window hid.
+TEST(AlertBox, IsLaidOutAgainWhenTheWindowChangesSize) {
+  AlertRig rig;
+  console::Screen& screen = rig.console.screen();
+  for (int row = 0; row < 25; ++row) {
+    screen.put_text(row, 0, 0x07, std::string(80, static_cast<char>('A' + row)));
+  }
+  rig.press({key(KeyCode::right)});
+  rig.driver->press_resize({6, 20});
+  rig.driver->press_resize({25, 80});
+  rig.press({key(KeyCode::enter)});
+  EXPECT_EQ(rig.show(kNumempMessage, {"Quit", "Retry"}), 2);
+
+  const auto& shots = rig.driver->snapshots;
+  ASSERT_EQ(shots.size(), 4u);
+  // At 20 x 6 the box takes the whole window: two lines of the message
+  // and the buttons, "Retry" highlighted.
+  ASSERT_EQ(shots[2].rows.size(), 6u);
+  EXPECT_EQ(shots[2].rows[0], "\xDA" + std::string(18, '\xC4') + "\xBF");
+  EXPECT_EQ(shots[2].rows[5], "\xC0" + std::string(18, '\xC4') + "\xD9");
+  EXPECT_EQ(shots[2].text(3, 1, 18), std::string(18, ' '));
+  EXPECT_EQ(shots[2].text(1, 1, 18), "       Error      ");
+  EXPECT_EQ(shots[2].text(4, 11, 7), " Retry ");
+  EXPECT_EQ(shots[2].colour(4, 12), 0x1F);
+  EXPECT_EQ(shots[2].colour(4, 4), 0x4F);
+  // Back at 80 x 25 the box and what lies around it are whole again.
+  EXPECT_EQ(shots[3].rows, shots[1].rows);
+  for (int row = 0; row < 25; ++row) {
+    EXPECT_EQ(screen.row_text(row), std::string(80, static_cast<char>('A' + row))) << row;
+    EXPECT_EQ(rig.driver->shown_row(row), screen.row_text(row)) << row;
+  }
+}
+
 TEST(AlertBox, Colours) {
   struct Case {
     Value colour;
@@ -307,20 +342,38 @@ TEST(AlertBox, LineModeOnAFourRowConsole) {
     std::vector<Key> keys;
     int chosen;
     std::string echo;
+    std::size_t reads;
   };
   const Case cases[] = {
-      {{}, 1, ""},
-      {{key(KeyCode::escape)}, 0, ""},
-      {{letter('r')}, 2, "r"},
-      {{letter('x'), key(KeyCode::enter), key(KeyCode::right), letter('Q')}, 1, "Q"},
+      {{}, 1, "", 1},
+      {{key(KeyCode::escape)}, 0, "", 1},
+      {{letter('r')}, 2, "r", 1},
+      {{letter('x'), key(KeyCode::right), letter('Q')}, 1, "Q", 3},
+      // Enter and Space take the first choice, as the box's highlight does.
+      {{letter('x'), key(KeyCode::enter)}, 1, "", 2},
+      {{key(KeyCode::space)}, 1, "", 1},
   };
   for (const Case& c : cases) {
     AlertRig rig({4, 80});
     for (const Key& k : c.keys) rig.driver->press(k);
     EXPECT_EQ(rig.show("First line;second line", {"Quit", "Retry"}), c.chosen);
     EXPECT_EQ(rig.driver->streamed(), "First line\r\nsecond line (Quit, Retry) " + c.echo);
-    EXPECT_EQ(rig.driver->read_timeouts().size(), c.keys.size() + (c.chosen == 1 && c.echo.empty() ? 1 : 0));
+    EXPECT_EQ(rig.driver->read_timeouts().size(), c.reads);
   }
+}
+
+// A window that grows enough while the question waits on a line gets the
+// box instead; one that stays too small gets the same question on.
+TEST(AlertBox, TheLineTurnsIntoTheBoxWhenTheWindowGrowsEnough) {
+  AlertRig rig({4, 80});
+  rig.driver->press_resize({4, 60});
+  rig.press({key(KeyCode::right)});
+  rig.driver->press_resize({25, 80});
+  rig.press({key(KeyCode::right), key(KeyCode::enter)});
+  EXPECT_EQ(rig.show("First line;second line", {"Quit", "Retry"}), 2);
+  EXPECT_EQ(rig.driver->streamed(), "First line\r\nsecond line (Quit, Retry) ");
+  ASSERT_EQ(rig.driver->snapshots.size(), 5u);
+  EXPECT_EQ(rig.driver->snapshots[4].text(10, 35, 10), "First line");
 }
 
 // A newline that the stream console writes reaches a file as the platform's

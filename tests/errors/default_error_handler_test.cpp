@@ -256,6 +256,15 @@ TEST(DefaultErrorHandler, CalledFromLinesSkipTheHandlersLevels) {
   EXPECT_EQ(rig.error_level.get(), 1);
 }
 
+// A console of one column still asks with the error's choices, on a line.
+TEST(DefaultErrorHandler, AConsoleOfOneColumnAsksWithTheErrorsChoices) {
+  HandlerRig rig({25, 1});
+  rig.press({letter('r')});
+  EXPECT_EQ(rig.launch(14, 1003, "NUMEMP", 0, kRetry), core::ErrorAnswer::answer_retry);
+  EXPECT_EQ(rig.driver->streamed(),
+            "Error BASE/1003  Variable does not exist: NUMEMP Arguments: () (Quit, Retry) r");
+}
+
 TEST(DefaultErrorHandler, WithoutAScreenTheAlertNamesTheRoutineAndTheProcessEnds) {
   HandlerRig rig({25, 80}, true, false);
   EXPECT_THROW(rig.launch(21, 2005, "CONTROLE.OVL", 4, kRetry | kDefault), core::QuitUnwind);

@@ -19,7 +19,7 @@ installed=$(cd "$stage/opt/qm" && find . -type f | sed 's|^\./||' | sort)
 expected=$(sort "$build/installed-files.txt")
 [ "$installed" = "$expected" ] || fail "installed files:"$'\n'"$installed"
 for file in bin/quillmark share/man/man1/quillmark.1 share/doc/quillmark/examples/FIRMAS.DAT \
-  share/bash-completion/completions/quillmark-control; do
+  share/bash-completion/completions/quillmark-control share/bash-completion/completions/quillmark; do
   grep -qx "$file" <<<"$installed" || fail "$file is not installed"
 done
 

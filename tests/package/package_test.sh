@@ -3,9 +3,9 @@
 # quillmark from PATH on the sample installation and compares the report,
 # reads both manual pages with man, finds the README, the news, the MIT
 # licence and the sample installation the manual page names (and runs the
-# report on it), completes the companion's command line through
-# bash-completion, purges the package and checks that nothing it installed
-# is left. Needs root (sudo when not root); refuses to
+# report on it), runs the README's examples as an ordinary user, completes
+# both programs' command lines through bash-completion, purges the package
+# and checks that nothing it installed is left. Needs root (sudo when not root); refuses to
 # run when the package is already installed, and purges it on every exit.
 #   tests/package/package_test.sh PACKAGE.deb
 set -euo pipefail
@@ -77,16 +77,40 @@ cmp -s "$work/expected" "$work/example-report" || fail "the report of $doc/examp
 zcat "$doc/NEWS.gz" | grep -q "^quillmark $version" || fail "NEWS holds nothing of $version"
 echo "documents, licence and examples: ok"
 
-# bash-completion finds the completion by the command's name, and it
-# completes commands, options and file names.
-completion=/usr/share/bash-completion/completions/quillmark-control
-[ -f "$completion" ] || fail "$completion is missing"
+# The README's examples, as an ordinary user (uid 65534) in a home of its
+# own: they copy the sample installation before the report runs there, and
+# the inventory of the shipped copy says that the report would stop in it.
+home=$work/home
+mkdir "$home"
+chmod 0711 "$work"
+$as_root chown 65534:65534 "$home"
+examples=$(zcat "$doc/README.md.gz" |
+  awk '/^## Examples/ { section = 1 } section && /^```/ { if (block) exit; block = 1; next } block')
+[ -n "$examples" ] || fail "the README has no examples section"
+(cd "$home" && $as_root setpriv --reuid=65534 --regid=65534 --clear-groups \
+  env -i HOME="$home" PATH=/usr/bin:/bin LC_ALL=C bash -euo pipefail -c "$examples" \
+  </dev/null >"$work/examples.out" 2>&1) ||
+  fail "the README's examples fail for an ordinary user:"$'\n'"$(cat "$work/examples.out")"
+grep -q '^Numero de Empresas:12$' "$work/examples.out" ||
+  fail "the README's examples print no report:"$'\n'"$(cat "$work/examples.out")"
+grep -q 'FIRMAS.DAT cannot be opened for writing: permission denied$' "$work/examples.out" ||
+  fail "the inventory of $doc/examples does not say that the report stops there"
+[ -s "$home/quillmark-sample/sample.csv" ] || fail "the README's examples write no sample.csv"
+echo "README examples as an ordinary user: ok"
+
+# bash-completion finds each completion by the command's name: the
+# companion's commands, options and file names, the report's switches with
+# their values and its options.
+completions=/usr/share/bash-completion/completions
+for program in quillmark quillmark-control; do
+  [ -f "$completions/$program" ] || fail "$completions/$program is missing"
+done
 if [ -f /usr/share/bash-completion/bash_completion ]; then
   completed=$(cd "$doc/examples" && bash -c '
     source /usr/share/bash-completion/bash_completion
-    __load_completion quillmark-control || exit 1
-    function=$(complete -p quillmark-control | sed -n "s/.*-F \([^ ]*\).*/\1/p")
+    __load_completion quillmark-control && __load_completion quillmark || exit 1
     complete_words() {
+      local function=$(complete -p "$1" | sed -n "s/.*-F \([^ ]*\).*/\1/p")
       COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); COMP_LINE="$*"; COMP_POINT=${#COMP_LINE}
       COMPREPLY=()
       "$function" "$1" "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
@@ -96,9 +120,13 @@ if [ -f /usr/share/bash-completion/bash_completion ]; then
     complete_words quillmark-control companies F.DAT --d
     complete_words quillmark-control list CONTROLE
     complete_words quillmark-control help li
-  ' 2>&1) || fail "bash-completion does not load $completion: $completed"
-  [ "$completed" = $'write\n--deleted\nCONTROLE.OVL\nlist' ] ||
-    fail "quillmark-control completes as:"$'\n'"$completed"
+    complete_words quillmark-control inventory --format c
+    complete_words quillmark //GT:s
+    complete_words quillmark //NO
+    complete_words quillmark --v
+  ' 2>&1) || fail "bash-completion does not load the completions: $completed"
+  [ "$completed" = $'write\n--deleted\nCONTROLE.OVL\nlist\ncsv\nstd\n//NOALERT\n--version' ] ||
+    fail "the programs complete as:"$'\n'"$completed"
   echo "bash completion: ok"
 else
   echo "bash completion: installed (bash-completion is missing here, so not run)"

@@ -1,7 +1,8 @@
 // A file held open, with no sharing, by someone other than the code under
 // test, for as long as the object lives: a child process on POSIX systems;
 // on Windows, whose share modes hold between two opens of one process
-// too, an open of this process.
+// too, an open of this process. On POSIX systems the child may hold a
+// directory's writers' turn instead.
 #pragma once
 
 #include <string>
@@ -9,6 +10,8 @@
 #include "platform/file.h"
 
 #ifndef _WIN32
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -30,17 +33,29 @@ class HeldElsewhere {
 
 #else
 
+// What the child holds: the file, or the turn that the writers of the
+// programs take, one at a time, to give a new file its name in the
+// directory (the directory's lock).
+enum class Hold { file, directory_turn };
+
 class HeldElsewhere {
  public:
-  explicit HeldElsewhere(const std::string& path) {
+  explicit HeldElsewhere(const std::string& path, Hold what = Hold::file) {
     if (::pipe(ready_) != 0 || ::pipe(release_) != 0) return;
     child_ = ::fork();
     if (child_ == 0) {
       ::close(release_[1]);  // so that the parent's close ends the wait below
-      platform::OpenResult opened = platform::open_file(platform::Directory(), path,
-                                                        platform::Access::read_write,
-                                                        platform::Share::exclusive);
-      char byte = opened.ok() ? 'y' : 'n';
+      platform::OpenResult opened;
+      bool taken = false;
+      if (what == Hold::file) {
+        opened = platform::open_file(platform::Directory(), path, platform::Access::read_write,
+                                     platform::Share::exclusive);
+        taken = opened.ok();
+      } else {
+        const int directory = ::open(path.c_str(), O_RDONLY | O_DIRECTORY);
+        taken = directory >= 0 && ::flock(directory, LOCK_EX) == 0;
+      }
+      char byte = taken ? 'y' : 'n';
       if (::write(ready_[1], &byte, 1) != 1 || ::read(release_[0], &byte, 1) < 0) ::_exit(1);
       ::_exit(0);
     }

@@ -116,7 +116,8 @@ PausedRun::PausedRun(const std::string& program, const std::vector<std::string>&
                      const std::string& pause)
     : capture_(std::make_unique<Capture>()) {
   environment.push_back("QM_FAULT=" + pause + ":SIGSTOP");
-  const int out = ::open(capture_->out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const int out =
+      ::open(capture_->out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (out < 0) return;
   pid_ = spawn(program, arguments, directory, environment, out, capture_->err_path);
   ::close(out);

@@ -438,6 +438,26 @@ TEST_F(OpenTable, ReadOnlyFileOpenedForWritingFailsQuietly) {
   EXPECT_TRUE(work_areas.network_error());
 }
 
+// Work areas that open every table for reading only read the same file,
+// and again after starting afresh.
+TEST_F(OpenTable, ReadingOnlyOpensAReadOnlyFileAsAskedForWriting) {
+  std::string path = write_table("firmas.dat", companies(2));
+  work_areas.open_tables_for_reading_only();
+  for (int run = 0; run < 2; ++run) {
+    ASSERT_TRUE(open("firmas.dat")) << run;
+    EXPECT_TRUE(work_areas.current_area()->read_only);
+    EXPECT_EQ(walk(), 2);
+    start_afresh();
+  }
+#ifndef _WIN32
+  if (::geteuid() == 0) return;  // root may write anything: the file's mode tells nothing
+#endif
+  std::filesystem::permissions(path, std::filesystem::perms::owner_read);
+  ASSERT_TRUE(open("firmas.dat"));
+  EXPECT_EQ(walk(), 2);
+  EXPECT_TRUE(raised.empty());
+}
+
 TEST_F(OpenTable, FilesUnchangedAfterOpenWalkAndClose) {
   TableSpec shape = companies(3);
   shape.version = 0xF5;

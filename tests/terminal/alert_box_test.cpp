@@ -3,6 +3,7 @@
 #include <signal.h>
 
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -72,10 +73,13 @@ void write_control(const TempDir& dir, const std::vector<std::string>& assignmen
   tools::write_control_file(request);
 }
 
-// Runs the report in the pane; its exit code lands in the file "rc".
-void start_report(Pane& pane, const TempDir& dir) {
-  pane.start("cd " + shell_quoted(dir.path().string()) + " && " +
-             shell_quoted(QM_BINARY_DIR "/quillmark") +
+// Runs the report in the pane, `before` its command (a variable to set, a
+// command to run first) and `after` it (a redirection); its exit code
+// lands in the file "rc".
+void start_report(Pane& pane, const TempDir& dir, const std::string& before = "",
+                  const std::string& after = "") {
+  pane.start("cd " + shell_quoted(dir.path().string()) + " && " + before +
+             shell_quoted(QM_BINARY_DIR "/quillmark") + after +
              "; echo $? > rc.tmp; mv rc.tmp rc; sleep 60");
 }
 
@@ -95,6 +99,13 @@ std::string highlighted(Pane& pane) {
   bool retry = row.find("44m Retry ") != std::string::npos;
   if (quit == retry) return "?";
   return quit ? "Quit" : "Retry";
+}
+
+// Answers the alert with "q", and waits for the report to end with status 1.
+void quit(Pane& pane, const TempDir& dir) {
+  pane.send_keys("q");
+  ASSERT_TRUE(eventually([&] { return std::filesystem::exists(dir.file("rc")); }));
+  EXPECT_EQ(testing_support::read_file(dir.file("rc")), "1\n");
 }
 
 // The report on a control file without NUMEMP, up to its alert box.
@@ -177,6 +188,25 @@ TEST(AlertBoxInTmux, MissingNumempBoxKeysAndQuit) {
   EXPECT_EQ(log.find("\xDA"), std::string::npos);  // no trace of the box
 }
 
+// A log that cannot be written is told on standard error once the screen
+// is given back: below the error lines, where the screen does not draw
+// over it.
+TEST(AlertBoxInTmux, ALogThatCannotBeWrittenIsToldBelowTheScreen) {
+  if (!testing_support::tmux_available()) GTEST_SKIP() << "tmux is missing";
+  TempDir dir;
+  std::filesystem::create_directory(dir.file("error.log"));
+  Pane pane(dir);
+  ASSERT_NO_FATAL_FAILURE(show_numemp_box(pane, dir));
+  pane.send_keys("q");
+  ASSERT_TRUE(eventually([&] { return std::filesystem::exists(dir.file("rc")); }));
+  std::vector<std::string> expected(25);
+  expected[1] = "Error BASE/1003  Variable does not exist: NUMEMP Arguments: ()";
+  expected[3] = "Error at ...: MAIN(16) in Module: quillmark";
+  expected[4] = "quillmark: error.log could not be written: permission denied (DOS Error 5)";
+  EXPECT_EQ(pane.rows(), expected);
+  EXPECT_EQ(testing_support::read_file(dir.file("rc")), "1\n");
+}
+
 TEST(AlertBoxInTmux, WhatTheBoxCoveredComesBack) {
   if (!testing_support::tmux_available()) GTEST_SKIP() << "tmux is missing";
   TempDir dir;
@@ -194,6 +224,16 @@ TEST(AlertBoxInTmux, WhatTheBoxCoveredComesBack) {
   ASSERT_TRUE(eventually([&] { return pane.rows()[9].find(kTopLeft) != std::string::npos; }))
       << ::testing::PrintToString(pane.rows());
   EXPECT_NE(pane.rows()[10].find(kVertical), std::string::npos);
+  // A window that shrinks and grows back loses none of the report.
+  pane.resize(20, 6);
+  ASSERT_TRUE(eventually([&] {
+    return pane.rows()[0] == "  " + kTopLeft + times("\xE2\x94\x80", 14) + kTopRight;
+  })) << ::testing::PrintToString(pane.rows());
+  pane.resize(80, 25);
+  ASSERT_TRUE(eventually([&] {
+    return pane.rows()[9].find(kTopLeft) != std::string::npos &&
+           pane.rows()[1] == "Numero de Empresas:5";
+  })) << ::testing::PrintToString(pane.rows());
   pane.send_keys("q");
   ASSERT_TRUE(eventually([&] { return std::filesystem::exists(dir.file("rc")); }));
 
@@ -221,6 +261,47 @@ TEST(AlertBoxInTmux, WhatTheBoxCoveredComesBack) {
   expected.resize(25);
   EXPECT_EQ(pane.rows(), expected);
   EXPECT_EQ(testing_support::read_file(dir.file("rc")), "1\n");
+}
+
+// Whether `text` shows in reverse video in a row captured with its
+// escapes: the SGR sequences before it are followed, 7 switching reverse
+// video on, 0 and 27 off.
+bool reversed_at(const std::string& coloured_row, const std::string& text) {
+  const std::size_t end = coloured_row.find(text);
+  bool reversed = false;
+  for (std::size_t at = coloured_row.find("\x1b["); at < end;
+       at = coloured_row.find("\x1b[", at + 1)) {
+    std::istringstream parameters(coloured_row.substr(at + 2, coloured_row.find('m', at) - at - 2));
+    for (std::string part; std::getline(parameters, part, ';');) {
+      if (part == "7") reversed = true;
+      if (part == "0" || part == "27") reversed = false;
+    }
+  }
+  return reversed;
+}
+
+// Without colours the box shows in reverse video and its highlighted
+// choice as plain text, which sets it apart; no cell has a colour.
+TEST(AlertBoxInTmux, WithoutColoursTheBoxIsInReverseVideo) {
+  if (!testing_support::tmux_available()) GTEST_SKIP() << "tmux is missing";
+  TempDir dir;
+  write_control(dir, {"NVERSAO1=1.0"});
+  Pane pane(dir);
+  start_report(pane, dir, "NO_COLOR=1 ");
+  ASSERT_TRUE(eventually([&] { return shows_box(pane, kNumempBox, 9); }))
+      << ::testing::PrintToString(pane.rows());
+  const std::string screen = pane.capture_coloured();
+  for (const char* colour : {"[41m", "[44m", "[97m", ";41m", ";44m", ";97m"}) {
+    EXPECT_EQ(screen.find(colour), std::string::npos) << colour;
+  }
+  EXPECT_TRUE(reversed_at(pane.coloured_row(10), "Error BASE/1003"));
+  EXPECT_FALSE(reversed_at(pane.coloured_row(13), "Quit"));
+  EXPECT_TRUE(reversed_at(pane.coloured_row(13), "Retry"));
+  pane.send_keys("Right");
+  EXPECT_TRUE(eventually([&] { return !reversed_at(pane.coloured_row(13), "Retry"); }));
+  EXPECT_TRUE(reversed_at(pane.coloured_row(13), "Quit"));
+  pane.send_keys("q");
+  ASSERT_TRUE(eventually([&] { return std::filesystem::exists(dir.file("rc")); }));
 }
 
 // An interactive shell with job control in the pane, its prompt "$ ".
@@ -261,12 +342,8 @@ std::string terminal_modes(Pane& pane) {
   return testing_support::command_output("stty -a -F " + shell_quoted(tty));
 }
 
-// The pane's screen cleared behind the program's back, as a terminal that
-// lost its contents would be.
-void clear_behind_the_program(Pane& pane) {
-  std::string tty = lines_of(pane.show("#{pane_tty}")).at(0);
-  testing_support::command_output("printf '\\033[H\\033[2J' > " + shell_quoted(tty));
-}
+// Whether the program in the pane waits for a key: its terminal in raw mode.
+bool reads_keys(Pane& pane) { return terminal_modes(pane).find(" -icanon") != std::string::npos; }
 
 std::vector<std::string> blank_but_the_box() {
   std::vector<std::string> rows(25);
@@ -308,35 +385,135 @@ TEST(AlertBoxInTmux, GivesTheTerminalBackOnStopAndTakesItAgainOnContinue) {
   EXPECT_EQ(highlighted(pane), "Quit");
   pane.send_keys("Right");
   EXPECT_TRUE(eventually([&] { return highlighted(pane) == "Retry"; }));
-  pane.send_keys("q");
-  ASSERT_TRUE(eventually([&] { return std::filesystem::exists(dir.file("rc")); }));
-  EXPECT_EQ(testing_support::read_file(dir.file("rc")), "1\n");
+  ASSERT_NO_FATAL_FAILURE(quit(pane, dir));
 }
 
-TEST(AlertBoxInTmux, DrawsTheScreenAgainAtTheNewSizeWhenTheWindowChanges) {
+// Ctrl+Z at the alert: raw mode keeps the terminal from sending the stop
+// signal, so the program stops itself as job control would have, and
+// takes the terminal again after "fg". A terminal that had no stop
+// character before gets Ctrl+Z as a key like any other.
+TEST(AlertBoxInTmux, CtrlZStopsTheProgramWhereTheTerminalHadJobControl) {
+  if (!testing_support::tmux_available()) GTEST_SKIP() << "tmux is missing";
+  TempDir dir;
+  write_control(dir, {"NVERSAO1=1.0"});
+  Pane pane(dir);
+  start_shell(pane, dir);
+
+  type_line(pane, "stty susp undef");
+  run_report_from_shell(pane, dir);
+  ASSERT_TRUE(eventually([&] { return shows_box(pane, kNumempBox, 9); }))
+      << ::testing::PrintToString(pane.rows());
+  pane.send_keys("C-z");
+  pane.send_keys("Right");
+  // The key after Ctrl+Z was read: the program did not stop.
+  EXPECT_TRUE(eventually([&] { return highlighted(pane) == "Retry"; }));
+  EXPECT_EQ(pane.capture().find("Stopped"), std::string::npos);
+  pane.send_keys("q");
+  std::filesystem::remove(dir.file("pid"));
+
+  type_line(pane, "clear; stty susp ^Z");
+  run_report_from_shell(pane, dir);
+  ASSERT_TRUE(eventually([&] { return shows_box(pane, kNumempBox, 9); }))
+      << ::testing::PrintToString(pane.rows());
+  pane.send_keys("C-z");
+  ASSERT_TRUE(eventually([&] { return pane.capture().find("Stopped") != std::string::npos; }))
+      << pane.capture();
+  // Given back as for the signal: the shell has the cursor, no mouse reports.
+  EXPECT_EQ(pane.show("#{cursor_flag} #{mouse_standard_flag} #{mouse_sgr_flag}"), "1 0 0\n");
+  type_line(pane, "fg; echo $? > rc.tmp; mv rc.tmp rc");
+  EXPECT_TRUE(eventually([&] { return pane.rows() == blank_but_the_box(); }))
+      << ::testing::PrintToString(pane.rows());
+  EXPECT_TRUE(eventually([&] { return reads_keys(pane); }));
+  ASSERT_NO_FATAL_FAILURE(quit(pane, dir));
+}
+
+// The window shrinks to 20 x 6 while the alert waits: the box is laid out
+// for that window, as if the program had started in it, and its keys
+// answer it there; back at 80 x 25 the box is whole again, the highlight
+// where it was.
+TEST(AlertBoxInTmux, LaysTheAlertOutAgainWhenTheWindowChangesSize) {
   if (!testing_support::tmux_available()) GTEST_SKIP() << "tmux is missing";
   TempDir dir;
   Pane pane(dir);
   ASSERT_NO_FATAL_FAILURE(show_numemp_box(pane, dir));
 
-  // Narrower: what fits is drawn, cut at the window's edge, nothing wraps.
-  clear_behind_the_program(pane);
-  pane.resize(50, 25);
-  std::vector<std::string> narrow(25);
-  narrow[9] = std::string(14, ' ') + kTopLeft + times("\xE2\x94\x80", 35);
-  narrow[10] = std::string(14, ' ') + kVertical + " Error BASE/1003  Variable does not";
-  ASSERT_TRUE(eventually([&] {
-    std::vector<std::string> rows = pane.rows();
-    return rows[9] == narrow[9] && rows[10] == narrow[10] && rows[0].empty() && rows[24].empty();
-  })) << ::testing::PrintToString(pane.rows());
+  pane.resize(20, 6);
+  const std::string side = times("\xE2\x94\x80", 18);
+  const std::vector<std::string> small_box = {
+      kTopLeft + side + kTopRight,
+      kVertical + "       Error      " + kVertical,
+      kVertical + "    BASE/1003     " + kVertical,
+      kVertical + std::string(18, ' ') + kVertical,
+      kVertical + "   Quit    Retry  " + kVertical,
+      kBottomLeft + side + kBottomRight,
+  };
+  ASSERT_TRUE(eventually([&] { return lines_of(pane.capture()) == small_box; }))
+      << ::testing::PrintToString(lines_of(pane.capture()));
+  pane.send_keys("Right");
+  EXPECT_TRUE(eventually([&] {
+    return pane.coloured_row(4).find("44m Retry ") != std::string::npos;
+  })) << pane.coloured_row(4);
 
-  // Wide again: the whole box is back.
-  clear_behind_the_program(pane);
   pane.resize(80, 25);
   EXPECT_TRUE(eventually([&] { return pane.rows() == blank_but_the_box(); }))
       << ::testing::PrintToString(pane.rows());
-  pane.send_keys("q");
-  ASSERT_TRUE(eventually([&] { return std::filesystem::exists(dir.file("rc")); }));
+  EXPECT_EQ(highlighted(pane), "Retry");
+  ASSERT_NO_FATAL_FAILURE(quit(pane, dir));
+}
+
+// In a window of one column the alert asks on a line, and the keys that
+// answer the box answer it there too: q, Enter and Space take Quit.
+TEST(AlertBoxInTmux, TheUsualKeysAnswerTheAlertInAWindowOfOneColumn) {
+  if (!testing_support::tmux_available()) GTEST_SKIP() << "tmux is missing";
+  for (const char* answer : {"q", "Enter", "Space"}) {
+    SCOPED_TRACE(answer);
+    TempDir dir;
+    write_control(dir, {"NVERSAO1=1.0"});
+    Pane pane(dir);
+    // The program starts once the window is one column wide.
+    start_report(pane, dir, "while [ ! -e go ]; do sleep 0.05; done; ");
+    pane.resize(1, 25);
+    testing_support::write_file(dir.file("go"), "");
+    ASSERT_TRUE(eventually([&] { return reads_keys(pane); }))
+        << pane.capture();
+    pane.send_keys(answer);
+    ASSERT_TRUE(eventually([&] { return std::filesystem::exists(dir.file("rc")); }))
+        << pane.capture();
+    EXPECT_EQ(testing_support::read_file(dir.file("rc")), "1\n");
+    EXPECT_TRUE(std::filesystem::exists(dir.file("error.log")));
+  }
+}
+
+// Standard output into a file at a terminal: the question on a line is
+// asked at the terminal, and answered there; the file gets the report's
+// lines without it. Without a controlling terminal (setsid) nobody can be
+// asked, and nothing waits: the first choice is taken at once, as without
+// a keyboard, and the question stays in the output.
+TEST(AlertBoxInTmux, TheQuestionGoesToTheTerminalWhenTheOutputGoesElsewhere) {
+  if (!testing_support::tmux_available()) GTEST_SKIP() << "tmux is missing";
+  const std::string message = "Error BASE/1003  Variable does not exist: NUMEMP Arguments: ()";
+  const std::string lines = "\n" + message + "\n\nError at ...: MAIN(16) in Module: quillmark\n";
+  TempDir dir;
+  write_control(dir, {"NVERSAO1=1.0"});
+  Pane pane(dir);
+  start_report(pane, dir, "", " > report.txt");
+  ASSERT_TRUE(eventually([&] { return pane.rows()[0] == message + " (Quit, Retry)"; }))
+      << ::testing::PrintToString(pane.rows());
+  EXPECT_FALSE(std::filesystem::exists(dir.file("rc")));
+  ASSERT_NO_FATAL_FAILURE(quit(pane, dir));
+  EXPECT_EQ(pane.rows()[0], message + " (Quit, Retry) q");
+  EXPECT_EQ(pane.show("#{cursor_y} #{cursor_x}"), "1 0\n");
+  EXPECT_EQ(testing_support::read_file(dir.file("report.txt")), lines);
+
+  TempDir alone;
+  write_control(alone, {"NVERSAO1=1.0"});
+  Pane detached(alone);
+  start_report(detached, alone, "setsid -w ", " > report.txt");
+  ASSERT_TRUE(eventually([&] { return std::filesystem::exists(alone.file("rc")); }))
+      << ::testing::PrintToString(detached.rows());
+  EXPECT_EQ(testing_support::read_file(alone.file("rc")), "1\n");
+  EXPECT_EQ(testing_support::read_file(alone.file("report.txt")),
+            message + " (Quit, Retry) " + lines);
 }
 
 // The alert on a line of text reads its keys in raw mode as well: the stop
@@ -354,10 +531,8 @@ TEST(AlertBoxInTmux, TheAlertOnALineTakesItsKeysAgainAfterAStop) {
   })) << pane.capture();
   stop(pane, pid);
   type_line(pane, "fg; echo $? > rc.tmp; mv rc.tmp rc");
-  EXPECT_TRUE(eventually([&] { return terminal_modes(pane).find(" -icanon") != std::string::npos; }));
-  pane.send_keys("q");
-  ASSERT_TRUE(eventually([&] { return std::filesystem::exists(dir.file("rc")); }));
-  EXPECT_EQ(testing_support::read_file(dir.file("rc")), "1\n");
+  EXPECT_TRUE(eventually([&] { return reads_keys(pane); }));
+  ASSERT_NO_FATAL_FAILURE(quit(pane, dir));
 }
 
 // A terminal that takes no control sequences gets the alert on a line of
@@ -369,17 +544,13 @@ TEST(AlertBoxInTmux, AsksOnALineWhereTheTerminalTakesNoSequences) {
     TempDir dir;
     write_control(dir, {"NVERSAO1=1.0"});
     Pane pane(dir);
-    pane.start("cd " + shell_quoted(dir.path().string()) + " && env " + term + " " +
-               shell_quoted(QM_BINARY_DIR "/quillmark") +
-               "; echo $? > rc.tmp; mv rc.tmp rc; sleep 60");
+    start_report(pane, dir, std::string("env ") + term + " ");
     ASSERT_TRUE(eventually([&] {
       return pane.capture().find("Variable does not exist: NUMEMP") != std::string::npos;
     })) << pane.capture();
     EXPECT_NE(pane.capture().find("(Quit, Retry)"), std::string::npos) << pane.capture();
     EXPECT_EQ(pane.show("#{cursor_flag} #{mouse_standard_flag} #{mouse_sgr_flag}"), "1 0 0\n");
-    pane.send_keys("q");
-    ASSERT_TRUE(eventually([&] { return std::filesystem::exists(dir.file("rc")); }));
-    EXPECT_EQ(testing_support::read_file(dir.file("rc")), "1\n");
+    ASSERT_NO_FATAL_FAILURE(quit(pane, dir));
   }
 }
 

@@ -1,6 +1,6 @@
 // The report in a real terminal (tmux, 80 x 25, UTF-8): the screen it
-// leaves, where the cursor stays, and that the report stays visible after
-// the program has ended.
+// leaves, where the shell's prompt comes back, and that the report stays
+// visible after the program has ended.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -35,7 +35,7 @@ void write_installation(const std::string& directory) {
   tools::write_companies_table(companies);
 }
 
-TEST(ReportInTmux, LeavesTheReportOnScreenWithTheCursorAfterTheLastBlank) {
+TEST(ReportInTmux, LeavesTheReportOnScreenAndThePromptOnALineOfItsOwn) {
   if (!testing_support::tmux_available()) GTEST_SKIP() << "tmux is missing";
   testing_support::TempDir dir;
   const std::string installation = dir.file("installation");
@@ -76,7 +76,9 @@ TEST(ReportInTmux, LeavesTheReportOnScreenWithTheCursorAfterTheLastBlank) {
   rows.resize(25);
   EXPECT_EQ(std::vector<std::string>(rows.begin(), rows.begin() + 15), expected);
   for (std::size_t row = 15; row < rows.size(); ++row) EXPECT_EQ(rows[row], "") << row;
-  EXPECT_EQ(tmux.show("#{cursor_y} #{cursor_x}"), "14 1\n");
+  // The report leaves its cursor after the blank on row 14; the shell's
+  // prompt starts the row below.
+  EXPECT_EQ(tmux.show("#{cursor_y} #{cursor_x}"), "15 0\n");
 }
 
 }  // namespace

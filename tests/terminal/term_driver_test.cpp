@@ -35,15 +35,17 @@ TEST(TermDriverInTmux, PrintsScrollsShowsCodePage850AndGivesTheTerminalBack) {
   ASSERT_TRUE(eventually([&] { return std::filesystem::exists(done); })) << tmux.capture();
 
   // Row 0 was blank after the clear; 30 lines from row 1 on scrolled the
-  // screen up by 6 rows.
+  // screen up by 6 rows, and the line the shell's prompt takes below the
+  // last one by one more.
   std::vector<std::string> expected;
-  for (int i = 6; i <= 28; ++i) expected.push_back("Line " + std::to_string(i));
+  for (int i = 7; i <= 28; ++i) expected.push_back("Line " + std::to_string(i));
   expected.push_back("cp850: \xC3\xA3 \xE2\x94\x8C\xE2\x94\x80\xE2\x94\x90");  // ã ┌─┐
   expected.push_back("Press a key: right");
+  expected.push_back("");
   // What the program printed stays after it ended.
   EXPECT_EQ(lines_of(tmux.capture()), expected);
-  // The cursor stays where the program left it, visible.
-  EXPECT_EQ(tmux.show("#{cursor_y},#{cursor_x},#{cursor_flag}"), "24,18,1\n");
+  // The cursor, visible, starts the row after the program's last one.
+  EXPECT_EQ(tmux.show("#{cursor_y},#{cursor_x},#{cursor_flag}"), "24,0,1\n");
   EXPECT_EQ(testing_support::read_file(before), testing_support::read_file(after));
   EXPECT_FALSE(testing_support::read_file(before).empty());
 }

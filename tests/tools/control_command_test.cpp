@@ -67,7 +67,7 @@ TEST(ControlCommand, WritesEveryKindAndListsItBackInNameOrderWithScrambledValues
   std::vector<std::string> expected = {
       "NAME        KIND WIDTH  DEC  VALUE",
       "ATIVO       L      1    0  T",
-      "BYTES       C      6    0  \"a\\\\b\\x01\x82\"\"",
+      "BYTES       C      6    0  \"a\\\\b\\x01\\x82\"\"",
       "FIM         D     10    0",
       "GRANDE      N     11    0  12345678901",
       "HORA        T     23    0  2001-02-03 12:00:00.500",
@@ -186,6 +186,12 @@ TEST(ControlCommand, RefusesBadArgumentsWithTheirOwnLineAndAPointerToHelpAndWrit
       {{"inventory", "--jobs=65", "."}, "--jobs: a whole number from 1 to 64"},
       {{"inventory", "--jobs", "-2", "."}, "--jobs: a whole number from 1 to 64"},
       {{"inventory", "--jobs", "2x", "."}, "--jobs: a whole number from 1 to 64"},
+      {{"inventory", "-x", "srv"}, "inventory: unknown option -x"},
+      {{"inventory", "--format", "xml", "."}, "--format: no form \"xml\" (table, tsv, csv or json)"},
+      {{"inventory", "--json", "--format=csv", "."}, "--json is --format json"},
+      {{"inventory", "--format", "json", "--bytes", "."}, "--bytes cannot go with JSON"},
+      {{"-x"}, "unknown option -x"},
+      {{"list", "-", "--bytes=1"}, "list: --bytes takes no value"},
   };
   TempDir dir;
   for (const Case& c : cases) {
@@ -196,7 +202,14 @@ TEST(ControlCommand, RefusesBadArgumentsWithTheirOwnLineAndAPointerToHelpAndWrit
     std::vector<std::string> lines = lines_of(run.err);
     ASSERT_EQ(lines.size(), 2u) << shown << ": " << run.err;
     EXPECT_EQ(lines[0].rfind("quillmark-control: ", 0), 0u) << shown;
-    EXPECT_EQ(lines[1], "Try 'quillmark-control --help' for more.") << shown;
+    // The hint points to the help of the command given, when there is one.
+    const std::string command =
+        !c.args.empty() && std::set<std::string>{"write", "list", "companies", "inventory"}.count(
+                               c.args[0]) != 0
+            ? c.args[0] + " "
+            : "";
+    EXPECT_EQ(lines[1], "Try 'quillmark-control " + command + "--help' for more information.")
+        << shown;
     EXPECT_EQ(run.out, "") << shown;
   }
   EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
@@ -285,7 +298,7 @@ TEST(ControlCommand, HelpIsEachCommandsOwnAndFitsEightyColumns) {
       {"list", {"list FILE", "--long-names", "\\xNN"}},
       {"companies", {"companies FILE", "NAME[|CITY]", "--count", "--deleted", "--force"}},
       {"inventory",
-       {"inventory [--json] [--recursive] [--jobs N] DIR", "--json", "--recursive", "--jobs N"}},
+       {"inventory [--format FORM]", "--json", "--recursive", "tsv", "csv", "--bytes", "--jobs N"}},
   };
   std::set<std::string> texts;
   for (const Case& c : cases) {
@@ -351,7 +364,7 @@ TEST(ControlCommand, TextsFollowTheLocaleFromWriteThroughTheReportToList) {
   };
   const Listing listings[] = {
       {utf8, {}, "NVERSAO1    C      6    0  \"A\u00E7a\u00ED-1\""},
-      {{}, {}, "NVERSAO1    C      6    0  \"A\x87" "a\xA1-1\""},
+      {{}, {}, "NVERSAO1    C      6    0  \"A\\x87a\xA1-1\""},
       {utf8, {"--bytes"}, "NVERSAO1    C      6    0  \"A\\x87a\\xA1-1\""},
   };
   for (const Listing& l : listings) {
@@ -465,12 +478,20 @@ TEST(ControlCommand, ListSaysWhatAFileOfAnotherKindSeemsToBeAndWhatReadsIt) {
   }
 }
 
+// --version and -V, as the report takes them; after "--" they are operands,
+// as is every argument that begins with "-".
 TEST(ControlCommand, VersionIsTheProgramsOwn) {
   TempDir dir;
-  ToolRun version = run_tool({"--version"}, dir.path());
-  EXPECT_EQ(version.exit_code, 0);
-  EXPECT_EQ(version.out, "quillmark-control " + std::string(core::kVersionText) + "\n");
-  EXPECT_EQ(run_tool({"list", "--", "--version"}, dir.path()).exit_code, kFailed);
+  for (const char* option : {"--version", "-V"}) {
+    ToolRun version = run_tool({option}, dir.path());
+    EXPECT_EQ(version.exit_code, 0) << option;
+    EXPECT_EQ(version.out, "quillmark-control " + std::string(core::kVersionText) + "\n");
+    EXPECT_EQ(run_tool({"list", "--", option}, dir.path()).exit_code, kFailed) << option;
+  }
+  ToolRun operand = run_tool({"inventory", "--", "-x"}, dir.path());
+  EXPECT_EQ(operand.exit_code, kFailed);
+  EXPECT_EQ(operand.out, "DIRECTORY  CONTROL FILE  NUMEMP  COMPANIES  COMPANY NAME  COPY ID  "
+                         "DISK NUMBER  USERS\n-x         -             error: no such directory\n");
 }
 
 }  // namespace

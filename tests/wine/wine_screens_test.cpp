@@ -174,6 +174,34 @@ TEST_F(WineScreens, ArrowKeysChooseInTheAlertBox) {
   expect_same_screens();
 }
 
+// The text that follows the last escape sequence before `text` in a row
+// with its colours: how tmux shows the colours `text` is drawn in.
+std::string colours_before(const std::string& row, const std::string& text) {
+  const std::size_t at = row.find(text);
+  const std::size_t escape = row.rfind("\x1b[", at);
+  if (at == std::string::npos || escape == std::string::npos) return "?";
+  return row.substr(escape, row.find('m', escape) - escape);
+}
+
+// Without colours (NO_COLOR) the Windows console shows the alert as the
+// terminal does, set apart without colour: the same screens, no red box,
+// no blue highlight, and the highlighted choice unlike the others.
+TEST_F(WineScreens, WithoutColoursTheAlertIsSetApartAsOnLinux) {
+  lay_out(write_damaged_table);
+  linux_.start_in(linux_dir_, "NO_COLOR=1 " + std::string(QM_BINARY_DIR) + "/quillmark");
+  windows_.start_in(windows_dir_, "NO_COLOR=1 " + wine_command(windows_program("quillmark.exe")));
+  wait_for_text("Quit");
+  expect_same_screens();
+  const std::string row = windows_.coloured_rows_with("Quit");
+  for (const char* colour : {"41m", ";41", "44m", ";44"}) {
+    EXPECT_EQ(row.find(colour), std::string::npos) << colour << " in " << row;
+  }
+  EXPECT_NE(colours_before(row, " Quit "), colours_before(row, " Retry ")) << row;
+  press_on_both("Enter");
+  wait_for_both_ends();
+  expect_same_screens();
+}
+
 // A console whose buffer is far taller than its window, as current ones
 // are: the screen is the window, so the alert is where the user looks, a
 // key answers it, and the error log copies a window's worth of rows.
@@ -221,7 +249,7 @@ TEST(WineConsoleDriver, ItsTestsRunOnAConsole) {
   ASSERT_TRUE(eventually([&] { return fs::exists(dir.path() / "rc"); })) << pane.screen();
   EXPECT_EQ(exit_code(dir.path()), "0\n");
   const std::string report = read_file((dir.path() / "driver.xml").string());
-  EXPECT_NE(report.find("tests=\"4\" failures=\"0\""), std::string::npos) << report;
+  EXPECT_NE(report.find("tests=\"5\" failures=\"0\""), std::string::npos) << report;
   EXPECT_NE(report.find("skipped=\"0\""), std::string::npos) << report;
 }
 

@@ -121,5 +121,27 @@ TEST_F(WineStreams, AControlFileBeingWrittenIsPassedOverSilently) {
   EXPECT_EQ(windows_run.exit_code, 1);
 }
 
+// The inventory of a folder's installations shows the paths it found as
+// the Linux build does, with Windows' own separator as itself.
+TEST_F(WineStreams, TheInventoryShowsTheSeparatorAsItself) {
+  for (const fs::path& dir : {linux_dir_, windows_dir_}) {
+    fs::create_directory(dir / "site199");
+    copy_sample(dir / "site199", true, true);
+  }
+  ProcessRun linux_run = run_program(std::string(QM_BINARY_DIR) + "/quillmark-control",
+                                     {"inventory", "--recursive", "."}, linux_dir_);
+  ProcessRun windows_run =
+      run_program(wine_loader(),
+                  {windows_program("quillmark-control.exe"), "inventory", "--recursive", "."},
+                  windows_dir_, wine_environment());
+  EXPECT_EQ(windows_run.exit_code, 0) << windows_run.err;
+  // The companion's streams are the C runtime's text streams there.
+  std::erase(windows_run.out, '\r');
+  EXPECT_NE(linux_run.out.find("\n./site199  "), std::string::npos) << linux_run.out;
+  std::string expected = linux_run.out;
+  expected.replace(expected.find("./site199"), 9, ".\\site199");
+  EXPECT_EQ(windows_run.out, expected);
+}
+
 }  // namespace
 }  // namespace wine_testing

@@ -28,7 +28,9 @@ const std::string& windows_build() {
 }
 
 std::string windows_program(const std::string& name) {
-  if (name == "quillmark.exe") return windows_build() + "/" + name;
+  if (name == "quillmark.exe" || name == "quillmark-control.exe") {
+    return windows_build() + "/" + name;
+  }
   return windows_build() + "/tests/" + name;
 }
 

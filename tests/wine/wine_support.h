@@ -20,7 +20,8 @@ namespace wine_testing {
 namespace fs = std::filesystem;
 
 const std::string& windows_build();
-// A program of the Windows build: quillmark.exe, or a test helper.
+// A program of the Windows build: quillmark.exe, quillmark-control.exe, or
+// a test helper.
 std::string windows_program(const std::string& name);
 // The shell command that runs a Windows program with these arguments
 // (already quoted for the shell) under Wine, in the test's prefix.

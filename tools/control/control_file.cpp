@@ -8,6 +8,7 @@
 #include "platform/file_names.h"
 #include "platform/os_error.h"
 #include "tools/shared/output_file.h"
+#include "tools/shared/refused_open.h"
 #include "tools/shared/runtime_services.h"
 #include "tools/shared/tool_failure.h"
 #include "variables/memory_file.h"
@@ -97,7 +98,12 @@ ControlFileContents read_control_file(const std::string& path, bool long_names) 
                                                     platform::Access::read_only,
                                                     platform::Share::shared);
   if (!opened.ok()) {
-    throw ToolFailure(path + ": cannot open: " + platform::os_error_text(opened.os_error));
+    std::string reason = platform::os_error_text(opened.os_error);
+    if (auto refusal = refused_open(working_directory, path, platform::Access::read_only,
+                                    opened.os_error)) {
+      reason = refusal->reason;
+    }
+    throw ToolFailure(path + ": cannot open: " + reason);
   }
   return read_control_records(opened.file, long_names);
 }

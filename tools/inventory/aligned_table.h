@@ -2,9 +2,14 @@
 // wide as its widest cell (two blanks between columns, the last column
 // never padded). The rows wait in a scratch file, without a name, while the
 // widths are measured, so memory stays the same however many rows come.
+//
+// Written to fit a width (a terminal's), the widest columns give up
+// columns in turn until every line fits, and a text longer than its
+// column is cut with a mark that shows it; numbers are never cut.
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -18,7 +23,15 @@ class AlignedTable {
  public:
   struct Column {
     std::string heading;
-    bool right_aligned = false;
+    bool number = false;          // right-aligned, and never cut
+    bool only_when_used = false;  // left out when every row leaves it empty
+  };
+
+  // Where the lines must fit: the width, and the mark of a cut text (one
+  // column wide).
+  struct Fit {
+    std::size_t width;
+    std::string mark;
   };
 
   // `form` tells how wide a cell is (shown_columns).
@@ -29,16 +42,26 @@ class AlignedTable {
   // that cell takes no part in the widths.
   void add_row(const std::vector<std::string>& cells);
 
-  // Writes the headings and every row added.
-  void write(std::ostream& out);
+  // Writes the headings and every row added, fitted to `fit` when given.
+  void write(std::ostream& out, const std::optional<Fit>& fit = std::nullopt);
 
  private:
+  // The columns written, by their numbers, and their widths.
+  struct Layout {
+    std::vector<std::size_t> columns;
+    std::vector<std::size_t> widths;
+  };
+
   void measure(const std::string& cell, std::size_t column);
-  std::string laid_out(const std::vector<std::string>& cells) const;
+  Layout layout() const;
+  void fit_widths(Layout& layout, std::size_t width) const;
+  std::string laid_out(const std::vector<std::string>& row, const Layout& layout,
+                       const std::optional<Fit>& fit) const;
 
   std::vector<Column> columns_;
   TextForm form_;
-  std::vector<std::size_t> widths_;
+  std::vector<std::size_t> widths_;  // the widest cell of each column
+  std::vector<bool> used_;           // whether a row left something in it
   platform::File rows_;
 };
 

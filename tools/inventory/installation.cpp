@@ -10,6 +10,8 @@
 #include "platform/held_listings.h"
 #include "platform/name_resolution.h"
 #include "report/control_steps.h"
+#include "tools/inventory/report_failure.h"
+#include "tools/shared/refused_open.h"
 #include "tools/shared/runtime_services.h"
 #include "tools/shared/tool_failure.h"
 
@@ -35,6 +37,7 @@ class InstallationSink : public report::ControlSink {
   void print(const report::Printed& printed) override {
     switch (printed.shown) {
       case report::Shown::no_control_file:
+        info_.no_control_file = true;
         throw InstallationFailure(std::string("no control file: neither ") +
                                   report::kControlFiles[0] + " nor " + report::kControlFiles[1] +
                                   " found");
@@ -57,7 +60,10 @@ class InstallationSink : public report::ControlSink {
     step_ = *info_.control_file;
   }
   // The table's errors name it.
-  void counting() override { step_.clear(); }
+  void counting() override {
+    step_.clear();
+    info_.report_fails = report_failure(directory_, report::kTableOpened);
+  }
   void reading(const char* name) override { step_ = name; }
 
   // The name of the file or variable the failing step was about, when the
@@ -84,8 +90,19 @@ void read_steps(RuntimeServices& s, InstallationSink& sink) {
 }
 
 // The runtime's message, with the file or variable it was about in front
-// when it does not name it itself.
-std::string failure_text(const std::string& message, const std::string& step) {
+// when it does not name it itself; a file that may not be read named as
+// such.
+std::string failure_text(const platform::Directory& directory, const RuntimeFailure& failure,
+                         const std::string& step) {
+  std::string message = failure.what();
+  // The runtime's own errors (BASE) name their file as the operation.
+  const std::string& file =
+      failure.file_name().empty() ? failure.operation() : failure.file_name();
+  if (auto refusal =
+          refused_open(directory, file, platform::Access::read_only, failure.os_code())) {
+    message = failure.message() + ": " + refusal->reason + " (DOS Error " +
+              std::to_string(refusal->os_error) + ")";
+  }
   if (step.empty() || message.find(step) != std::string::npos) return message;
   return step + ": " + message;
 }
@@ -121,7 +138,7 @@ void InstallationReader::run_steps(InstallationInfo& info) {
   } catch (const InstallationFailure& e) {
     info.error = e.what();
   } catch (const RuntimeFailure& e) {
-    info.error = failure_text(e.what(), sink.step());
+    info.error = failure_text(services_->core.directory, e, sink.step());
   } catch (const std::bad_alloc&) {
     info.error = "out of memory";
   }

@@ -9,9 +9,13 @@
 // control variable or the counter as it does in the report, and the
 // report's failures are failures here.
 //
-// Two differences are deliberate: a missing companies table, which the
-// report only mentions, is a failure here; and an error the report settles
-// without a word (the table held by another program) is a failure too.
+// Three differences are deliberate: a missing companies table, which the
+// report only mentions, is a failure here; an error the report settles
+// without a word (the table held by another program) is a failure too;
+// and a companies table that may be read but not written, where the report
+// stops, is read and counted here, with a word of where the report stops.
+// A file that may not be read is named as such ("permission denied"), not
+// as one that another program holds.
 //
 // Nothing is written into the installation and nothing ends the process:
 // the first failure, exhausted memory included, ends the reading of this
@@ -41,14 +45,19 @@ namespace tools {
 struct InstallationInfo {
   std::string directory;                    // as given
   std::optional<std::string> control_file;  // the name as it is on disk
+  bool no_control_file = false;             // neither control file was found
   std::string numemp;
   std::int64_t companies = 0;  // XCOD after the count: the records, deleted ones included
   std::string company_name;
   std::string copy_id;
   std::string disk_number;
   std::optional<std::string> users;  // absent when NO_US1 is
+  // Why the report would stop where this was read: it cannot open the
+  // companies table for writing (the inventory only reads it).
+  std::optional<std::string> report_fails;
   // Why the installation could not be read; the fields above it are then
-  // not to be used, except `directory` and `control_file`.
+  // not to be used, except `directory`, `control_file`, `no_control_file`
+  // and `report_fails`.
   std::optional<std::string> error;
 };
 

@@ -225,4 +225,19 @@ void find_installations(const std::string& root, const SearchVisitor& visit,
   Walk(root, visit, held_directories).run();
 }
 
+bool holds_installations_below(const std::string& directory) {
+  const platform::OpenedDirectory opened = platform::open_directory(directory);
+  if (!opened.ok()) return false;
+  const platform::DirectoryListing listing = platform::list_directory(opened.directory);
+  for (const platform::ListedEntry& entry : listing.entries) {
+    if (entry.kind != platform::ListedKind::directory) continue;
+    const platform::OpenedDirectory below = platform::open_subdirectory(opened.directory, entry.name);
+    if (!below.ok()) continue;
+    if (counts_as_installation(below.directory, platform::list_directory(below.directory))) {
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace tools

@@ -58,4 +58,9 @@ constexpr std::size_t kHeldDirectories = 64;
 void find_installations(const std::string& root, const SearchVisitor& visit,
                         std::size_t held_directories = kHeldDirectories);
 
+// Whether a directory of `directory` holds an installation: what a folder
+// of installations given without --recursive holds. Stops at the first
+// one; links are not followed.
+bool holds_installations_below(const std::string& directory);
+
 }  // namespace tools

@@ -9,6 +9,8 @@
 #include <variant>
 
 #include "platform/erased_on_signal.h"
+#include "platform/terminal_charset.h"
+#include "platform/terminal_io.h"
 #include "tools/inventory/aligned_table.h"
 #include "tools/inventory/installation.h"
 #include "tools/inventory/installation_search.h"
@@ -23,6 +25,7 @@ namespace {
 
 constexpr int kAllClean = 0;
 constexpr int kNotAllClean = 1;
+constexpr int kOutputStream = 1;
 constexpr int kErrorStream = 2;
 
 // Installations read at once when --jobs does not say. On a file server
@@ -38,6 +41,36 @@ constexpr std::size_t kAheadPerJob = 4;
 // How often the progress line is looked at while a read is waited for.
 constexpr std::chrono::milliseconds kProgressTick{100};
 
+// How the installations are shown: the form, and how texts are.
+struct Showing {
+  InventoryForm form = InventoryForm::table;
+  TextForm text = TextForm::bytes;
+};
+
+// The form asked for: --format, or --json for short; the table when
+// neither. --bytes keeps the texts' bytes, which JSON cannot hold.
+Showing showing_asked(const CommandLine& line, TextForm locale) {
+  Showing showing{InventoryForm::table, line.has("--bytes") ? TextForm::bytes : locale};
+  if (auto format = line.values.find("--format"); format != line.values.end()) {
+    std::optional<InventoryForm> named = inventory_form_named(format->second);
+    if (!named) {
+      throw UsageError("inventory: --format: no form \"" + format->second +
+                       "\" (table, tsv, csv or json)");
+    }
+    showing.form = *named;
+  }
+  if (line.has("--json")) {
+    if (line.values.count("--format") != 0 && showing.form != InventoryForm::json) {
+      throw UsageError("inventory: --json is --format json; it cannot go with another form");
+    }
+    showing.form = InventoryForm::json;
+  }
+  if (showing.form == InventoryForm::json && line.has("--bytes")) {
+    throw UsageError("inventory: --bytes cannot go with JSON, which is always UTF-8");
+  }
+  return showing;
+}
+
 std::size_t jobs_asked(const CommandLine& line) {
   const auto given = line.values.find("--jobs");
   if (given == line.values.end()) return kDefaultJobs;
@@ -52,6 +85,21 @@ std::size_t jobs_asked(const CommandLine& line) {
   return jobs;
 }
 
+// On a terminal the table fits its width: COLUMNS when it holds one, else
+// what the terminal says. Into a pipe or a file nothing is cut.
+std::optional<AlignedTable::Fit> table_fit() {
+  if (!platform::is_terminal(kOutputStream)) return std::nullopt;
+  std::size_t width = 0;
+  if (const char* columns = std::getenv("COLUMNS")) {
+    char* end = nullptr;
+    const unsigned long value = std::strtoul(columns, &end, 10);
+    if (end != columns && *end == '\0' && value > 0 && value < 100000) width = value;
+  }
+  if (width == 0) width = static_cast<std::size_t>(platform::terminal_size(kOutputStream).columns);
+  // The ellipsis where the locale can show it.
+  return AlignedTable::Fit{width, platform::locale_is_utf8() ? "\u2026" : "~"};
+}
+
 // One run over the installations. Each is read by the pool and shown when
 // it and every one before it are read, so the lines come in the order the
 // installations were given or found, however many are read at once; what
@@ -59,15 +107,21 @@ std::size_t jobs_asked(const CommandLine& line) {
 // table's rows wait in its temporary file.
 class Inventory {
  public:
-  Inventory(std::ostream& out, std::ostream& err, TextForm form, bool json, std::size_t jobs)
-      : out_(out), err_(err), form_(form), progress_(kErrorStream), pool_(jobs),
-        most_ahead_(jobs * kAheadPerJob) {
-    if (!json) table_.emplace(inventory_columns(), form);
+  Inventory(std::ostream& out, std::ostream& err, Showing showing, std::size_t jobs)
+      : out_(out), err_(err), showing_(showing), progress_(kErrorStream, showing.text),
+        pool_(jobs), most_ahead_(jobs * kAheadPerJob) {
+    if (showing.form == InventoryForm::table) {
+      table_.emplace(inventory_columns(), showing.text);
+    } else if (showing.form != InventoryForm::json) {
+      write_line(inventory_headings(showing.form));
+    }
   }
 
-  // The names in the directory are looked up in one listing of it, taken
-  // while it is read.
-  void read(const std::string& directory) {
+  // A directory given as an installation. The names in it are looked up in
+  // one listing of it, taken while it is read; one that has no control
+  // file but holds installations below it was likely meant with
+  // --recursive, which the reader tells.
+  void read_given(const std::string& directory) {
     pool_.submit({directory, std::nullopt, {}});
     ahead_.emplace_back(Reading{directory});
     show_what_is_read();
@@ -120,7 +174,7 @@ class Inventory {
     show_all();
     progress_.erase();
     const platform::WholeWrite whole;
-    if (table_) table_->write(out_);
+    if (table_) table_->write(out_, table_fit());
     return clean_ ? kAllClean : kNotAllClean;
   }
 
@@ -175,13 +229,20 @@ class Inventory {
     ++done_;
     if (info.error) clean_ = false;
     if (table_) {
-      table_->add_row(inventory_row(info, form_));
+      table_->add_row(inventory_row(info, showing_.text));
       return;
     }
+    // Output that failed (a reader that has gone) is not made at all.
+    if (!out_) return;
+    write_line(inventory_line(info, showing_.form, showing_.text));
+  }
+
+  // A line of the line-by-line forms goes out at once, for the script
+  // reading them, and whole before an ending signal ends the run.
+  void write_line(const std::string& line) {
     progress_.erase();
-    // A line is written whole before an ending signal ends the run.
     const platform::WholeWrite whole;
-    out_ << inventory_json(info) << '\n';
+    out_ << line << '\n';
     out_.flush();
   }
 
@@ -195,7 +256,7 @@ class Inventory {
 
   std::ostream& out_;
   std::ostream& err_;
-  TextForm form_;
+  Showing showing_;
   ProgressLine progress_;
   ReadingPool pool_;
   std::size_t most_ahead_;
@@ -208,16 +269,16 @@ class Inventory {
 }  // namespace
 
 int run_inventory(Arguments arguments, std::ostream& out,
-                  std::ostream& err, TextForm form) {
-  CommandLine line =
-      parse_command_line(arguments, {"--json", "--recursive"}, {"--jobs"}, "DIR");
-  Inventory inventory(out, err, form, line.has("--json"), jobs_asked(line));
+                  std::ostream& err, TextForm locale) {
+  CommandLine line = parse_command_line(arguments, {"--json", "--recursive", "--bytes"},
+                                        {"--format", "--jobs"}, "DIR");
+  Inventory inventory(out, err, showing_asked(line, locale), jobs_asked(line));
   for (const std::string_view operand : line.operands) {
     const std::string directory(operand);
     if (line.has("--recursive")) {
       inventory.search(directory);
     } else {
-      inventory.read(directory);
+      inventory.read_given(directory);
     }
   }
   return inventory.finish();

@@ -1,9 +1,11 @@
-// quillmark-control inventory [--json] [--recursive] [--jobs N] DIR ...
+// quillmark-control inventory [--format table|tsv|csv|json] [--json] [--recursive]
+//                             [--bytes] [--jobs N] DIR ...
 //
 // Reads each installation through the runtime's services, as the report
 // reads it, and shows its control information: an aligned table in the
-// locale's character set, or with --json one JSON object per line. Up to
-// N installations are read at once, and shown in the order given or found.
+// locale's character set, a line of tab- or comma-separated values for
+// each, or one JSON object per line (--json for short). Up to N
+// installations are read at once, and shown in the order given or found.
 // With --recursive every directory under each DIR that holds a control
 // file or the companies table is an installation. A broken installation gets a line with its
 // error and never stops the others; nothing is written into any of them.
@@ -21,6 +23,6 @@ namespace tools {
 // `arguments` begins with the command word. 0 when every installation was
 // read cleanly, 1 when any was not (or --recursive found none under a DIR).
 int run_inventory(Arguments arguments, std::ostream& out,
-                  std::ostream& err, TextForm form);
+                  std::ostream& err, TextForm locale);
 
 }  // namespace tools

@@ -14,20 +14,23 @@ constexpr const char* kEraseLine = "\r\x1b[K";
 
 }  // namespace
 
-ProgressLine::ProgressLine(int fd)
-    : fd_(fd), terminal_(platform::is_terminal(fd)), started_(Clock::now()), drawn_(started_),
-      on_signal_(fd, kEraseLine) {
-}
+ProgressLine::ProgressLine(int fd, TextForm form)
+    : fd_(fd),
+      form_(form),
+      terminal_(platform::is_terminal(fd)),
+      started_(Clock::now()),
+      drawn_(started_),
+      on_signal_(fd, kEraseLine) {}
 
 void ProgressLine::reading(std::size_t done, const std::string& directory) {
   if (!terminal_) return;
   Clock::time_point now = Clock::now();
   if (now - started_ < kQuietStart || now - drawn_ < kRedrawEvery) return;
   std::string line = "inventory: " + std::to_string(done) + " read; reading " +
-                     shown_text(directory, TextForm::bytes);
+                     shown_name(directory, form_);
   auto columns = static_cast<std::size_t>(platform::terminal_size(fd_).columns);
   // One cell fewer than the width, so the terminal never wraps the line.
-  if (columns > 1 && line.size() >= columns) line.resize(columns - 1);
+  if (columns > 1) line = cut_to_columns(line, columns - 1, form_, "~");
   // No signal sees half a line, nor a line it does not know of.
   const platform::WholeWrite whole;
   platform::write_all(fd_, kEraseLine + line);

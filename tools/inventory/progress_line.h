@@ -11,12 +11,14 @@
 #include <string>
 
 #include "platform/erased_on_signal.h"
+#include "tools/shared/shown_text.h"
 
 namespace tools {
 
 class ProgressLine {
  public:
-  explicit ProgressLine(int fd);
+  // `form`: how the directory's name is shown.
+  ProgressLine(int fd, TextForm form);
   ~ProgressLine() { erase(); }
   ProgressLine(const ProgressLine&) = delete;
   ProgressLine& operator=(const ProgressLine&) = delete;
@@ -30,6 +32,7 @@ class ProgressLine {
   using Clock = std::chrono::steady_clock;
 
   int fd_;
+  TextForm form_;
   bool terminal_;
   Clock::time_point started_;
   Clock::time_point drawn_;

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/side_file_signals.h"
+#include "tools/inventory/installation_search.h"
 
 namespace tools {
 
@@ -116,10 +117,18 @@ void ReadingPool::work() {
 }
 
 // Whatever goes wrong with one installation is that installation's
-// failure; the worker goes on with the next.
+// failure; the worker goes on with the next. A directory given that has no
+// control file but holds installations below it was likely meant with
+// --recursive.
 InstallationInfo ReadingPool::read(InstallationReader& reader, Work& work) {
   try {
-    if (!work.directory) return reader.read(work.path);
+    if (!work.directory) {
+      InstallationInfo info = reader.read(work.path);
+      if (info.no_control_file && holds_installations_below(work.path)) {
+        info.error = "no control file; did you mean --recursive?";
+      }
+      return info;
+    }
     return reader.read(work.path, std::move(*work.directory), std::move(work.listing));
   } catch (const std::bad_alloc&) {
     InstallationInfo info;

@@ -35,8 +35,9 @@ namespace tools {
 
 class ReadingPool {
  public:
-  // An installation to read: a directory given by its path, or one that
-  // the search opened, with the listing it took.
+  // An installation to read: a directory given by its path (told when it
+  // seems a folder of installations), or one that the search opened, with
+  // the listing it took.
   struct Work {
     std::string path;
     std::optional<platform::Directory> directory;

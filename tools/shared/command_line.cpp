@@ -7,6 +7,17 @@
 
 namespace tools {
 
+namespace {
+
+// "-" alone is an operand (a name, as it is to most commands); any other
+// argument that begins with "-" is an option: an operand of that form must
+// come after "--".
+bool is_option(const std::string& argument) {
+  return argument.size() > 1 && argument[0] == '-';
+}
+
+}  // namespace
+
 CommandLine parse_command_line(Arguments arguments, const std::set<std::string>& flags,
                                const std::set<std::string>& valued, const std::string& operand) {
   const std::string command = arguments[0];
@@ -15,18 +26,22 @@ CommandLine parse_command_line(Arguments arguments, const std::set<std::string>&
   bool options_ended = false;
   for (std::size_t i = 1; i < arguments.size(); ++i) {
     const std::string a = arguments[i];
-    if (options_ended || !a.starts_with("--")) continue;  // an operand
+    if (options_ended || !is_option(a)) continue;  // an operand
     taken.push_back(i);
+    const std::size_t eq = a.find('=');
+    const std::string name = a.substr(0, eq);
     if (a == "--") {
       options_ended = true;
     } else if (flags.count(a) != 0) {
       line.flags.insert(a);
-    } else if (std::size_t eq = a.find('='); eq != std::string::npos && valued.count(a.substr(0, eq))) {
-      line.values[a.substr(0, eq)] = a.substr(eq + 1);
+    } else if (eq != std::string::npos && valued.count(name) != 0) {
+      line.values[name] = a.substr(eq + 1);
     } else if (valued.count(a) != 0) {
-      if (i + 1 == arguments.size()) throw UsageError(a + " needs a value");
+      if (i + 1 == arguments.size()) throw UsageError(command + ": " + a + " needs a value");
       line.values[a] = arguments[++i];
       taken.push_back(i);
+    } else if (eq != std::string::npos && flags.count(name) != 0) {
+      throw UsageError(command + ": " + name + " takes no value");
     } else {
       throw UsageError(command + ": unknown option " + a);
     }

@@ -74,8 +74,10 @@ struct CommandLine {
 
 // Splits `arguments` (the command word first) by the options the command
 // takes: `flags` alone, `valued` followed by a value ("--count 3" or
-// "--count=3"). UsageError for an unknown option, a missing value, or no
-// operand at all (`operand` names what is missing, such as "FILE").
+// "--count=3"). Before "--", every argument that begins with "-" but "-"
+// itself is an option. UsageError for an unknown option, a missing value,
+// a value given to a flag, or no operand at all (`operand` names what is
+// missing, such as "FILE").
 CommandLine parse_command_line(Arguments arguments, const std::set<std::string>& flags,
                                const std::set<std::string>& valued, const std::string& operand);
 

@@ -66,21 +66,17 @@ OutputFile::OutputFile(const std::string& path, bool replace) : path_(path), rep
     throw ToolFailure(path + ": cannot create: " +
                       platform::os_error_text(replacement_->os_error()));
   }
-  if (entry.kind == platform::EntryKind::missing) return;
-  if (const std::uint16_t code =
-          platform::copy_permissions(directory_, path_, replacement_->name())) {
-    throw ToolFailure(path + ": cannot create: " + platform::os_error_text(code));
-  }
 }
 
 OutputFile::~OutputFile() = default;
 
 void OutputFile::commit() {
+  const std::uint16_t code = replacement_->commit(replace_ ? platform::Publication::replacement
+                                                           : platform::Publication::new_name);
   // A file that appeared under the name meanwhile is not replaced either.
-  if (!replace_ && platform::entry_kind(directory_, path_).kind != platform::EntryKind::missing) {
+  if (code == platform::kFileExists && !replace_) {
     refuse_existing(path_, platform::resolve_file_name(directory_, path_));
   }
-  const std::uint16_t code = replacement_->commit();
   if (code != 0) fail_to_write(path_, code);
 }
 

@@ -8,7 +8,9 @@
 // case, as the runtime matches them when it opens a file: with
 // "FIRMAS.DAT" present, "firmas.dat" names it too, so that name is taken
 // as existing and, when replacing, the file that exists is the one
-// replaced.
+// replaced. Both are decided again as the new file takes its name: a file
+// that appeared meanwhile is not replaced either, and one that another
+// process holds is not replaced at all.
 #pragma once
 
 #include <optional>

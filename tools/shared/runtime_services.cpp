@@ -5,10 +5,8 @@
 namespace tools {
 namespace {
 
-std::string message_of(const core::RuntimeError& error) {
-  std::string message = errors::error_message(error);
-  if (error.oscode != 0) message += " (DOS Error " + std::to_string(error.oscode) + ")";
-  return message;
+std::string with_code(const std::string& message, std::uint16_t code) {
+  return code == 0 ? message : message + " (DOS Error " + std::to_string(code) + ")";
 }
 
 // The texts of the runtime's stops end with a line break.
@@ -20,15 +18,21 @@ std::string without_line_end(std::string text) {
 }  // namespace
 
 RuntimeFailure::RuntimeFailure(const core::RuntimeError& error)
-    : std::runtime_error(message_of(error)), operation_(error.operation), os_code_(error.oscode) {}
+    : std::runtime_error(with_code(errors::error_message(error), error.oscode)),
+      message_(errors::error_message(error)),
+      operation_(error.operation),
+      file_name_(error.filename),
+      os_code_(error.oscode) {}
 
 RuntimeFailure::RuntimeFailure(const std::string& stop_message)
-    : std::runtime_error(without_line_end(stop_message)) {}
+    : std::runtime_error(without_line_end(stop_message)), message_(what()) {}
 
 RuntimeServices::RuntimeServices()
     : tables::TableRuntime(
           [](core::RuntimeError& e) -> core::Value { throw RuntimeFailure(e); },
-          [](int, const std::string& message) { throw RuntimeFailure(message); }) {}
+          [](int, const std::string& message) { throw RuntimeFailure(message); }) {
+  work_areas.open_tables_for_reading_only();
+}
 
 RuntimeServices::~RuntimeServices() {
   try {

@@ -3,6 +3,11 @@
 // the report runs on (settings, call stack, error launcher, variable store,
 // work areas and the table drivers), with hooks of its own.
 //
+// They open every file for reading only: the companion reads the
+// installations it is given and never needs to write them, so it reads a
+// read-only mount, a snapshot or a copy the user may only read. (The
+// report opens the companies table for reading and writing.)
+//
 // No handler answers for them and nothing stops the process: every
 // RuntimeError, and every failure that would end the process, is thrown as
 // a RuntimeFailure. So nothing is shown, no error log or trace file is
@@ -27,11 +32,17 @@ class RuntimeFailure : public std::runtime_error {
   // A failure that would have ended the process: its title and text.
   explicit RuntimeFailure(const std::string& stop_message);
 
+  // The message without the system's code.
+  const std::string& message() const { return message_; }
   const std::string& operation() const { return operation_; }
+  // The file the error is about, as the runtime named it ("" for none).
+  const std::string& file_name() const { return file_name_; }
   std::uint16_t os_code() const { return os_code_; }
 
  private:
+  std::string message_;
   std::string operation_;
+  std::string file_name_;
   std::uint16_t os_code_ = 0;
 };
 

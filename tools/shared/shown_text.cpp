@@ -1,7 +1,9 @@
 #include "tools/shared/shown_text.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <iterator>
 
 #include "platform/terminal_charset.h"
 #include "tools/shared/tool_failure.h"
@@ -13,15 +15,42 @@ constexpr char kBackslash = '\\';
 constexpr std::uint8_t kFirstPrintable = 0x20;
 constexpr std::uint8_t kDelete = 0x7F;
 constexpr std::uint8_t kFirstUpper = 0x80;
+// The C1 controls, U+0080 to U+009F, or the bytes of those values.
+constexpr char32_t kFirstC1 = 0x80;
+constexpr char32_t kLastC1 = 0x9F;
 
-void append_escape(std::string& out, std::uint8_t byte) {
+#ifdef _WIN32
+constexpr bool kBackslashSeparates = true;
+#else
+constexpr bool kBackslashSeparates = false;
+#endif
+
+bool is_control(char32_t c) {
+  return c < kFirstPrintable || c == kDelete || (c >= kFirstC1 && c <= kLastC1);
+}
+
+void append_escape(std::string& out, std::uint8_t byte, EscapeStyle style) {
+  if (style == EscapeStyle::tab_separated) {
+    switch (byte) {
+      case '\t': out += "\\t"; return;
+      case '\n': out += "\\n"; return;
+      case '\r': out += "\\r"; return;
+      default: break;
+    }
+  }
   char escaped[5];
   std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
   out += escaped;
 }
 
-bool escaped_in(TextForm form, std::uint8_t byte) {
-  if (byte < kFirstPrintable || byte == kDelete) return true;
+void append_escapes(std::string& out, std::string_view bytes, EscapeStyle style) {
+  for (char c : bytes) append_escape(out, static_cast<std::uint8_t>(c), style);
+}
+
+// A byte as itself, where it is not escaped: in the bytes and escapes forms
+// (the escapes form escaping every byte above 0x7E).
+bool escaped_as_byte(TextForm form, std::uint8_t byte) {
+  if (is_control(byte)) return true;
   return form == TextForm::escapes && byte >= kFirstUpper;
 }
 
@@ -31,23 +60,80 @@ std::string code_point_text(char32_t cp) {
   return text;
 }
 
+// One well-formed UTF-8 character, or the bytes of a broken one, from a
+// name shown in the utf8 form.
+void append_name_character(std::string& out, std::string_view rest, std::size_t& used,
+                           EscapeStyle style) {
+  const platform::Utf8Sequence sequence = platform::first_utf8_sequence(rest);
+  used = std::max<std::size_t>(sequence.length, 1);
+  const std::string_view bytes = rest.substr(0, used);
+  if (sequence.state == platform::Utf8Sequence::State::character &&
+      !is_control(sequence.code_point)) {
+    out += bytes;
+  } else {
+    append_escapes(out, bytes, style);
+  }
+}
+
+// East Asian wide and fullwidth characters take two columns on a
+// terminal; combining marks take none.
+std::size_t character_columns(char32_t c) {
+  struct Range {
+    char32_t first, last;
+  };
+  static constexpr Range kCombining[] = {{0x0300, 0x036F}, {0x1AB0, 0x1AFF}, {0x1DC0, 0x1DFF},
+                                         {0x200B, 0x200F}, {0x20D0, 0x20FF}, {0xFE00, 0xFE0F},
+                                         {0xFE20, 0xFE2F}};
+  static constexpr Range kWide[] = {{0x1100, 0x115F},   {0x2E80, 0x303E},   {0x3041, 0x33FF},
+                                    {0x3400, 0x4DBF},   {0x4E00, 0x9FFF},   {0xA000, 0xA4CF},
+                                    {0xAC00, 0xD7A3},   {0xF900, 0xFAFF},   {0xFE30, 0xFE4F},
+                                    {0xFF00, 0xFF60},   {0xFFE0, 0xFFE6},   {0x1F300, 0x1F64F},
+                                    {0x1F900, 0x1F9FF}, {0x20000, 0x3FFFD}};
+  const auto within = [c](const Range& r) { return c >= r.first && c <= r.last; };
+  if (std::any_of(std::begin(kCombining), std::end(kCombining), within)) return 0;
+  if (std::any_of(std::begin(kWide), std::end(kWide), within)) return 2;
+  return 1;
+}
+
+// The length of the piece of a shown text that starts at `at`, and the
+// columns it takes: an escape, a character, or a byte.
+struct Piece {
+  std::size_t length;
+  std::size_t columns;
+};
+
+Piece piece_at(std::string_view shown, std::size_t at, TextForm form) {
+  if (shown[at] == kBackslash && at + 1 < shown.size()) {
+    const std::size_t length = shown[at + 1] == 'x' ? 4 : 2;
+    const std::size_t fitting = std::min(length, shown.size() - at);
+    return {fitting, fitting};
+  }
+  if (form != TextForm::utf8) return {1, 1};
+  const platform::Utf8Sequence sequence = platform::first_utf8_sequence(shown.substr(at));
+  const bool character = sequence.state == platform::Utf8Sequence::State::character;
+  return {std::max<std::size_t>(sequence.length, 1),
+          character ? character_columns(sequence.code_point) : 1};
+}
+
 }  // namespace
 
 TextForm locale_text_form() {
   return platform::locale_is_utf8() ? TextForm::utf8 : TextForm::bytes;
 }
 
-std::string shown_text(std::string_view cp850, TextForm form) {
+std::string shown_text(std::string_view cp850, TextForm form, EscapeStyle style) {
   std::string out;
   out.reserve(cp850.size());
   for (char c : cp850) {
     auto byte = static_cast<std::uint8_t>(c);
     if (c == kBackslash) {
       out += "\\\\";
-    } else if (escaped_in(form, byte)) {
-      append_escape(out, byte);
     } else if (form == TextForm::utf8 && byte >= kFirstUpper) {
+      // Code page 850 has no control above 0x7F: every such byte is a
+      // character that shows.
       platform::append_utf8(out, platform::cp850_character(byte));
+    } else if (escaped_as_byte(form, byte)) {
+      append_escape(out, byte, style);
     } else {
       out += c;
     }
@@ -55,14 +141,54 @@ std::string shown_text(std::string_view cp850, TextForm form) {
   return out;
 }
 
+std::string shown_name(std::string_view name, TextForm form, EscapeStyle style) {
+  std::string out;
+  out.reserve(name.size());
+  for (std::size_t i = 0; i < name.size();) {
+    const char c = name[i];
+    const auto byte = static_cast<std::uint8_t>(c);
+    std::size_t used = 1;
+    if (c == kBackslash) {
+      // Tab-separated values keep their escapes unambiguous everywhere.
+      const bool as_itself = kBackslashSeparates && style == EscapeStyle::hex;
+      out += as_itself ? "\\" : "\\\\";
+    } else if (form == TextForm::utf8 && byte >= kFirstUpper) {
+      append_name_character(out, name.substr(i), used, style);
+    } else if (escaped_as_byte(form, byte)) {
+      append_escape(out, byte, style);
+    } else {
+      out += c;
+    }
+    i += used;
+  }
+  return out;
+}
+
 std::size_t shown_columns(std::string_view shown, TextForm form) {
   if (form != TextForm::utf8) return shown.size();
   std::size_t columns = 0;
-  for (char c : shown) {
-    // Every byte but a continuation byte begins a character.
-    if ((static_cast<std::uint8_t>(c) & 0xC0) != 0x80) ++columns;
+  for (std::size_t at = 0; at < shown.size();) {
+    const Piece piece = piece_at(shown, at, form);
+    columns += piece.columns;
+    at += piece.length;
   }
   return columns;
+}
+
+std::string cut_to_columns(std::string_view shown, std::size_t columns, TextForm form,
+                           std::string_view mark) {
+  if (shown_columns(shown, form) <= columns) return std::string(shown);
+  if (columns == 0) return {};
+  std::string cut;
+  std::size_t used = 0;
+  for (std::size_t at = 0; at < shown.size();) {
+    const Piece piece = piece_at(shown, at, form);
+    if (used + piece.columns > columns - 1) break;
+    cut += shown.substr(at, piece.length);
+    used += piece.columns;
+    at += piece.length;
+  }
+  return cut + std::string(mark);
 }
 
 std::string stored_text(std::string_view given, TextForm form, std::string_view what) {

@@ -1,6 +1,11 @@
 // Texts of code page 850 as the person at the command line reads and
 // writes them: in a UTF-8 locale as UTF-8, in any other locale as the
 // bytes they are. The files themselves always hold code page 850.
+//
+// Nothing shown ever drives the terminal: every control character, C0
+// (below 0x20), DEL and C1 (U+0080-U+009F, or the bytes 0x80-0x9F where
+// texts stay bytes), is written as \xNN, one escape per byte, and the
+// backslash as \\ so that an escape is never mistaken for text.
 #pragma once
 
 #include <cstddef>
@@ -13,17 +18,37 @@ namespace tools {
 // shown) as escapes of every byte outside printable ASCII.
 enum class TextForm { bytes, utf8, escapes };
 
+// How an escaped byte is written: always \xNN, or a tab, line feed and
+// carriage return as \t, \n and \r, the form of tab-separated values.
+enum class EscapeStyle { hex, tab_separated };
+
 // The locale's form (LC_ALL, else LC_CTYPE, else LANG): utf8 or bytes.
 TextForm locale_text_form();
 
-// A text for showing: control bytes (and, for escapes, every byte above
-// 0x7E) written \xNN and the backslash \\, so output never drives the
-// terminal; the bytes 0x80-0xFF as UTF-8 in the utf8 form.
-std::string shown_text(std::string_view cp850, TextForm form);
+// A text for showing: its controls escaped; the bytes 0x80-0xFF as UTF-8
+// in the utf8 form.
+std::string shown_text(std::string_view cp850, TextForm form,
+                       EscapeStyle style = EscapeStyle::hex);
 
-// The columns a shown text takes: its characters in the utf8 form, else
-// its bytes.
+// A name from the file system (a directory as given or found, a file as it
+// is on disk) for showing: its bytes as they are, taken as UTF-8 in the
+// utf8 form, where a byte that is not part of a well-formed character is
+// escaped too. Windows names cannot hold a backslash: there it is the
+// separator and shows as itself (but in tab-separated values, where a
+// backslash always begins an escape).
+std::string shown_name(std::string_view name, TextForm form,
+                       EscapeStyle style = EscapeStyle::hex);
+
+// The columns a shown text takes on a terminal: in the utf8 form its
+// characters (two for the wide ones of East Asian scripts, none for a
+// combining mark), else its bytes.
 std::size_t shown_columns(std::string_view shown, TextForm form);
+
+// A shown text cut to at most `columns` columns: unchanged when it fits,
+// else as much of it as fits before `mark` (which takes one column). An
+// escape (\xNN, \\) and a character are never cut in two.
+std::string cut_to_columns(std::string_view shown, std::size_t columns, TextForm form,
+                           std::string_view mark);
 
 // A text given on the command line as the bytes to store: in the utf8 form
 // converted to code page 850, else as given. A character that code page

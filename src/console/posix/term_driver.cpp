@@ -3,6 +3,7 @@
 //   CSI "0m"                  the terminal's default colours (colour 0x07)
 //   CSI "0;" fg ";" bg "m"    colours: fg 30-37 or bright 90-97,
 //                             bg 40-47 or bright 100-107
+//   CSI "0;7m"                reverse video, where colours are off
 //   CSI "?25l" / CSI "?25h"   hide / show the cursor
 //   CSI n " q"                cursor shape: 0 the terminal's default
 //                             (normal), 5 blinking bar (insert),
@@ -15,11 +16,13 @@
 //   CSI "H" CSI "2J"          cursor home, clear the terminal: before the
 //                             whole screen is drawn again
 //   BEL (0x07)                the tone
+//   CR LF                     at stop: the prompt's own line
 // Cells never send a control byte: each is shown through its glyph.
 #include "console/term_driver.h"
 
 #include <algorithm>
 
+#include "console/colour.h"
 #include "platform/terminal_charset.h"
 #include "platform/terminal_io.h"
 
@@ -27,6 +30,8 @@ namespace console {
 namespace {
 
 constexpr std::string_view kDefaultColours = "\x1b[0m";
+constexpr std::string_view kReverseVideo = "\x1b[0;7m";
+constexpr std::string_view kNextLine = "\r\n";
 constexpr std::string_view kHideCursor = "\x1b[?25l";
 constexpr std::string_view kShowCursor = "\x1b[?25h";
 constexpr std::string_view kDefaultShape = "\x1b[0 q";
@@ -83,20 +88,20 @@ TermDriver::TermDriver(Options options)
       utf8_(options.utf8 ? *options.utf8 : platform::locale_is_utf8()),
       frame_colour_(kClearColour),
       keyboard_(options.in_fd, options.out_fd) {
-  keyboard_.set_redraw([this] { draw_again(); });
+  keyboard_.set_redraw([this] { return draw_again(); });
 }
 
 TermDriver::~TermDriver() { stop(); }
 
 std::string TermDriver::description() const {
-  return std::string("term: full-screen terminal console, 16 colours, ") +
+  return std::string("term: full-screen terminal console, ") +
+         (options_.colours ? "16 colours, " : "no colours (NO_COLOR), ") +
          (utf8_ ? "code page 850 shown in UTF-8" : "code page 850 shown in ASCII");
 }
 
 std::optional<std::string> TermDriver::start() {
   platform::TerminalSize size = platform::terminal_size(options_.out_fd);
   size_ = ScreenSize{size.rows, size.columns};
-  window_ = size_;
   if (options_.restore_on_signals) {
     signal_restore_ =
         std::make_unique<platform::SignalRestore>(options_.out_fd, std::string(kSignalReset));
@@ -113,38 +118,65 @@ void TermDriver::stop() {
   std::string out(kDefaultColours);
   out += kDefaultShape;
   out += kShowCursor;
+  out += line_for_the_prompt();
   platform::write_all(options_.out_fd, out);
   signal_restore_.reset();
   started_ = false;
 }
 
 void TermDriver::show_span(int row, int column, std::span<const Cell> cells) {
-  if (row >= window_.rows || column >= window_.columns) return;
-  cells = cells.first(std::min(cells.size(), static_cast<std::size_t>(window_.columns - column)));
+  if (row >= size_.rows || column >= size_.columns) return;
+  cells = cells.first(std::min(cells.size(), static_cast<std::size_t>(size_.columns - column)));
   frame_ += move_to(row, column);
   for (const Cell& cell : cells) {
-    if (cell.colour != frame_colour_) {
-      frame_ += colour_sequence(cell.colour);
-      frame_colour_ = cell.colour;
+    const std::uint8_t colour = options_.colours ? cell.colour : without_colour(cell.colour);
+    if (colour != frame_colour_) {
+      frame_ += colour_change(colour);
+      frame_colour_ = colour;
     }
     platform::append_shown_byte(frame_, static_cast<std::uint8_t>(cell.character), utf8_);
   }
 }
 
-bool TermDriver::inside(const CursorState& cursor) const {
-  return cursor.row >= 0 && cursor.row < std::min(size_.rows, window_.rows) &&
-         cursor.column >= 0 && cursor.column < std::min(size_.columns, window_.columns);
+std::string TermDriver::colour_change(std::uint8_t colour) const {
+  if (!options_.colours && colour == kReverseColour) return std::string(kReverseVideo);
+  return colour_sequence(colour);
 }
 
-void TermDriver::draw_again() {
-  if (!started_ || !redraw_) return;
-  platform::TerminalSize size = platform::terminal_size(options_.out_fd);
-  window_ = ScreenSize{size.rows, size.columns};
+std::optional<ShownContents> TermDriver::read_shown() {
+  shown_.reset();
+  return std::nullopt;
+}
+
+// The cursor where the program left it; past a row's start, the prompt
+// takes the next row. A cursor outside the window leaves the prompt below
+// its last row. When bytes went to the terminal past this driver (the
+// lines of an immediate stop), they left the cursor at a line's start.
+std::string TermDriver::line_for_the_prompt() const {
+  if (!shown_) return {};
+  const CursorState cursor{shown_->row, shown_->column, CursorShape::normal};
+  if (!inside(cursor)) return move_to(size_.rows - 1, 0) + std::string(kNextLine);
+  std::string out = move_to(cursor.row, cursor.column);
+  if (cursor.column > 0) out += kNextLine;
+  return out;
+}
+
+bool TermDriver::inside(const CursorState& cursor) const {
+  return cursor.row >= 0 && cursor.row < size_.rows && cursor.column >= 0 &&
+         cursor.column < size_.columns;
+}
+
+bool TermDriver::draw_again() {
+  if (!started_ || !redraw_) return false;
+  const platform::TerminalSize size = platform::terminal_size(options_.out_fd);
+  const bool resized = size.rows != size_.rows || size.columns != size_.columns;
+  size_ = ScreenSize{size.rows, size.columns};
   frame_.clear();
   frame_colour_ = kClearColour;
   shown_.reset();
   platform::write_all(options_.out_fd, kClearAll);
   redraw_();
+  return resized;
 }
 
 std::string TermDriver::cursor_sequences(const CursorState& cursor, bool drew) {
@@ -188,8 +220,10 @@ void TermDriver::bell() { platform::write_all(options_.out_fd, kBell); }
 
 Key TermDriver::read_key(std::optional<std::chrono::milliseconds> timeout) {
   // A window that changed size while no key was awaited: no signal told.
-  platform::TerminalSize size = platform::terminal_size(options_.out_fd);
-  if (size.rows != window_.rows || size.columns != window_.columns) draw_again();
+  const platform::TerminalSize size = platform::terminal_size(options_.out_fd);
+  if ((size.rows != size_.rows || size.columns != size_.columns) && draw_again()) {
+    return Key{KeyCode::resized};
+  }
   return keyboard_.read_key(timeout, true, utf8_);
 }
 

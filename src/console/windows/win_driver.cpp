@@ -26,6 +26,7 @@
 #include <cstring>
 #include <vector>
 
+#include "console/colour.h"
 #include "console/win_keys.h"
 
 namespace console {
@@ -263,12 +264,13 @@ void WinDriver::State::show_cursor(const CursorState& cursor) {
   shown = next;
 }
 
-WinDriver::WinDriver() : state_(std::make_unique<State>()) {}
+WinDriver::WinDriver(bool colours) : colours_(colours), state_(std::make_unique<State>()) {}
 
 WinDriver::~WinDriver() { stop(); }
 
 std::string WinDriver::description() const {
-  return "win: Windows console, code page 850 cells, 16 colours";
+  return std::string("win: Windows console, code page 850 cells, ") +
+         (colours_ ? "16 colours" : "no colours (NO_COLOR)");
 }
 
 std::optional<std::string> WinDriver::start() {
@@ -337,8 +339,9 @@ void WinDriver::show_span(int row, int column, std::span<const Cell> cells) {
   const int count = std::min<int>(static_cast<int>(cells.size()), s.columns - column);
   if (count <= 0) return;
   for (int k = 0; k < count; ++k) {
-    s.cells[static_cast<std::size_t>(row * s.columns + column + k)] =
-        char_info_of(cells[static_cast<std::size_t>(k)]);
+    Cell cell = cells[static_cast<std::size_t>(k)];
+    if (!colours_) cell.colour = without_colour(cell.colour);
+    s.cells[static_cast<std::size_t>(row * s.columns + column + k)] = char_info_of(cell);
   }
   s.dirty.widen(row, column, column + count - 1);
 }

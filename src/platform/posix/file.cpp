@@ -11,12 +11,12 @@
 #include "platform/name_resolution.h"
 #include "platform/os_error.h"
 #include "platform/posix/system_calls.h"
+#include "platform/posix/writing_mark.h"
 
 namespace platform {
 namespace {
 
-// New files get these permissions before the umask, as any program's.
-constexpr mode_t kNewFileMode = 0666;
+constexpr mode_t kNewFileMode = kNewFilePermissions;
 
 std::uint16_t last_error() { return os_error_code(errno); }
 
@@ -103,28 +103,41 @@ bool names_open_file(const Directory& base, const std::string& resolved, int des
          opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
 }
 
-enum class NameCheck { none, still_named };
-
-// Opens the entry of that name as found on disk. With a name check, a file
-// that no longer has that name once its lock is held is given up as not
-// found.
+// Opens the entry of that name as found on disk.
 OpenResult open_resolved(const Directory& base, const std::string& resolved, int flags,
-                         Share share, Use use, NameCheck check = NameCheck::none) {
+                         Share share, Use use) {
   if ((flags & O_CREAT) != 0) base.forget_listings();  // an entry may be made
   const int descriptor =
       os::openat(base.descriptor(), resolved.c_str(), flags | kOpenFlags, kNewFileMode);
   if (descriptor < 0) return failure(failed_open_code(errno, base, resolved));
   File file(descriptor);
   if (const auto code = settle_open(descriptor, share, use)) return failure(code);
-  if (check == NameCheck::still_named && !names_open_file(base, resolved, descriptor)) {
-    return failure(kFileNotFound);
-  }
   return OpenResult{std::move(file), 0};
 }
 
 OpenResult open_locked(const Directory& base, std::string_view path, int flags, Share share,
                        Use use) {
   return open_resolved(base, resolve_file_name(base, path), flags, share, use);
+}
+
+// A new file is made under the exclusive share lock, so that a run that
+// clears side files cannot take it for one left behind before it bears its
+// mark; once it is marked and known to have kept its name, the share lock
+// goes, and only the mark stays.
+OpenResult create_marked(const Directory& base, const std::string& resolved, mode_t permissions) {
+  base.forget_listings();
+  const int descriptor = os::openat(base.descriptor(), resolved.c_str(),
+                                    O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | kOpenFlags, permissions);
+  if (descriptor < 0) return failure(failed_open_code(errno, base, resolved));
+  File file(descriptor);
+  if (const auto code = settle_open(descriptor, Share::exclusive, Use::write)) {
+    // Another run looks at the file, to clear it: it is lost.
+    return failure(code == kSharingViolation ? kFileNotFound : code);
+  }
+  if (const auto code = mark_as_being_written(descriptor)) return failure(code);
+  if (!names_open_file(base, resolved, descriptor)) return failure(kFileNotFound);
+  if (os::flock(descriptor, LOCK_UN) != 0) return failure(last_error());
+  return OpenResult{std::move(file), 0};
 }
 
 }  // namespace
@@ -229,17 +242,16 @@ OpenResult open_file_to_append(const Directory& base, std::string_view path) {
 // The name as written is made only when no spelling of it is there: a name
 // that resolves to another entry exists already. A run that clears files no
 // process holds may take the new file for one of them between its creation
-// and its lock; a file that has lost its name once the lock is held is made
-// again.
-OpenResult create_new_file(const Directory& base, std::string_view path) {
+// and its mark; a file that has lost its name by then is made again.
+OpenResult create_new_file(const Directory& base, std::string_view path,
+                           std::uint32_t permissions) {
   constexpr int kAttempts = 3;
   const std::string resolved = resolve_file_name(base, path);
   const auto last = [](std::string_view name) { return name.substr(name.rfind('/') + 1); };
   if (last(resolved) != last(path)) return failure(kFileExists);
   OpenResult created;
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
-    created = open_resolved(base, resolved, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, Share::exclusive,
-                            Use::write, NameCheck::still_named);
+    created = create_marked(base, resolved, static_cast<mode_t>(permissions & 0777));
     if (created.os_error != kFileNotFound) break;
   }
   return created;

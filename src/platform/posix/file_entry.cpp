@@ -12,6 +12,7 @@
 #include "platform/name_resolution.h"
 #include "platform/os_error.h"
 #include "platform/posix/system_calls.h"
+#include "platform/posix/writing_mark.h"
 
 namespace platform {
 namespace {
@@ -40,7 +41,9 @@ EntryResult entry_kind(const Directory& base, std::string_view path) {
 }
 
 // Opened without blocking (a FIFO under the name never waits for a
-// writer), never through a link; the lock is taken, never waited for.
+// writer), never through a link; the lock is taken, never waited for, and
+// held while the file's mark is looked at and the file removed, so that a
+// writer that has just made the file does not mark it meanwhile.
 std::uint16_t remove_unheld_file(const Directory& base, std::string_view path) {
   const std::string name(path);
   const int descriptor = os::openat(base.descriptor(), name.c_str(),
@@ -53,6 +56,7 @@ std::uint16_t remove_unheld_file(const Directory& base, std::string_view path) {
   if (os::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
     return errno == EWOULDBLOCK ? kSharingViolation : last_error();
   }
+  if (const std::uint16_t code = check_not_being_written(descriptor)) return code;
   // The name may have been renamed away meanwhile and given to another
   // writer's new file, which is not the one whose lock is held here.
   struct stat named {};
@@ -64,17 +68,14 @@ std::uint16_t remove_unheld_file(const Directory& base, std::string_view path) {
   return os::unlinkat(base.descriptor(), name.c_str()) == 0 ? 0 : last_error();
 }
 
-std::uint16_t copy_permissions(const Directory& base, std::string_view from,
-                               std::string_view to) {
-  const std::string source = resolve_file_name(base, from);
-  const std::string target(to);
+std::uint32_t permissions_to_replace(const Directory& base, std::string_view path) {
+  const std::string resolved = resolve_file_name(base, path);
   struct stat info {};
-  if (os::fstatat(base.descriptor(), source.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
-    return last_error();
+  if (os::fstatat(base.descriptor(), resolved.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+      !S_ISREG(info.st_mode)) {
+    return kNewFilePermissions;
   }
-  return os::fchmodat(base.descriptor(), target.c_str(), info.st_mode & 07777) == 0
-             ? 0
-             : last_error();
+  return info.st_mode & 0777;
 }
 
 // A file without a name where the file system makes one (O_TMPFILE); else

@@ -103,8 +103,12 @@ int ftruncate(int descriptor, off_t length) {
   return uninterrupted("ftruncate", [&] { return ::ftruncate(descriptor, length); });
 }
 
-int fchmodat(int at, const char* name, mode_t mode) {
-  return uninterrupted("chmod", [&] { return ::fchmodat(at, name, mode, 0); });
+int fchmod(int descriptor, mode_t mode) {
+  return uninterrupted("chmod", [&] { return ::fchmod(descriptor, mode); });
+}
+
+int fchown(int descriptor, uid_t owner, gid_t group) {
+  return uninterrupted("chown", [&] { return ::fchown(descriptor, owner, group); });
 }
 
 int flock(int descriptor, int operation) {
@@ -139,6 +143,14 @@ int unlinkat(int at, const char* name) {
 
 int renameat(int at, const char* from, const char* to) {
   return uninterrupted("rename", [&] { return ::renameat(at, from, at, to); });
+}
+
+int renameat2(int at, const char* from, const char* to, unsigned int flags) {
+  return uninterrupted("rename", [&] { return ::renameat2(at, from, at, to, flags); });
+}
+
+int linkat(int at, const char* from, const char* to) {
+  return uninterrupted("link", [&] { return ::linkat(at, from, at, to, 0); });
 }
 
 }  // namespace platform::os

@@ -50,7 +50,9 @@ int fstat(int descriptor, struct stat* info);
 int fstatat(int at, const char* name, struct stat* info, int flags);
 int fsync(int descriptor);
 int ftruncate(int descriptor, off_t length);
-int fchmodat(int at, const char* name, mode_t mode);
+// Traced and planned as "chmod" and "chown".
+int fchmod(int descriptor, mode_t mode);
+int fchown(int descriptor, uid_t owner, gid_t group);
 int flock(int descriptor, int operation);
 int fcntl_lock(int descriptor, int command, struct flock* range);
 // The commands that take a whole number (F_GETFL, F_SETFL).
@@ -59,5 +61,9 @@ int dup(int descriptor);
 int close(int descriptor);
 int unlinkat(int at, const char* name);
 int renameat(int at, const char* from, const char* to);
+// Traced and planned as "rename".
+int renameat2(int at, const char* from, const char* to, unsigned int flags);
+// Traced and planned as "link".
+int linkat(int at, const char* from, const char* to);
 
 }  // namespace platform::os

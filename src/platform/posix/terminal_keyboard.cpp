@@ -52,13 +52,28 @@ Key TerminalKeyboard::read_key(std::optional<milliseconds> timeout, bool mouse, 
   JobControl job_control;
   RawMode raw(in_fd_);
   MouseReports reports(out_fd_, mouse && is_terminal(out_fd_));
-  return wait_for_key(timeout, utf8);
+  return wait_for_key(timeout, utf8, raw.stop_character());
 }
 
-Key TerminalKeyboard::wait_for_key(std::optional<milliseconds> timeout, bool utf8) {
+void TerminalKeyboard::take_bytes(std::string_view bytes, std::optional<char> stop_character) {
+  for (;;) {
+    const std::size_t stop = stop_character ? bytes.find(*stop_character) : std::string_view::npos;
+    std::string_view keys = bytes.substr(0, stop);
+    if (!keys.empty()) {
+      if (pending_.empty()) pending_since_ = Clock::now();
+      pending_.append(keys);
+    }
+    if (stop == std::string_view::npos) return;
+    stop_as_job_control();
+    bytes.remove_prefix(stop + 1);
+  }
+}
+
+Key TerminalKeyboard::wait_for_key(std::optional<milliseconds> timeout, bool utf8,
+                                   std::optional<char> stop_character) {
   const Clock::time_point start = Clock::now();
   for (;;) {
-    if (JobControl::take_redraw() && redraw_) redraw_();
+    if (JobControl::take_redraw() && redraw_ && redraw_()) return Key{KeyCode::resized};
     std::optional<milliseconds> wait;
     if (!pending_.empty()) {
       DecodedKey decoded = decode_key(pending_, since(pending_since_), utf8);
@@ -88,9 +103,7 @@ Key TerminalKeyboard::wait_for_key(std::optional<milliseconds> timeout, bool utf
     char buffer[kReadChunk];
     std::optional<std::size_t> n = read_available(in_fd_, buffer, sizeof buffer);
     if (!n) end_as_on_hangup();
-    if (*n == 0) continue;
-    if (pending_.empty()) pending_since_ = Clock::now();
-    pending_.append(buffer, *n);
+    take_bytes(std::string_view(buffer, *n), stop_character);
   }
 }
 

@@ -164,12 +164,19 @@ struct termios raw_modes_from(struct termios modes) {
   modes.c_cflag |= CS8;
   // ECHO: keys are not shown. ICANON: bytes arrive at once, not by lines.
   // IEXTEN: Ctrl+V arrives as a key. ISIG: Ctrl+C arrives as a key, not as
-  // a signal.
+  // a signal; the stop character arrives as a byte, which the key reader
+  // acts on (stop_character).
   modes.c_lflag &= static_cast<tcflag_t>(~(ECHO | ICANON | IEXTEN | ISIG));
   // VMIN 0, VTIME 0: a read returns at once with what is there; poll waits.
   modes.c_cc[VMIN] = 0;
   modes.c_cc[VTIME] = 0;
   return modes;
+}
+
+// The character the terminal sends SIGTSTP for, while it sends signals.
+std::optional<char> stop_character_of(const struct termios& modes) {
+  if ((modes.c_lflag & ISIG) == 0 || modes.c_cc[VSUSP] == _POSIX_VDISABLE) return std::nullopt;
+  return static_cast<char>(modes.c_cc[VSUSP]);
 }
 
 }  // namespace
@@ -188,6 +195,7 @@ RawMode::RawMode(int fd) : fd_(fd) {
     return;
   }
   active_ = true;
+  stop_character_ = stop_character_of(modes);
 }
 
 RawMode::~RawMode() {
@@ -195,6 +203,8 @@ RawMode::~RawMode() {
   ::tcsetattr(fd_, TCSANOW, &g_state.saved_modes);
   g_state.raw_active = 0;
 }
+
+void stop_as_job_control() { ::kill(0, SIGTSTP); }
 
 void end_as_on_hangup() {
   sigset_t hangup;

@@ -184,7 +184,7 @@ OpenResult open_file_to_append(const Directory& base, std::string_view path) {
   return open_handle(base, path, FILE_APPEND_DATA | SYNCHRONIZE, 0, OPEN_ALWAYS);
 }
 
-OpenResult create_new_file(const Directory& base, std::string_view path) {
+OpenResult create_new_file(const Directory& base, std::string_view path, std::uint32_t) {
   return open_handle(base, path, GENERIC_READ | GENERIC_WRITE, 0, CREATE_NEW);
 }
 

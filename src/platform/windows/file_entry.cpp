@@ -31,8 +31,8 @@ std::uint16_t remove_unheld_file(const Directory& base, std::string_view path) {
   return static_cast<std::uint16_t>(code == ERROR_ACCESS_DENIED ? kSharingViolation : code);
 }
 
-std::uint16_t copy_permissions(const Directory&, std::string_view, std::string_view) {
-  return 0;
+std::uint32_t permissions_to_replace(const Directory&, std::string_view) {
+  return kNewFilePermissions;
 }
 
 OpenResult create_scratch_file() {

@@ -11,7 +11,8 @@ Key TerminalKeyboard::read_key(std::optional<std::chrono::milliseconds>, bool, b
   return Key{};
 }
 
-Key TerminalKeyboard::wait_for_key(std::optional<std::chrono::milliseconds>, bool) {
+Key TerminalKeyboard::wait_for_key(std::optional<std::chrono::milliseconds>, bool,
+                                   std::optional<char>) {
   return Key{};
 }
 

@@ -143,15 +143,32 @@ struct TermOnFile {
   CapturedOutput out;
   core::Settings settings;
   Console console{settings};
-  TermOnFile() {
+  explicit TermOnFile(bool colours = true) {
     TermDriver::Options options;
     options.out_fd = out.fd();
     options.in_fd = out.fd();
     options.utf8 = true;
     options.restore_on_signals = false;
+    options.colours = colours;
     EXPECT_FALSE(console.start(std::make_unique<TermDriver>(options)).has_value());
   }
 };
+
+TEST(TermDriver, WithoutColoursCellsArePlainOrInReverseVideo) {
+  TermOnFile t(false);
+  EXPECT_FALSE(t.console.colours());
+  EXPECT_NE(t.console.driver()->description().find("no colours"), std::string::npos);
+  t.out.take();
+  t.console.screen().begin_display();
+  t.console.screen().put_text(2, 4, 0x4F, "box");
+  t.console.screen().put_text(2, 7, 0x07, "plain");
+  t.console.screen().put_text(2, 12, 0x1F, "choice");
+  t.console.screen().put_text(2, 18, 0x0E, "bright");
+  t.console.screen().end_display();
+  EXPECT_EQ(t.out.take(),
+            "\x1b[?25l\x1b[?7l\x1b[3;5H\x1b[0;7mbox\x1b[0mplain\x1b[0;7mchoice\x1b[0mbright"
+            "\x1b[?7h\x1b[1;1H\x1b[?25h");
+}
 
 TEST(TermDriver, FirstFlushDrawsEveryCellThenOnlyChanges) {
   TermOnFile t;
@@ -195,10 +212,38 @@ TEST(TermDriver, StopGivesTheCursorBackAndNeverClears) {
   t.out.take();
   t.console.stop();
   std::string last = t.out.take();
-  // The held batch is shown, then the terminal's own cursor comes back.
+  // The held batch is shown, then the terminal's own cursor comes back
+  // where the program left it, and the prompt takes the next row.
   EXPECT_NE(last.find("held"), std::string::npos);
-  EXPECT_EQ(last.substr(last.size() - 15), "\x1b[0m\x1b[0 q\x1b[?25h");
+  EXPECT_TRUE(last.ends_with("\x1b[0m\x1b[0 q\x1b[?25h\x1b[6;5H\r\n")) << last;
   EXPECT_EQ(last.find("\x1b[2J"), std::string::npos);
+}
+
+TEST(TermDriver, StopLeavesTheShellsPromptALineOfItsOwn) {
+  struct Case {
+    int row, column;
+    const char* ending;
+  };
+  const Case cases[] = {
+      {3, 7, "\x1b[4;8H\r\n"},
+      {3, 0, "\x1b[4;1H"},           // already at a row's start
+      {40, 0, "\x1b[25;1H\r\n"},    // outside the screen: below its last row
+  };
+  for (const Case& c : cases) {
+    TermOnFile t;
+    t.console.screen().set_cursor(c.row, c.column);
+    t.out.take();
+    t.console.stop();
+    EXPECT_TRUE(t.out.take().ends_with(std::string("\x1b[?25h") + c.ending)) << c.row << c.column;
+  }
+  // Bytes that went to the terminal past the driver left its cursor at
+  // the start of a line: it stays there.
+  TermOnFile t;
+  t.console.screen().set_cursor(3, 7);
+  t.console.write_direct(t.out.fd(), "a line\n");
+  t.out.take();
+  t.console.release();
+  EXPECT_TRUE(t.out.take().ends_with("\x1b[?25h"));
 }
 
 TEST(DriverChoice, GtSwitchElseWhetherOutputIsATerminal) {

@@ -94,5 +94,22 @@ TEST_F(WinDriverTest, TheConsoleShowsCodePage850UntilTheExit) {
   EXPECT_EQ(::GetConsoleCP(), 437u);
 }
 
+// Without colours (NO_COLOR) a cell on a coloured background is black on
+// grey, as reverse video shows on a console, and any other is plain.
+TEST_F(WinDriverTest, WithoutColoursCellsArePlainOrReversed) {
+  WinDriver plain(false);
+  ASSERT_FALSE(plain.start().has_value());
+  const Cell cells[] = {{'b', 0x4F, 0}, {'c', 0x1F, 0}, {'p', 0x0E, 0}};
+  plain.show_span(0, 0, cells);
+  plain.refresh(CursorState{1, 0, CursorShape::normal});
+  WORD attributes[3] = {};
+  DWORD read = 0;
+  ASSERT_TRUE(::ReadConsoleOutputAttribute(output_, attributes, 3, COORD{0, 0}, &read));
+  EXPECT_EQ(attributes[0] & 0xFF, 0x70);
+  EXPECT_EQ(attributes[1] & 0xFF, 0x70);
+  EXPECT_EQ(attributes[2] & 0xFF, 0x07);
+  plain.stop();
+}
+
 }  // namespace
 }  // namespace console

@@ -78,18 +78,5 @@ TEST(FileEntry, AScratchFileReadsBackWhatWasWrittenAndHasNoName) {
   EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
 
-TEST(FileEntry, CopiesThePermissionBits) {
-  TempDir dir;
-  write_file(dir.file("old"), "x");
-  write_file(dir.file("new"), "y");
-  ASSERT_EQ(::chmod(dir.file("old").c_str(), 0604), 0);
-  const Directory where = testing_support::directory_handle(dir.path());
-  EXPECT_EQ(copy_permissions(where, "old", "new"), 0);
-  struct stat info {};
-  ASSERT_EQ(::stat(dir.file("new").c_str(), &info), 0);
-  EXPECT_EQ(info.st_mode & 07777, 0604u);
-  EXPECT_EQ(copy_permissions(where, "none", "new"), kFileNotFound);
-}
-
 }  // namespace
 }  // namespace platform

@@ -9,6 +9,7 @@
 #include "platform/file.h"
 #include "platform/file_search.h"
 #include "platform/posix/fault_injection.h"
+#include "platform/replacement_file.h"
 #include "support/test_support.h"
 
 namespace platform {
@@ -70,6 +71,19 @@ TEST(InterruptedCalls, AreMadeAgainAndNeverReported) {
        [&] {
          write_file("GONE.BIN", "x");
          return remove_file(here, "gone.bin") == 0 && !file_exists(here, "GONE.BIN", FileNameOptions{});
+       }},
+      {"chmod",
+       [&] {
+         write_file("OLD.LOG", "old");
+         ReplacementFile log(here, "old.log", "_side");
+         return log.file().write("new").bytes == 3 && log.commit() == 0 &&
+                read_file("OLD.LOG") == "new";
+       }},
+      {"rename",
+       [&] {
+         remove_file(here, "NEW.LOG");
+         ReplacementFile log(here, "NEW.LOG", "_side");
+         return log.commit(Publication::new_name) == 0 && read_file("NEW.LOG").empty();
        }},
       {"opendir", [&] { return file_exists(here, "Data.Bin", FileNameOptions{}); }},
       {"readdir", [&] { return file_exists(here, "Data.Bin", FileNameOptions{}); }},

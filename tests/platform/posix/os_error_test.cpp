@@ -15,7 +15,7 @@ TEST(OsError, EachCodeReadsAsWhatItMeansNotAsTheErrnoOfTheSameNumber) {
   };
   const Case cases[] = {
       {ENOENT, "file not found"}, {ENOTDIR, "path not found"},
-      {EACCES, "access denied"},  {EROFS, "access denied"},
+      {EACCES, "permission denied"}, {EROFS, "permission denied"},
       {EEXIST, "the file exists"}, {EPIPE, "broken pipe"},
       {ENOSPC, "disk full"},      {EDQUOT, "disk full"},
       {EIO, "I/O error"},         {EFBIG, "file too large"},

@@ -71,8 +71,10 @@ TEST_F(ReplacementFileTest, SideFilesLeftBehindAreClearedAndHeldOnesSkipped) {
   EXPECT_FALSE(exists("_side.2"));
   EXPECT_FALSE(exists("_side.3"));
   EXPECT_TRUE(exists("_side.5"));
-  // The new file is held until it has its final name.
+  // Until it has its final name, other runs leave the new file to its
+  // writer; readers see no lock on it.
   EXPECT_EQ(remove_unheld_file(here_, "_side"), kSharingViolation);
+  EXPECT_TRUE(open_file(here_, "_side", Access::read_only, Share::readers_only).ok());
   EXPECT_EQ(replacing.commit(), 0);
   EXPECT_EQ(read_file(dir_.file("log.txt")), "");
 }

@@ -11,6 +11,7 @@
 #include "platform/directory_search.h"
 #include "platform/file_search.h"
 #include "platform/os_error.h"
+#include "platform/replacement_file.h"
 #include "support/directory_handle.h"
 #include "support/test_support.h"
 
@@ -137,6 +138,29 @@ TEST_F(WindowsFileTest, RemovesAndRenamesOverAnExistingFile) {
   EXPECT_EQ(read_file(dir_.file("OLD.LOG")), "new");
   EXPECT_EQ(remove_file(here_, "old.log"), 0);
   EXPECT_EQ(remove_file(here_, "OLD.LOG"), kFileNotFound);
+}
+
+// A written file takes the place of the old one as the system's rename
+// allows: never that of a file another open holds without sharing, and a
+// name only while it is free when asked so.
+TEST_F(WindowsFileTest, AWrittenFileRespectsTheOneInItsPlace) {
+  write_file(dir_.file("OLD.LOG"), "old");
+  {
+    OpenResult held = open_file(here_, "OLD.LOG", Access::read_write, Share::exclusive);
+    ASSERT_TRUE(held.ok());
+    ReplacementFile replacing(here_, "old.log", "_side");
+    replacing.file().write("new");
+    EXPECT_EQ(replacing.commit(), kSharingViolation);
+  }
+  EXPECT_EQ(read_file(dir_.file("OLD.LOG")), "old");
+  ReplacementFile taken(here_, "old.log", "_side");
+  EXPECT_EQ(taken.commit(Publication::new_name), kFileExists);
+  EXPECT_EQ(read_file(dir_.file("OLD.LOG")), "old");
+  ReplacementFile replacing(here_, "old.log", "_side");
+  replacing.file().write("new");
+  EXPECT_EQ(replacing.commit(), 0);
+  EXPECT_EQ(read_file(dir_.file("OLD.LOG")), "new");
+  EXPECT_EQ(remove_file(here_, "_side"), kFileNotFound);
 }
 
 // The directory search: every attribute counts, directories do not, and

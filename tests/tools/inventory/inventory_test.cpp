@@ -79,30 +79,35 @@ class Inventory : public testing::Test {
 TEST_F(Inventory, ShowsEveryInstallationInAnAlignedTableInTheLocalesCharset) {
   std::vector<std::string> dirs = kAll;
   dirs.push_back("nowhere");
-  const std::string header =
-      "DIRECTORY  CONTROL FILE  NUMEMP  COMPANIES  COMPANY NAME      COPY ID  DISK NUMBER  USERS\n";
-  const std::string broken =
-      "damaged    CONTROLE.OVL  error: Error DBFNTX/1012  Corruption detected: firmas.dat\n"
-      "empty      -             error: no control file: neither CONTROLE.OVL nor CONTROLE.IC found\n"
-      "locked     CONTROLE.OVL  error: Error DBFNTX/1001  Open error: firmas.dat (DOS Error 32)\n"
-      "lower      controle.ovl  3               3  Ferragens Sul     QM-7     99\n"
-      "no-name    CONTROLE.OVL  error: Error BASE/1003  Variable does not exist: NOMEMP1001\n"
-      "no-table   CONTROLE.IC   error: no companies table: FIRMAS.DAT not found\n";
-  const std::string nowhere = "nowhere    -             error: no such directory\n";
+  // The company name's column is as wide as the name shown: in the C locale
+  // its byte 0x82 (a C1 control there) is escaped.
+  const auto table = [](const std::string& sound_name, std::size_t name_width) {
+    const auto padded = [name_width](const std::string& cell) {
+      return cell + std::string(name_width - cell.size(), ' ');
+    };
+    return "DIRECTORY  CONTROL FILE  NUMEMP  COMPANIES  " + padded("COMPANY NAME") +
+           "  COPY ID  DISK NUMBER  USERS\n"
+           "damaged    CONTROLE.OVL  error: Error DBFNTX/1012  Corruption detected: firmas.dat\n"
+           "empty      -             error: no control file: neither CONTROLE.OVL nor "
+           "CONTROLE.IC found\n"
+           "locked     CONTROLE.OVL  error: Error DBFNTX/1001  Open error: firmas.dat (DOS Error "
+           "32)\n"
+           "lower      controle.ovl  3               3  " + padded("Ferragens Sul") +
+           "  QM-7     99\n"
+           "no-name    CONTROLE.OVL  error: Error BASE/1003  Variable does not exist: NOMEMP1001\n"
+           "no-table   CONTROLE.IC   error: no companies table: FIRMAS.DAT not found\n"
+           "sound      CONTROLE.OVL  12              3  " + sound_name +
+           "  3.05-A   4711-0815    5\n"
+           "nowhere    -             error: no such directory\n";
+  };
 
   ToolRun in_c = inventory(dirs);
   EXPECT_EQ(in_c.exit_code, kNotAllClean) << in_c.err;
   EXPECT_EQ(in_c.err, "");
-  EXPECT_EQ(in_c.out, header + broken +
-                          "sound      CONTROLE.OVL  12              3  Padaria S\xC6o Jos\x82  "
-                          "3.05-A   4711-0815    5\n" +
-                          nowhere);
+  EXPECT_EQ(in_c.out, table("Padaria S\xC6o Jos\\x82", 19));
 
   ToolRun in_utf8 = inventory(dirs, {"LC_ALL=C.UTF-8"});
-  EXPECT_EQ(in_utf8.out, header + broken +
-                             "sound      CONTROLE.OVL  12              3  Padaria S\u00E3o Jos\u00E9  "
-                             "3.05-A   4711-0815    5\n" +
-                             nowhere);
+  EXPECT_EQ(in_utf8.out, table("Padaria S\u00E3o Jos\u00E9", 16));
   expect_unchanged();
 }
 
@@ -112,19 +117,19 @@ TEST_F(Inventory, PrintsOneJsonLineInUtf8PerInstallationFoundUnderAFolder) {
       R"("users":null,)";
   const std::vector<std::string> expected = {
       R"({"directory":"./damaged","control_file":"CONTROLE.OVL",)" + none +
-          R"("error":"Error DBFNTX/1012  Corruption detected: firmas.dat"})",
+          R"("report_fails":null,"error":"Error DBFNTX/1012  Corruption detected: firmas.dat"})",
       R"({"directory":"./locked","control_file":"CONTROLE.OVL",)" + none +
-          "\"error\":\"Error DBFNTX/1001  Open error: firmas.dat (DOS Error 32)\"}",
+          "\"report_fails\":null,\"error\":\"Error DBFNTX/1001  Open error: firmas.dat (DOS Error 32)\"}",
       R"({"directory":"./lower","control_file":"controle.ovl","numemp":"3","companies":3,)"
       R"("company_name":"Ferragens Sul","copy_id":"QM-7","disk_number":"99","users":null,)"
-      R"("error":null})",
+      R"("report_fails":null,"error":null})",
       R"({"directory":"./no-name","control_file":"CONTROLE.OVL",)" + none +
-          R"("error":"Error BASE/1003  Variable does not exist: NOMEMP1001"})",
+          R"("report_fails":null,"error":"Error BASE/1003  Variable does not exist: NOMEMP1001"})",
       R"({"directory":"./no-table","control_file":"CONTROLE.IC",)" + none +
-          R"("error":"no companies table: FIRMAS.DAT not found"})",
+          R"("report_fails":null,"error":"no companies table: FIRMAS.DAT not found"})",
       "{\"directory\":\"./sound\",\"control_file\":\"CONTROLE.OVL\",\"numemp\":\"12\",\"companies\":3,"
       "\"company_name\":\"Padaria S\u00E3o Jos\u00E9\",\"copy_id\":\"3.05-A\",\"disk_number\":"
-      "\"4711-0815\",\"users\":\"5\",\"error\":null}",
+      "\"4711-0815\",\"users\":\"5\",\"report_fails\":null,\"error\":null}",
   };
   // JSON is UTF-8 whatever the locale.
   for (const std::vector<std::string>& environment :
@@ -142,6 +147,55 @@ TEST_F(Inventory, PrintsOneJsonLineInUtf8PerInstallationFoundUnderAFolder) {
   expect_unchanged();
 }
 
+// Separated values for scripts: one line of headings, then a line for each
+// installation, every field in its place. TSV escapes what would end a
+// field or a line, CSV quotes it; texts follow the locale, or stay bytes.
+TEST_F(Inventory, WritesTabAndCommaSeparatedValuesOneLineEach) {
+  const std::string odd = "odd\t\"dir\",x\\y";
+  std::filesystem::create_directory(root_.file(odd));
+  for (const char* file : {"CONTROLE.OVL", "FIRMAS.DAT"}) {
+    std::filesystem::copy_file(root_.file(std::string("sound/") + file),
+                               root_.file(odd + "/" + file));
+  }
+  const std::vector<std::string> dirs = {"sound", "lower", "no-name", odd};
+  const std::string sound_rest = "CONTROLE.OVL\t12\t3\tPadaria S\xC6o Jos\\x82\t3.05-A\t4711-0815\t5\t\t\n";
+  const std::string tsv =
+      "directory\tcontrol_file\tnumemp\tcompanies\tcompany_name\tcopy_id\tdisk_number\tusers\t"
+      "report_fails\terror\n"
+      "sound\t" + sound_rest +
+      "lower\tcontrole.ovl\t3\t3\tFerragens Sul\tQM-7\t99\t\t\t\n"
+      "no-name\tCONTROLE.OVL\t\t\t\t\t\t\t\tError BASE/1003  Variable does not exist: NOMEMP1001\n"
+      "odd\\t\"dir\",x\\\\y\t" + sound_rest;
+  const std::string sound_csv =
+      "CONTROLE.OVL,12,3,Padaria S\u00E3o Jos\u00E9,3.05-A,4711-0815,5,,\n";
+  const std::string csv =
+      "directory,control_file,numemp,companies,company_name,copy_id,disk_number,users,report_fails,"
+      "error\n"
+      "sound," + sound_csv +
+      "lower,controle.ovl,3,3,Ferragens Sul,QM-7,99,,,\n"
+      "no-name,CONTROLE.OVL,,,,,,,,Error BASE/1003  Variable does not exist: NOMEMP1001\n"
+      "\"odd\\x09\"\"dir\"\",x\\\\y\"," + sound_csv;
+  struct Case {
+    std::vector<std::string> options;
+    std::vector<std::string> environment;
+    std::string out;
+  };
+  const Case cases[] = {
+      {{"--format", "tsv"}, {}, tsv},
+      {{"--format=tsv", "--bytes"}, {"LC_ALL=C.UTF-8"}, tsv},
+      {{"--format", "csv"}, {"LC_ALL=C.UTF-8"}, csv},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> arguments = c.options;
+    arguments.insert(arguments.end(), dirs.begin(), dirs.end());
+    ToolRun run = inventory(arguments, c.environment);
+    EXPECT_EQ(run.exit_code, kNotAllClean) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, c.out) << c.options[0];
+  }
+  expect_unchanged();
+}
+
 TEST_F(Inventory, EndsWithZeroOnlyWhenEveryInstallationReadCleanly) {
   ToolRun clean = inventory({"--json", "sound", "lower"});
   EXPECT_EQ(clean.exit_code, 0) << clean.err;
@@ -152,6 +206,18 @@ TEST_F(Inventory, EndsWithZeroOnlyWhenEveryInstallationReadCleanly) {
   EXPECT_EQ(none_found.err, "quillmark-control: empty: no installation found (no directory holding "
                             "CONTROLE.OVL, CONTROLE.IC or FIRMAS.DAT)\n");
   expect_unchanged();
+}
+
+// A folder that holds installations only in the directories below it is
+// read as given, and the error says what was likely meant.
+TEST_F(Inventory, AFolderOfInstallationsPointsToRecursive) {
+  ToolRun run = inventory({".", "empty"});
+  EXPECT_EQ(run.exit_code, kNotAllClean);
+  EXPECT_EQ(run.out,
+            "DIRECTORY  CONTROL FILE  NUMEMP  COMPANIES  COMPANY NAME  COPY ID  DISK NUMBER  USERS\n"
+            ".          -             error: no control file; did you mean --recursive?\n"
+            "empty      -             error: no control file: neither CONTROLE.OVL nor CONTROLE.IC "
+            "found\n");
 }
 
 // A control file of `count` one-letter text variables V000000, V000001,
@@ -195,12 +261,12 @@ TEST_F(Inventory, AnInstallationThatExhaustsMemoryFailsAloneWithOutOfMemory) {
   EXPECT_EQ(run.out,
             "{\"directory\":\"sound\",\"control_file\":\"CONTROLE.OVL\",\"numemp\":\"12\","
             "\"companies\":3,\"company_name\":\"Padaria S\u00E3o Jos\u00E9\",\"copy_id\":\"3.05-A\","
-            "\"disk_number\":\"4711-0815\",\"users\":\"5\",\"error\":null}\n"
+            "\"disk_number\":\"4711-0815\",\"users\":\"5\",\"report_fails\":null,\"error\":null}\n"
             R"({"directory":"huge","control_file":"CONTROLE.OVL",)" + none +
-            R"("error":"out of memory"})" "\n"
+            R"("report_fails":null,"error":"out of memory"})" "\n"
             R"({"directory":"lower","control_file":"controle.ovl","numemp":"3","companies":3,)"
             R"("company_name":"Ferragens Sul","copy_id":"QM-7","disk_number":"99","users":null,)"
-            R"("error":null})" "\n");
+            R"("report_fails":null,"error":null})" "\n");
   expect_unchanged();
 }
 
@@ -279,6 +345,52 @@ TEST_F(Inventory, SaysWhyADirectoryCannotBeRead) {
         << run.out;
   }
   expect_unchanged();
+}
+
+// A directory name can hold any byte but "/" and NUL. Its controls, C1
+// ones included (CSI 0x9B, NEL 0x85, which a terminal obeys as ESC [ and a
+// line break), are shown as \xNN: as UTF-8 characters in a UTF-8 locale,
+// as raw bytes in any other, and as \u00NN in JSON. The company name's
+// code page 850 bytes 0x80-0x9F are C1 controls too where they stay bytes.
+TEST_F(Inventory, ShowsTheControlsOfNamesAndTextsEscaped) {
+  const std::string utf8_name = "utf8\xC2\x9B" "31m\xC2\x85" "end";
+  const std::string raw_name = "raw\x9B" "2J\x85" "end";
+  for (const std::string& name : {utf8_name, raw_name}) {
+    std::filesystem::create_directory(root_.file(name));
+    for (const char* file : {"CONTROLE.OVL", "FIRMAS.DAT"}) {
+      std::filesystem::copy_file(root_.file(std::string("sound/") + file),
+                                 root_.file(name + "/" + file));
+    }
+  }
+  struct Case {
+    std::vector<std::string> environment;
+    std::vector<std::string> options;
+    std::vector<std::string> shown;  // each name as shown, then the company name
+  };
+  const Case cases[] = {
+      {{},
+       {},
+       {"utf8\xC2\\x9B31m\xC2\\x85end  ", "raw\\x9B2J\\x85end  ", "Padaria S\xC6o Jos\\x82  "}},
+      {{"LC_ALL=C.UTF-8"},
+       {},
+       {"utf8\\xC2\\x9B31m\\xC2\\x85end  ", "raw\\x9B2J\\x85end  ",
+        "Padaria S\u00E3o Jos\u00E9  "}},
+      {{"LC_ALL=C.UTF-8"},
+       {"--json"},
+       {R"({"directory":"utf8\u009b31m\u0085end",)", "{\"directory\":\"raw\uFFFD2J\uFFFDend\",",
+        "\"company_name\":\"Padaria S\u00E3o Jos\u00E9\""}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> arguments = c.options;
+    arguments.insert(arguments.end(), {"--", utf8_name, raw_name});
+    ToolRun run = inventory(arguments, c.environment);
+    SCOPED_TRACE(run.out);
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    for (const std::string& shown : c.shown) EXPECT_NE(run.out.find(shown), std::string::npos) << shown;
+    for (const char* raw : {"\x9B", "\x85", "\x82"}) {
+      EXPECT_EQ(run.out.find(raw), std::string::npos) << "a raw control byte";
+    }
+  }
 }
 
 // The companies table without its control file: an installation that has

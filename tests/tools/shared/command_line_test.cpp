@@ -25,7 +25,7 @@ TEST(CommandLine, OperandsAreTheArgumentsNotTakenOtherwise) {
       {{"companies", "F.DAT", "--count=3", "--force", "A", "--deleted", "1,2"}, {"F.DAT", "A"}},
       {{"companies", "--force", "--count", "3", "--deleted", "2", "F.DAT"}, {"F.DAT"}},
       {{"companies", "F.DAT", "--", "--force", "--count", "3"}, {"F.DAT", "--force", "--count", "3"}},
-      {{"companies", "-x", "--", "--"}, {"-x", "--"}},
+      {{"companies", "-", "--", "-x", "--"}, {"-", "-x", "--"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.arguments[1]));
@@ -40,6 +40,29 @@ TEST(CommandLine, OperandsAreTheArgumentsNotTakenOtherwise) {
   const CommandLine line = parse_command_line(std::vector<const char*>{"x", "--count", "3", "F"},
                                               {}, {"--count"}, "FILE");
   EXPECT_EQ(line.values.at("--count"), "3");
+}
+
+// Before "--", every argument that begins with "-" (but "-" alone) is an
+// option, short or long, and must be one the command takes.
+TEST(CommandLine, RefusesWhatIsNotAnOptionOfTheCommand) {
+  struct Case {
+    std::vector<const char*> arguments;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"inventory", "-x", "srv"}, "inventory: unknown option -x"},
+      {{"inventory", "srv", "--jsn"}, "inventory: unknown option --jsn"},
+      {{"inventory", "--json=yes", "srv"}, "inventory: --json takes no value"},
+      {{"inventory", "srv", "--format"}, "inventory: --format needs a value"},
+  };
+  for (const Case& c : cases) {
+    try {
+      parse_command_line(c.arguments, {"--json"}, {"--format"}, "DIR");
+      ADD_FAILURE() << c.message;
+    } catch (const UsageError& e) {
+      EXPECT_EQ(std::string(e.what()), c.message);
+    }
+  }
 }
 
 TEST(CommandLine, NoOperandIsAUsageError) {

@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -37,7 +40,7 @@ struct Writer {
 const std::vector<Writer>& writers() {
   static const std::vector<Writer> all = {
       {"CONTROLE.OVL", {"write", "CONTROLE.OVL", "--force", "NUMEMP=12", "NOMEMP1001=Padaria",
-                        "NO_HD=48213", "NO_US1=5", "VALOR:N=12.5"}},
+                        "NVERSAO1=QM-2000-0457", "NO_HD=48213", "NO_US1=5", "VALOR:N=12.5"}},
       {"FIRMAS.DAT", {"companies", "FIRMAS.DAT", "--force", "--count", "5000", "Padaria|Campinas"}},
   };
   return all;
@@ -169,6 +172,93 @@ TEST(WrittenFiles, ForceReplacesOnlyARegularFile) {
   }
 }
 
+// The old file is taken with the lock an in-place write took: a file that
+// another process holds is not replaced from under it.
+TEST(WrittenFiles, ForceRefusesAFileThatAnotherProcessHolds) {
+  for (const Writer& w : writers()) {
+    SCOPED_TRACE(w.file);
+    TempDir dir;
+    write_file(dir.file(w.file), kOld);
+    testing_support::HeldElsewhere held(dir.file(w.file));
+    ASSERT_TRUE(held.held());
+    ToolRun run = run_tool(w.arguments, dir.path());
+    EXPECT_EQ(run.exit_code, kFailed);
+    EXPECT_EQ(run.err, "quillmark-control: " + w.file +
+                           ": cannot write: access denied or the file is in use\n");
+    EXPECT_TRUE(read_file(dir.file(w.file)) == kOld) << "the held file was replaced";
+    EXPECT_EQ(names_in(dir), std::vector<std::string>{w.file});
+  }
+}
+
+struct Attributes {
+  uid_t owner;
+  gid_t group;
+  mode_t bits;
+};
+
+Attributes attributes_of(const std::string& path) {
+  struct stat info {};
+  EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+  return {info.st_uid, info.st_gid, info.st_mode & 07777};
+}
+
+// The writer run by the shell under a umask, as root or as another user.
+ToolRun run_as(uid_t user, const char* umask, const std::vector<std::string>& arguments,
+               const TempDir& dir) {
+  std::string command = std::string("umask ") + umask + "; exec ";
+  if (user != 0) {
+    const std::string id = std::to_string(user);
+    command += "setpriv --reuid=" + id + " --regid=" + id + " --clear-groups ";
+  }
+  command += "\"$0\" \"$@\"";
+  std::vector<std::string> shell_arguments = {"-c", command, kTool};
+  shell_arguments.insert(shell_arguments.end(), arguments.begin(), arguments.end());
+  return testing_support::run_program("/bin/sh", shell_arguments, dir.path().string());
+}
+
+// Who may read the installation's files stays as it was: the new file
+// takes the old one's owner, group and permission bits as far as the
+// writer may give them, and a set-user or set-group bit only with its own
+// owner or group.
+TEST(WrittenFiles, AReplacedFileKeepsTheOwnerGroupAndBitsThatCanBeKept) {
+  if (::geteuid() != 0) GTEST_SKIP() << "giving files to other owners needs root";
+  constexpr uid_t kOwner = 1234;
+  constexpr gid_t kGroup = 5678;
+  constexpr uid_t kOtherUser = 4321;
+  struct Case {
+    const char* what;
+    mode_t old_bits;  // 0: no old file
+    uid_t writer;
+    const char* umask;
+    Attributes expected;
+  };
+  const Case cases[] = {
+      {"root replaces another's file", 0640, 0, "022", {kOwner, kGroup, 0640}},
+      {"root replaces a set-user and set-group file", 06750, 0, "077", {kOwner, kGroup, 06750}},
+      {"a user replaces another's file", 06754, kOtherUser, "022", {kOtherUser, kOtherUser, 0754}},
+      {"a new file", 0, 0, "027", {0, 0, 0640}},
+  };
+  for (const Writer& w : writers()) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(w.file + ": " + c.what);
+      TempDir dir;
+      ::chmod(dir.path().c_str(), 0777);
+      if (c.old_bits != 0) {
+        write_file(dir.file(w.file), kOld);
+        ASSERT_EQ(::chown(dir.file(w.file).c_str(), kOwner, kGroup), 0);
+        ASSERT_EQ(::chmod(dir.file(w.file).c_str(), c.old_bits), 0);
+      }
+      ToolRun run = run_as(c.writer, c.umask, w.arguments, dir);
+      ASSERT_EQ(run.exit_code, 0) << run.err;
+      const Attributes now = attributes_of(dir.file(w.file));
+      EXPECT_EQ(now.owner, c.expected.owner);
+      EXPECT_EQ(now.group, c.expected.group);
+      EXPECT_EQ(now.bits, c.expected.bits) << std::oct << now.bits;
+      EXPECT_EQ(names_in(dir), std::vector<std::string>{w.file});
+    }
+  }
+}
+
 // A side file that a killed run left behind is cleared by the next run; one
 // that a running process holds is left to it.
 TEST(WrittenFiles, TheNextRunClearsASideFileThatNoProcessHolds) {
@@ -198,7 +288,8 @@ TEST(WrittenFiles, OutputThatCannotBeWrittenIsAFailure) {
   if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   TempDir dir;
   ASSERT_EQ(run_tool({"write", "C.OVL", "A=1"}, dir.path()).exit_code, 0);
-  for (const char* option : {"--help", "--version", "list C.OVL", "inventory ."}) {
+  for (const char* option : {"--help", "--version", "list C.OVL", "inventory .",
+                             "inventory --json .", "inventory --format tsv ."}) {
     ToolRun full = testing_support::run_program(
         "/bin/sh", {"-c", "exec \"$0\" $1 >/dev/full", kTool, option}, dir.path().string());
     EXPECT_EQ(full.exit_code, kFailed) << option;
@@ -240,12 +331,10 @@ TEST(WrittenFiles, ASignalWhileALargeTableIsWrittenLeavesNoTornTable) {
 
 #ifdef QM_FAULTS
 
-// The calls of the file layer that an undisturbed run makes, as the tests'
-// build traces them ("operation n").
-std::vector<std::string> traced_calls(const Writer& w) {
+// The calls of the file layer that an undisturbed run makes in the
+// directory, as the tests' build traces them ("operation:n").
+std::vector<std::string> traced_calls(const Writer& w, const TempDir& dir) {
   TempDir traced;
-  TempDir dir;
-  write_file(dir.file(w.file), kOld);
   ToolRun run = run_tool(w.arguments, dir.path(), {"QM_FAULT_TRACE=" + traced.file("calls")});
   EXPECT_EQ(run.exit_code, 0) << run.err;
   std::vector<std::string> calls;
@@ -262,7 +351,9 @@ std::vector<std::string> traced_calls(const Writer& w) {
 TEST(WrittenFiles, ASignalAtAnyCallLeavesTheOldFileOrTheWholeNewOne) {
   for (const Writer& w : writers()) {
     SCOPED_TRACE(w.file);
-    const std::vector<std::string> calls = traced_calls(w);
+    TempDir traced;
+    write_file(traced.file(w.file), kOld);
+    const std::vector<std::string> calls = traced_calls(w, traced);
     ASSERT_FALSE(calls.empty());
     // Every write of the table is alike: its first writes and the calls
     // around them are enough.
@@ -285,6 +376,120 @@ TEST(WrittenFiles, ASignalAtAnyCallLeavesTheOldFileOrTheWholeNewOne) {
         EXPECT_EQ(names_in(dir), std::vector<std::string>{w.file});
       }
     }
+  }
+}
+
+
+std::string lower_case(std::string name) {
+  for (char& letter : name) {
+    letter = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
+  }
+  return name;
+}
+
+// The arguments without --force.
+std::vector<std::string> without_force(const Writer& w) {
+  std::vector<std::string> arguments = w.arguments;
+  arguments.erase(std::remove(arguments.begin(), arguments.end(), "--force"), arguments.end());
+  return arguments;
+}
+
+// The writer flushes its new file before it gives it its name: paused
+// there, it sees another writer's file appear under the name, in one
+// spelling or another. Without --force that file is never replaced.
+TEST(WrittenFiles, AFileThatAppearsMeanwhileIsNeverReplacedWithoutForce) {
+  const std::string kOthers = "another writer's file";
+  for (const Writer& w : writers()) {
+    for (const std::string& appearing : {w.file, lower_case(w.file)}) {
+      SCOPED_TRACE(w.file + " as " + appearing);
+      TempDir dir;
+      testing_support::PausedRun writer(kTool, without_force(w), dir.path().string(), {},
+                                        "fsync:1");
+      ASSERT_TRUE(writer.paused());
+      write_file(dir.file(appearing), kOthers);
+      const ToolRun run = writer.resume();
+      const std::string as = appearing == w.file ? "" : " (as " + appearing + ")";
+      EXPECT_EQ(run.exit_code, kFailed);
+      EXPECT_EQ(run.err, "quillmark-control: " + w.file + ": the file exists" + as +
+                             "; --force replaces it\n");
+      EXPECT_TRUE(read_file(dir.file(appearing)) == kOthers) << "the other file was replaced";
+      EXPECT_EQ(names_in(dir), std::vector<std::string>{appearing});
+    }
+  }
+}
+
+// Two writers make one name in two spellings at once. The first is
+// paused as it gives its file the name it found free; the second, run
+// meanwhile, cannot take its turn, and one spelling is made.
+TEST(WrittenFiles, TwoWritersNeverMakeTwoSpellingsOfOneName) {
+  for (const Writer& w : writers()) {
+    SCOPED_TRACE(w.file);
+    TempDir dir;
+    testing_support::PausedRun first(kTool, w.arguments, dir.path().string(),
+                                     {"SOURCE_DATE_EPOCH=976752000"}, "rename:1");
+    ASSERT_TRUE(first.paused());
+    std::vector<std::string> other_spelling = w.arguments;
+    other_spelling.at(1) = lower_case(w.file);
+    const ToolRun second = run_tool(other_spelling, dir.path());
+    EXPECT_EQ(second.exit_code, kFailed);
+    EXPECT_EQ(second.err, "quillmark-control: " + lower_case(w.file) +
+                              ": cannot write: access denied or the file is in use\n");
+    EXPECT_EQ(first.resume().exit_code, 0);
+    EXPECT_EQ(read_file(dir.file(w.file)), whole_new(w));
+    EXPECT_EQ(names_in(dir), std::vector<std::string>{w.file});
+  }
+}
+
+// An installation the report reads without an error.
+void write_installation(const TempDir& dir) {
+  for (const Writer& w : writers()) ASSERT_EQ(run_tool(w.arguments, dir.path()).exit_code, 0);
+}
+
+// The new file is open to readers as soon as it has its name, while its
+// writer still runs: the report and the inventory read it then, in a
+// directory where a writer is paused at the call that follows the one that
+// gave the file its name.
+TEST(WrittenFiles, ANewFileIsOpenToReadersTheMomentItHasItsName) {
+  for (const Writer& w : writers()) {
+    SCOPED_TRACE(w.file);
+    TempDir traced;
+    write_installation(traced);
+    const std::vector<std::string> calls = traced_calls(w, traced);
+    const auto named = std::find_if(calls.rbegin(), calls.rend(), [](const std::string& call) {
+      return call.rfind("rename:", 0) == 0 || call.rfind("link:", 0) == 0;
+    });
+    ASSERT_TRUE(named != calls.rend() && named != calls.rbegin());
+    const std::string next_call = *std::prev(named);
+
+    TempDir dir;
+    write_installation(dir);
+    testing_support::PausedRun writer(kTool, w.arguments, dir.path().string(), {}, next_call);
+    ASSERT_TRUE(writer.paused()) << next_call;
+    const ToolRun report =
+        testing_support::run_program(QM_BINARY_DIR "/quillmark", {"//GT:std"}, dir.path().string());
+    EXPECT_EQ(report.exit_code, 0) << report.out;
+    const ToolRun inventory = run_tool({"inventory", "."}, dir.path());
+    EXPECT_EQ(inventory.exit_code, 0) << inventory.out;
+    EXPECT_EQ(writer.resume().exit_code, 0);
+  }
+}
+
+// The side file of a writer that still runs is its own: another writer
+// leaves it and takes the next side name.
+TEST(WrittenFiles, ARunningWritersSideFileIsLeftToIt) {
+  for (const Writer& w : writers()) {
+    SCOPED_TRACE(w.file);
+    TempDir dir;
+    write_file(dir.file(w.file), kOld);
+    testing_support::PausedRun first(kTool, w.arguments, dir.path().string(),
+                                     {"SOURCE_DATE_EPOCH=976752000"}, "fsync:1");
+    ASSERT_TRUE(first.paused());
+    const ToolRun second = run_tool(w.arguments, dir.path(), {"SOURCE_DATE_EPOCH=976752000"});
+    EXPECT_EQ(second.exit_code, 0) << second.err;
+    EXPECT_EQ(names_in(dir), (std::vector<std::string>{w.file, "_" + w.file}));
+    EXPECT_EQ(first.resume().exit_code, 0);
+    EXPECT_EQ(read_file(dir.file(w.file)), whole_new(w));
+    EXPECT_EQ(names_in(dir), std::vector<std::string>{w.file});
   }
 }
 
