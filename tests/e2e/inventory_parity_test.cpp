@@ -361,8 +361,12 @@ TEST(InventoryParity, EveryNumberOfReadersGivesTheSameBytes) {
       {"forwards", {"--json"}, directories},
       {"backwards", {"--json"}, reversed},
       {"as a table", {}, directories},
+      {"backwards, as a table", {}, reversed},
+      {"as tab-separated values", {"--format", "tsv"}, directories},
+      {"backwards, as comma-separated values", {"--format=csv"}, reversed},
       {"found under folders", {"--json", "--recursive"}, folders},
       {"found, as a table", {"--recursive"}, folders},
+      {"found, as comma-separated values", {"--format", "csv", "--recursive"}, folders},
   };
   for (const auto& run : runs) {
     SCOPED_TRACE(run.what);

@@ -139,6 +139,7 @@ class Inventory {
     info.directory = directory;
     info.error = "cannot search the directory: " + reason;
     ahead_.emplace_back(std::move(info));
+    show_what_is_read();
   }
 
   // Said on the error stream; every installation is still read, so the run
@@ -147,6 +148,7 @@ class Inventory {
     ahead_.emplace_back(Message{directory + ": file system loop: the same directory as " +
                                     ancestor + "; not searched again",
                                 false});
+    show_what_is_read();
   }
 
   void search(const std::string& root) {
@@ -190,10 +192,11 @@ class Inventory {
   };
   using Ahead = std::variant<Reading, InstallationInfo, Message>;
 
-  // Shows, in order, what is ready; waits only while too many reads are
-  // ahead of the one shown next.
+  // Shows, in order, what is ready; waits only while too much is ahead of
+  // what is shown next, so that what waits stays bounded whatever the walk
+  // finds behind a slow installation.
   void show_what_is_read() {
-    while (!ahead_.empty() && show_first(pool_.pending() >= most_ahead_)) {
+    while (!ahead_.empty() && show_first(ahead_.size() >= most_ahead_)) {
     }
   }
 
@@ -204,7 +207,9 @@ class Inventory {
   // Shows the first thing ahead when it is ready, or once it is when
   // `wait`; false when it is not ready yet. A wait lasts until half the
   // reads ahead are done, so that the readers go on with the other half
-  // meanwhile, and the lines come out a run at a time.
+  // meanwhile, and the lines come out a run at a time; or a tick at most
+  // once the first is read, so that a slow one does not hold back the
+  // lines before it.
   bool show_first(bool wait) {
     Ahead& first = ahead_.front();
     if (auto* reading = std::get_if<Reading>(&first)) {

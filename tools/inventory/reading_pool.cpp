@@ -68,7 +68,7 @@ bool ReadingPool::wait(std::size_t count, std::chrono::milliseconds patience) {
   awaited_ = wanted;
   const bool read = result_came_.wait_for(lock, patience, [&] { return read_in_a_row() >= wanted; });
   awaited_ = 0;
-  return read;
+  return read || read_in_a_row() > 0;
 }
 
 std::optional<InstallationInfo> ReadingPool::take() {

@@ -7,13 +7,15 @@
 //
 // The workers are started as work comes, up to their number. They never
 // take an ending signal (Ctrl-C): the thread that hands the work in does,
-// and the process ends with every worker. Where no thread can be started,
-// the work is read when its result is asked for.
+// and the process ends with every worker, which leaves that thread free
+// to keep the progress line going while an installation hangs. Where no
+// thread can be started (or none is asked for), the work is read when its
+// result is waited for.
 //
 // The threads meet as seldom as they can, since each meeting may cost the
 // system calls of a wait and a wake: a worker goes from one installation
 // to the next without a word, and wakes the thread that takes the results
-// only once as many are read as it waits for.
+// only once as many are read as it waits for (or it stops waiting).
 #pragma once
 
 #include <chrono>
@@ -44,6 +46,7 @@ class ReadingPool {
     platform::DirectoryListing listing;
   };
 
+  // Reads up to `workers` installations at once, in as many threads.
   explicit ReadingPool(std::size_t workers);
   // The workers finish what they are reading, and end; what none has
   // taken yet is not read.
@@ -55,7 +58,9 @@ class ReadingPool {
   // Handed in and not yet taken back.
   std::size_t pending() const;
   // Waits at most `patience` until the `count` oldest installations not
-  // taken back (or all of them, when fewer) are read; true when they are.
+  // taken back (or all of them, when fewer) are read; true when they are,
+  // or when the oldest is read by then, so that one slow installation
+  // holds back only what comes after it.
   bool wait(std::size_t count, std::chrono::milliseconds patience);
   // The oldest installation not taken back, once it is read; nothing while
   // it is still read.

@@ -43,21 +43,26 @@ TEST(ReadingPool, GivesEveryResultBackInTheOrderHandedIn) {
   InstallationReader reader;
   for (const std::string& path : paths) alone.push_back(reader.read(path));
 
-  ReadingPool pool(4);
-  for (const std::string& path : paths) pool.submit({path, std::nullopt, {}});
-  EXPECT_EQ(pool.pending(), paths.size());
-  for (const InstallationInfo& expected : alone) {
-    while (!pool.wait(3, std::chrono::milliseconds(100))) {
+  // Without workers, as where no thread can be started, the waiting thread
+  // reads.
+  for (const std::size_t workers : {std::size_t{0}, std::size_t{4}}) {
+    SCOPED_TRACE(workers);
+    ReadingPool pool(workers);
+    for (const std::string& path : paths) pool.submit({path, std::nullopt, {}});
+    EXPECT_EQ(pool.pending(), paths.size());
+    for (const InstallationInfo& expected : alone) {
+      while (!pool.wait(3, std::chrono::milliseconds(100))) {
+      }
+      std::optional<InstallationInfo> got = pool.take();
+      ASSERT_TRUE(got);
+      EXPECT_EQ(got->directory, expected.directory);
+      EXPECT_EQ(got->error, expected.error) << expected.directory;
+      EXPECT_EQ(got->companies, expected.companies) << expected.directory;
+      EXPECT_EQ(got->company_name, expected.company_name) << expected.directory;
     }
-    std::optional<InstallationInfo> got = pool.take();
-    ASSERT_TRUE(got);
-    EXPECT_EQ(got->directory, expected.directory);
-    EXPECT_EQ(got->error, expected.error) << expected.directory;
-    EXPECT_EQ(got->companies, expected.companies) << expected.directory;
-    EXPECT_EQ(got->company_name, expected.company_name) << expected.directory;
+    EXPECT_EQ(pool.pending(), 0u);
+    EXPECT_FALSE(pool.take());
   }
-  EXPECT_EQ(pool.pending(), 0u);
-  EXPECT_FALSE(pool.take());
 }
 
 }  // namespace
