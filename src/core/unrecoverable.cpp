@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "core/error_codes.h"
 #include "core/error_log_files.h"
 #include "core/error_messages.h"
 #include "platform/file.h"
@@ -78,7 +79,7 @@ std::string Unrecoverable::title(int code) {
 std::string Unrecoverable::body(int code, const std::optional<std::string>& text,
                                 const std::string& first, const std::string& second) {
   std::string format = text ? *text : error_message_entry(code - kUnrecoverableCodeOffset);
-  if (!text && (code < 9001 || code > 9025)) format.clear();
+  if (!text && (code < kFirstDescribedStop || code > kLastDescribedStop)) format.clear();
   return fill_places(format, first, second).substr(0, kBodyLimit);
 }
 

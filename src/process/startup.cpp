@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "console/driver_choice.h"
+#include "core/error_codes.h"
 #include "platform/file.h"
 #include "platform/terminal_io.h"
 #include "errors/build_info.h"
@@ -21,8 +22,6 @@ namespace {
 constexpr const char* kTraceFile = "trace.log";
 constexpr int kConsoleFailure = 10001;
 constexpr int kScreenDriverFailure = 6001;
-// The memory allocator's failure: exhausted memory ends the process.
-constexpr int kMemoryExhausted = 9006;
 
 // The trace file is emptied when it exists; it is never created here.
 void empty_trace_file() { platform::empty_existing_file(kTraceFile); }
@@ -112,7 +111,7 @@ int run_entry(Runtime& rt, const std::string& name, const std::string& module,
       try {
         entry(rt, rt.switches.program_arguments());
       } catch (const std::bad_alloc&) {
-        rt.core.unrecoverable.stop(kMemoryExhausted);
+        rt.core.unrecoverable.stop(core::kMemoryExhausted);
       }
     });
   } catch (const core::QuitUnwind&) {
@@ -132,7 +131,7 @@ int start(int argc, char** argv, const std::string& entry_name,
     start_services(rt);
     return run_entry(rt, entry_name, entry_module, entry);
   } catch (const std::bad_alloc&) {
-    rt.core.unrecoverable.stop(kMemoryExhausted);
+    rt.core.unrecoverable.stop(core::kMemoryExhausted);
   }
 }
 
