@@ -86,8 +86,8 @@ void reopen_output_file(Settings& settings, ErrorLauncher& errors, int number,
   if (name.empty()) return;
   std::string full = has_extension(name) ? name : name + default_extension_of(number);
   if (!file->open(full, append)) {
-    errors.raise_base_os(kCreateError, kOutputFileCreateSubcode, full,
-                         file->open_error(), flag_can_default);
+    errors.raise_base_os(kCreateError, kOutputFileCreateSubcode, full, file->open_error(),
+                         flag_can_default);
   }
 }
 

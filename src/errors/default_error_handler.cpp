@@ -46,7 +46,8 @@ Value report_handler_failure(HandlerServices& s, core::RuntimeError& error) {
 std::optional<Value> settled_silently(HandlerServices& s, const core::RuntimeError& error) {
   if (error.gencode == core::kZeroDivisor) return Value::whole(0);
   if (error.gencode == core::kLockFailure && error.can_retry()) return Value::logical(true);
-  if (error.gencode == core::kOpenError && error.oscode == platform::kSharingViolation && error.can_default()) {
+  if (error.gencode == core::kOpenError && error.oscode == platform::kSharingViolation &&
+      error.can_default()) {
     s.work_areas.set_network_error(true);
     return Value::logical(false);
   }

@@ -300,10 +300,9 @@ class EntryWriter {
     core::Activation query(stack_, kFreeSpaceService, core::kRuntimeModule);
     platform::FreeSpace free = sources_.free_disk_space();
     if (free.os_error == 0) return free.bytes;
-    core::ErrorAnswer answer =
-        errors_.raise_base_os(core::kOpenError, kFreeSpaceQuerySubcode, kFreeSpaceService,
-                              free.os_error, core::flag_can_default,
-                              {core::Value::text(directory)});
+    core::ErrorAnswer answer = errors_.raise_base_os(
+        core::kOpenError, kFreeSpaceQuerySubcode, kFreeSpaceService, free.os_error,
+        core::flag_can_default, {core::Value::text(directory)});
     if (answer == core::ErrorAnswer::answer_default) return 0;
     return std::nullopt;
   }

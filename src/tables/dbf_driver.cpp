@@ -192,16 +192,18 @@ bool DbfDriver::open_memo_file(WorkArea& area) {
 
 bool DbfDriver::register_alias(WorkArea& area) {
   auto raise = [&](std::uint16_t general, std::uint16_t subsystem) {
-    core::RuntimeError e = services_.core.errors.make_error(core::kSeverityError, "DBCMD", general, subsystem,
-                                                       std::nullopt, area.alias, 0,
-                                                       core::flag_can_default);
+    core::RuntimeError e =
+        services_.core.errors.make_error(core::kSeverityError, "DBCMD", general, subsystem,
+                                         std::nullopt, area.alias, 0, core::flag_can_default);
     services_.core.errors.launch_error(e);
     return false;
   };
   if (!is_legal_alias(area.alias)) return raise(core::kIllegalAlias, kIllegalAliasSubcode);
   std::string name = platform::ascii_upper(without_trailing_spaces(area.alias));
   variables::NameEntry& entry = services_.names.find_or_create(name);
-  if (is_reserved_alias(name) || entry.area != 0) return raise(core::kAliasInUse, kAliasInUseSubcode);
+  if (is_reserved_alias(name) || entry.area != 0) {
+    return raise(core::kAliasInUse, kAliasInUseSubcode);
+  }
   area.alias = name;
   entry.area = area.number;
   area.alias_entry = &entry;

@@ -73,9 +73,9 @@ core::ErrorAnswer Driver::table_error(std::uint16_t general_code,
                                       std::uint16_t subsystem_code,
                                       const std::string& file_name, std::uint16_t os_code,
                                       unsigned flags, const std::string& operation) {
-  core::RuntimeError e = services_.core.errors.make_error(core::kSeverityError, name(), general_code,
-                                                     subsystem_code, std::nullopt, operation,
-                                                     os_code, flags);
+  core::RuntimeError e =
+      services_.core.errors.make_error(core::kSeverityError, name(), general_code, subsystem_code,
+                                       std::nullopt, operation, os_code, flags);
   e.filename = file_name;
   return error(e);
 }

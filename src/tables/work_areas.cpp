@@ -52,7 +52,8 @@ bool WorkAreas::open_table(const TableToOpen& table) {
   bool area_taken = current_ != 0 && areas_.count(current_) != 0;
   if (chosen != nullptr && !area_taken && current_ == 0) set_current(lowest_free_area());
   if (chosen == nullptr || area_taken || current_ == 0) {
-    services_.core.errors.raise_table_command(core::kArgumentError, kNoAreaForTableSubcode, kOperation);
+    services_.core.errors.raise_table_command(core::kArgumentError, kNoAreaForTableSubcode,
+                                              kOperation);
     return false;
   }
   std::uint16_t number = current_;

@@ -161,7 +161,8 @@ core::Value modulus(const core::Settings& settings, core::ErrorLauncher& errors,
   double y = b.as_double();
   if (y == 0.0) {
     // Whatever the handler substitutes, the result is the dividend.
-    if (!errors.raise_base_substitute(core::kZeroDivisor, kZeroDivisorSubcode, "%", {a, b})) return core::Value();
+    if (!errors.raise_base_substitute(core::kZeroDivisor, kZeroDivisorSubcode, "%", {a, b}))
+      return core::Value();
     return computed_decimal(x, a.decimals());
   }
   double rest = std::fmod(x, y);

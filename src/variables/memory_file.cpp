@@ -297,10 +297,10 @@ void save_memory_file(core::Services& core, VariableStore& store, const SaveRequ
 void save_memory_file(core::Services& core, VariableStore& store, const SaveRequest& request,
                       platform::File& file) {
   if (std::uint16_t failure = write_records(store, request, file, core.unrecoverable)) {
-    core.errors.raise_base_os(core::kWriteError, kSaveCreateSubcode, request.file_name, failure,
-                              core::flag_can_default,
-                              {core::Value::text(request.file_name), core::Value::text(request.mask),
-                               core::Value::logical(request.include)});
+    core.errors.raise_base_os(
+        core::kWriteError, kSaveCreateSubcode, request.file_name, failure, core::flag_can_default,
+        {core::Value::text(request.file_name), core::Value::text(request.mask),
+         core::Value::logical(request.include)});
   }
 }
 

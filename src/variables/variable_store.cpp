@@ -130,8 +130,9 @@ std::optional<core::Value> VariableStore::find_name_value(std::string_view name)
 }
 
 bool VariableStore::missing_variable_retry(std::string_view name) {
-  core::ErrorAnswer answer = errors_.raise_base_os(core::kVariableDoesNotExist, kMissingVariableSubcode,
-                                                   std::string(name), 0, core::flag_can_retry);
+  core::ErrorAnswer answer =
+      errors_.raise_base_os(core::kVariableDoesNotExist, kMissingVariableSubcode, std::string(name),
+                            0, core::flag_can_retry);
   return answer == core::ErrorAnswer::answer_retry;
 }
 

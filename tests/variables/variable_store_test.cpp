@@ -4,8 +4,10 @@
 
 #include <string>
 
+#include "core/error_codes.h"
 #include "store_fixture.h"
 #include "variables/name_test.h"
+#include "variables/subsystem_codes.h"
 
 namespace variables {
 namespace {
@@ -242,8 +244,8 @@ TEST(VariableStore, MissingVariableIsRaisedAndRetried) {
   const core::RuntimeError& e = s.raised[0];
   EXPECT_EQ(e.severity, 2);
   EXPECT_EQ(e.subsystem, "BASE");
-  EXPECT_EQ(e.gencode, 14);
-  EXPECT_EQ(e.subcode, 1003);
+  EXPECT_EQ(e.gencode, core::kVariableDoesNotExist);
+  EXPECT_EQ(e.subcode, variables::kMissingVariableSubcode);
   EXPECT_EQ(e.description, "Variable does not exist");
   EXPECT_EQ(e.operation, "NumEmp");
   EXPECT_EQ(e.flags(), unsigned{core::flag_can_retry});
