@@ -58,7 +58,8 @@ void write_build_info(console::Console& console, int fd) {
 }
 
 void start_console(Runtime& rt) {
-  auto driver = console::make_driver_for(rt.switches.find("GT"));
+  std::unique_ptr<console::ConsoleDriver> driver = rt.take_console_driver();
+  if (!driver) driver = console::make_driver_for(rt.switches.find("GT"));
   if (auto failure = rt.console.start(std::move(driver))) {
     const int code = *failure == console::kDriverStartFailure ? kScreenDriverFailure
                                                                : kConsoleFailure;
