@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include "console/driver_choice.h"
-#include "core/error_codes.h"
 #include "platform/file.h"
 #include "platform/terminal_io.h"
 #include "errors/build_info.h"
@@ -112,7 +111,7 @@ int run_entry(Runtime& rt, const std::string& name, const std::string& module,
       try {
         entry(rt, rt.switches.program_arguments());
       } catch (const std::bad_alloc&) {
-        rt.core.unrecoverable.stop(core::kMemoryExhausted);
+        rt.core.unrecoverable.stop_out_of_memory();
       }
     });
   } catch (const core::QuitUnwind&) {
@@ -132,7 +131,7 @@ int start(int argc, char** argv, const std::string& entry_name,
     start_services(rt);
     return run_entry(rt, entry_name, entry_module, entry);
   } catch (const std::bad_alloc&) {
-    rt.core.unrecoverable.stop(core::kMemoryExhausted);
+    rt.core.unrecoverable.stop_out_of_memory();
   }
 }
 
