@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -87,40 +88,59 @@ struct StepsRig {
   RecordingSink sink{runtime.core.call_stack};
 };
 
+// The control values of the installations below, without NO_US1, and the
+// events of the steps they come to: the start, the values from the name
+// to the disk number, and the closing rows.
+const std::vector<std::string> kControl = {"NUMEMP=12", "NOMEMP1001=Padaria Central",
+                                           "NVERSAO1=3.05-A", "NO_HD=4711-0815"};
+
+std::vector<std::string> start_events(const std::string& control_file) {
+  return {"clear clear_screen", "restoring " + control_file, "reading NUMEMP",
+          "16 row Numero de Empresas:12 [12] print_line", "17 row   print_line"};
+}
+
+const std::vector<std::string> kValueEvents = {
+    "reading NOMEMP1001",
+    "33 row Empresa:Padaria Central [Padaria Central] print_line",
+    "reading NVERSAO1",
+    "34 row Copia: 3.05-A [3.05-A] print_line",
+    "35 row   print_line",
+    "reading NO_HD",
+    "36 row Numero do HD:4711-0815 [4711-0815] print_line",
+    "37 row   print_line",
+    "reading NO_US1",
+};
+
+const std::vector<std::string> kClosingEvents = {"42 row   print_line", "43 row   print_line",
+                                                 "44 row   print_line", "45 row   print_line"};
+
+std::vector<std::string> joined(std::initializer_list<std::vector<std::string>> parts) {
+  std::vector<std::string> all;
+  for (const std::vector<std::string>& part : parts) {
+    all.insert(all.end(), part.begin(), part.end());
+  }
+  return all;
+}
+
 TEST(ControlSteps, AWholeInstallationIsReadAndShownInTheReportsOrder) {
   StepsRig rig;
-  testing_support::write_control(
-      rig.dir, {"NUMEMP=12", "NOMEMP1001=Padaria Central", "NVERSAO1=3.05-A", "NO_HD=4711-0815",
-                "NO_US1=5"});
+  std::vector<std::string> control = kControl;
+  control.push_back("NO_US1=5");
+  testing_support::write_control(rig.dir, control);
   rig.write_companies(3, {2});
 
   EXPECT_FALSE(rig.run());
-  const std::vector<std::string> expected = {
-      "clear clear_screen",
-      "restoring CONTROLE.OVL",
-      "reading NUMEMP",
-      "16 row Numero de Empresas:12 [12] print_line",
-      "17 row   print_line",
+  const std::vector<std::string> counted = {
       "counting",
       "27 row Numero de Empresas cadastradas:    3 [3] print_line",
       "28 row   print_line",
-      "reading NOMEMP1001",
-      "33 row Empresa:Padaria Central [Padaria Central] print_line",
-      "reading NVERSAO1",
-      "34 row Copia: 3.05-A [3.05-A] print_line",
-      "35 row   print_line",
-      "reading NO_HD",
-      "36 row Numero do HD:4711-0815 [4711-0815] print_line",
-      "37 row   print_line",
-      "reading NO_US1",
+  };
+  const std::vector<std::string> users = {
       "39 row Numero de Uus\xA0rio: print_line",
       "40 at 5 [5] print_text",
-      "42 row   print_line",
-      "43 row   print_line",
-      "44 row   print_line",
-      "45 row   print_line",
   };
-  EXPECT_EQ(rig.sink.events, expected);
+  EXPECT_EQ(rig.sink.events, joined({start_events("CONTROLE.OVL"), counted, kValueEvents, users,
+                                     kClosingEvents}));
   EXPECT_TRUE(rig.raised.empty());
   EXPECT_EQ(rig.runtime.core.call_stack.depth(), 0u);
 }
@@ -143,32 +163,13 @@ TEST(ControlSteps, WithoutAControlFileTheStepsSaySoAndAskToQuit) {
 // line says it is missing, and the users line is left out.
 TEST(ControlSteps, TheSecondControlFileServesAndWhatIsMissingIsLeftOut) {
   StepsRig rig;
-  testing_support::write_control(rig.dir, {"NUMEMP=1", "NOMEMP1001=A", "NVERSAO1=1", "NO_HD=2"});
+  testing_support::write_control(rig.dir, kControl);
   std::filesystem::rename(rig.dir.file("CONTROLE.OVL"), rig.dir.file("CONTROLE.IC"));
 
   EXPECT_FALSE(rig.run());
-  const std::vector<std::string> expected = {
-      "clear clear_screen",
-      "restoring CONTROLE.IC",
-      "reading NUMEMP",
-      "16 row Numero de Empresas:1 [1] print_line",
-      "17 row   print_line",
-      "30 row Firmas.dat n\xC6o encontrado print_line",
-      "reading NOMEMP1001",
-      "33 row Empresa:A [A] print_line",
-      "reading NVERSAO1",
-      "34 row Copia: 1 [1] print_line",
-      "35 row   print_line",
-      "reading NO_HD",
-      "36 row Numero do HD:2 [2] print_line",
-      "37 row   print_line",
-      "reading NO_US1",
-      "42 row   print_line",
-      "43 row   print_line",
-      "44 row   print_line",
-      "45 row   print_line",
-  };
-  EXPECT_EQ(rig.sink.events, expected);
+  const std::vector<std::string> no_table = {"30 row Firmas.dat n\xC6o encontrado print_line"};
+  EXPECT_EQ(rig.sink.events,
+            joined({start_events("CONTROLE.IC"), no_table, kValueEvents, kClosingEvents}));
   EXPECT_TRUE(rig.raised.empty());
 }
 
