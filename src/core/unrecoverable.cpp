@@ -59,7 +59,7 @@ void add_routine_lines(const CallStack& stack, Add&& add) {
   for (std::size_t i = 0; i < stack.depth(); ++i) {
     const Frame& f = stack.frame(i);
     char digits[16];
-    const auto [end, failed] = std::to_chars(std::begin(digits), std::end(digits), f.line);
+    const char* end = std::to_chars(std::begin(digits), std::end(digits), f.line).ptr;
     add("Called from ");
     add(f.name);
     add("(");
