@@ -5,8 +5,10 @@
 # A bare "make" is "make build": the programs, the tests and the benchmarks
 # in build/, without running anything.
 #   make programs      only quillmark and quillmark-control, in build/
-#   make test          build, then run the tests (make test-asan, test-fuzz:
-#                      those of the sanitizer build and the fuzz targets)
+#   make test          build, then run the tests (make test-asan, test-tsan,
+#                      test-fuzz: those of the sanitizer build, the
+#                      inventory's under the thread sanitizer, and the fuzz
+#                      targets)
 #   make bench         the benchmarks
 #   make clean         remove the build directories and dist/
 # and two more for Windows, cross-built with MinGW-w64 and run under Wine:
@@ -31,6 +33,11 @@ MAKEFLAGS += --no-print-directory
 JOBS ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+TSAN_BUILD ?= build-tsan
+# What the inventory's reader threads touch: the companion with its rooms,
+# and the end-to-end runs of the inventory.
+TSAN_TOOLS_TESTS = Inventory*:InstallationSearch*:ReadingPool*
+TSAN_E2E_TESTS = InventoryParity*:InventoryWalk*
 FUZZ_BUILD ?= build-fuzz
 WIN_BUILD ?= build-windows
 WIN32_BUILD ?= build-windows-i686
@@ -59,7 +66,8 @@ define windows-build
 	@cmake --build $(1) -j $(JOBS) --target $(or $(3),$(WIN_PROGRAMS))
 endef
 
-.PHONY: help all deps build build-asan fuzz demo check test test-asan test-fuzz bench clean \
+.PHONY: help all deps build build-asan build-tsan fuzz demo check test test-asan test-tsan \
+	test-fuzz bench clean \
 	deps-windows windows check-windows
 
 all: build
@@ -79,6 +87,11 @@ build-asan: deps
 	@cmake --preset asan -B $(ASAN_BUILD) >/dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 
+# Only what the inventory's threads run, and the programs its tests start.
+build-tsan: deps
+	@cmake --preset tsan -B $(TSAN_BUILD) >/dev/null
+	@cmake --build $(TSAN_BUILD) -j $(JOBS) --target test_tools test_e2e quillmark quillmark-control
+
 # The fuzz targets only: clang, libFuzzer and the sanitizers.
 fuzz: deps
 	@cmake --preset fuzz -B $(FUZZ_BUILD) >/dev/null
@@ -93,10 +106,16 @@ test: build
 test-asan: build-asan
 	@cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j $(JOBS)
 
+# A race the sanitizer finds in a program the tests start shows in its
+# error stream and its exit status, which the tests compare.
+test-tsan: build-tsan
+	@TSAN_OPTIONS=exitcode=66 $(TSAN_BUILD)/tests/test_tools --gtest_filter='$(TSAN_TOOLS_TESTS)'
+	@TSAN_OPTIONS=exitcode=66 $(TSAN_BUILD)/tests/test_e2e --gtest_filter='$(TSAN_E2E_TESTS)'
+
 test-fuzz: fuzz
 	@cd $(FUZZ_BUILD) && ctest --output-on-failure -j $(JOBS)
 
-check: test test-asan test-fuzz
+check: test test-asan test-tsan test-fuzz
 
 deps-windows:
 	@scripts/install-windows-deps.sh
@@ -127,7 +146,7 @@ bench: build
 	@bench/run.sh $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WIN_BUILD) $(WIN32_BUILD) $(DIST)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD) $(WIN_BUILD) $(WIN32_BUILD) $(DIST)
 
 # --- Programs, installation and packages -----------------------------------
 # The version is the CMake project's; the packages are named after it.

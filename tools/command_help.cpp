@@ -65,7 +65,7 @@ today, or that of SOURCE_DATE_EPOCH.
 Exit status: 0 done, 1 a file could not be read or written, 2 bad arguments.
 )"},
     {"inventory", R"(usage: quillmark-control inventory [--format FORM] [--json] [--recursive]
-                                   [--bytes] DIR ...
+                                    [--bytes] [--jobs N] DIR ...
 
 Reads each installation DIR as the report does and shows, one line each: the
 directory, the control file, NUMEMP, the companies in FIRMAS.DAT (deleted
@@ -84,9 +84,15 @@ users; or why it could not be read. Nothing is written into an installation.
                company_name, copy_id, disk_number, users, error.
 --json         the same as --format json
 --recursive    every directory under DIR that holds a control file or
-               FIRMAS.DAT (one without its control file is broken)
+               FIRMAS.DAT (one without its control file is broken); links
+               are not followed, and a directory the walk is already inside
+               is passed over with a line on the error stream
 --bytes        shows texts as their bytes (code page 850), whatever the
                locale; not with JSON
+--jobs N       read up to N installations at once (1 to 64, default 8): the
+               output is the same, in the same order; on a file server the
+               waits of several reads overlap, on a local disk readers that
+               have nothing to do are never started
 
 Exit status: 0 when every installation was read, 1 when one could not be,
 2 bad arguments.

@@ -4,7 +4,7 @@
 //   quillmark-control list FILE [--long-names] [--bytes]
 //   quillmark-control companies FILE [--force] [--bytes] [--count N] [--deleted N[,N...]]
 //                               [NAME[|CITY] ...]
-//   quillmark-control inventory [--json] [--recursive] DIR ...
+//   quillmark-control inventory [--json] [--recursive] [--jobs N] DIR ...
 //   quillmark-control help [COMMAND]      (also --help, after a command too)
 //
 // Texts follow the locale: in a UTF-8 locale, values given are converted

@@ -79,28 +79,29 @@ bool has_extension(const std::string& name) {
 
 // Closes the old output file and opens the new one. A failure leaves the
 // output closed; it is reported as a create error with the OS code.
-void reopen_output_file(Settings& settings, ErrorLauncher& errors, int number,
-                        const std::string& name, bool append) {
+void reopen_output_file(Services& services, int number, const std::string& name, bool append) {
+  Settings& settings = services.settings;
   OutputFile* file = output_file_of(settings, number);
   file->close(number != setting::printfile && settings.logical(setting::eof_mark));
   if (name.empty()) return;
   std::string full = has_extension(name) ? name : name + default_extension_of(number);
-  if (!file->open(full, append)) {
-    errors.raise_base_os(kCreateError, kOutputFileCreateSubcode, full, file->open_error(),
-                         flag_can_default);
+  if (!file->open(services.directory, full, append)) {
+    services.errors.raise_base_os(kCreateError, kOutputFileCreateSubcode, full,
+                                  file->open_error(), flag_can_default);
   }
 }
 
-void change_text(Settings& settings, ErrorLauncher& errors, int number, const Value& value,
+void change_text(Services& services, int number, const Value& value,
                  const std::optional<Value>& extra) {
   if (!value.is_text()) return;
+  Settings& settings = services.settings;
   settings.put(number, Value::text(value.as_text()));
   if (number == setting::date_format) {
     settings.set_century(format_has_century(value.as_text()));
   }
   if (output_file_of(settings, number) != nullptr) {
     bool append = extra && extra->is_logical() && extra->as_logical();
-    reopen_output_file(settings, errors, number, value.as_text(), append);
+    reopen_output_file(services, number, value.as_text(), append);
   }
 }
 
@@ -136,17 +137,18 @@ bool format_has_century(const std::string& format) {
   return run >= 4;
 }
 
-Value change_setting(Settings& settings, ErrorLauncher& errors, int number,
-                     const std::optional<Value>& value, const std::optional<Value>& extra) {
+Value change_setting(Services& services, int number, const std::optional<Value>& value,
+                     const std::optional<Value>& extra) {
+  Settings& settings = services.settings;
   const SettingDefinition* definition = find_setting(number);
   if (definition == nullptr) return Value();
   Value previous = settings.get(number);
   if (!value) return previous;
   switch (definition->kind) {
     case SettingKind::logical: change_logical(settings, number, *value); break;
-    case SettingKind::number: change_number(settings, errors, number, *value); break;
+    case SettingKind::number: change_number(settings, services.errors, number, *value); break;
     case SettingKind::text:
-    case SettingKind::character: change_text(settings, errors, number, *value, extra); break;
+    case SettingKind::character: change_text(services, number, *value, extra); break;
     case SettingKind::text_and_logical: change_errorlog(settings, *value, extra); break;
   }
   return previous;

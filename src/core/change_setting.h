@@ -3,15 +3,15 @@
 
 #include <optional>
 
-#include "core/error_launcher.h"
-#include "core/settings.h"
+#include "core/services.h"
 
 namespace core {
 
 // Returns the setting's value before the call (nil for an unknown number).
 // With a value, the setting changes when the value suits its kind; `extra`
-// true opens a file-name setting's file for appending.
-Value change_setting(Settings& settings, ErrorLauncher& errors, int number,
+// true opens a file-name setting's file (in the services' directory) for
+// appending.
+Value change_setting(Services& services, int number,
                      const std::optional<Value>& value = std::nullopt,
                      const std::optional<Value>& extra = std::nullopt);
 

@@ -8,13 +8,13 @@ namespace {
 
 // Finding the file and opening it take one listing of its directory; each
 // try takes a fresh one.
-platform::OpenResult find_and_open(const std::string& name,
+platform::OpenResult find_and_open(const platform::Directory& directory, const std::string& name,
                                    const platform::FileNameOptions& options,
                                    platform::Access access, platform::Share share,
                                    std::string& found) {
-  platform::HeldListings one_listing;
-  found = platform::find_file_to_open(name, options);
-  return platform::open_file(platform::convert_file_name(found, options), access, share);
+  const platform::HeldListings one_listing(directory);
+  found = platform::find_file_to_open(directory, name, options);
+  return platform::open_file(directory, platform::convert_file_name(found, options), access, share);
 }
 
 }  // namespace
@@ -41,13 +41,14 @@ std::optional<platform::File> open_retrying(const std::function<platform::OpenRe
   }
 }
 
-std::optional<FoundFile> open_found_file(const Settings& settings, const std::string& name,
+std::optional<FoundFile> open_found_file(const platform::Directory& directory,
+                                         const Settings& settings, const std::string& name,
                                          platform::Access access, platform::Share share,
                                          const RetryOpen& retry) {
   platform::FileNameOptions options = file_name_options(settings);
   std::string found;
   std::optional<platform::File> file = open_retrying(
-      [&] { return find_and_open(name, options, access, share, found); },
+      [&] { return find_and_open(directory, name, options, access, share, found); },
       retry);
   if (!file) return std::nullopt;
   return FoundFile{std::move(*file), std::move(found)};

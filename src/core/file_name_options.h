@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/settings.h"
+#include "platform/directory.h"
 #include "platform/file.h"
 #include "platform/file_names.h"
 
@@ -29,11 +30,12 @@ struct FoundFile {
   std::string name;  // the name it was found under
 };
 
-// Finds `name` (a name without a directory part in the current directory,
-// then in each PATH directory) and opens it. After a failure `retry` gets
+// Finds `name` (a name without a directory part in `directory`, then in
+// each PATH directory) and opens it. After a failure `retry` gets
 // the OS error code (access denied already reported as the sharing
 // violation) and tells whether to try again; nothing once it says no.
-std::optional<FoundFile> open_found_file(const Settings& settings, const std::string& name,
+std::optional<FoundFile> open_found_file(const platform::Directory& directory,
+                                         const Settings& settings, const std::string& name,
                                          platform::Access access, platform::Share share,
                                          const RetryOpen& retry);
 

@@ -1,8 +1,8 @@
 // Services: the lower half of every runtime, built in one place.
 //
-// It owns what every higher service shares: the settings, the call stack
-// with the quit request, the unrecoverable stop, the error launcher and
-// the error level. Each member is wired to the ones it needs as it is
+// It owns what every higher service shares: the directory the runtime
+// works in, the settings, the call stack with the quit request, the
+// unrecoverable stop, the error launcher and the error level. Each member is wired to the ones it needs as it is
 // built, so a fresh Services is a working runtime core: a test of the
 // floors below the variables declares one and installs its own handler.
 // variables::VariableRuntime owns one and wires the variable store to it;
@@ -14,6 +14,7 @@
 #include "core/error_launcher.h"
 #include "core/settings.h"
 #include "core/unrecoverable.h"
+#include "platform/directory.h"
 
 namespace core {
 
@@ -50,9 +51,15 @@ class Services {
   }
 
   // Built in this order, each from the ones above it.
+  //
+  // Every file the services reach is named relative to the directory: the
+  // working directory unless the owner hands over another (a reader of
+  // many installations, one after another), which then stays until it is
+  // replaced.
+  platform::Directory directory;
   Settings settings;
   CallStack call_stack;
-  Unrecoverable unrecoverable{call_stack};
+  Unrecoverable unrecoverable{call_stack, directory};
   ErrorLauncher errors{call_stack, settings, unrecoverable};
   ErrorLevel error_level;
 };

@@ -35,10 +35,11 @@ const SettingDefinition* find_setting(int number) {
   return &*it;
 }
 
-bool OutputFile::open(const std::string& name, bool append) {
+bool OutputFile::open(const platform::Directory& directory, const std::string& name,
+                      bool append) {
   close();
-  platform::OpenResult opened =
-      append ? platform::open_file_to_append(name) : platform::create_file(name);
+  platform::OpenResult opened = append ? platform::open_file_to_append(directory, name)
+                                       : platform::create_file(directory, name);
   open_error_ = opened.os_error;
   if (!opened.ok()) return false;
   file_ = std::move(opened.file);

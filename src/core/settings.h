@@ -210,9 +210,9 @@ class OutputFile {
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
-  // Opens (creating, or appending when `append`); false on failure, with
-  // the OS error code in open_error().
-  bool open(const std::string& name, bool append);
+  // Opens the file `name` of `directory` (creating, or appending when
+  // `append`); false on failure, with the OS error code in open_error().
+  bool open(const platform::Directory& directory, const std::string& name, bool append);
   std::uint16_t open_error() const { return open_error_; }
   // Writes the end-of-file mark first when asked to.
   void close(bool write_eof_mark = false);

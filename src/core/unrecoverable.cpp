@@ -30,10 +30,10 @@ constexpr std::size_t kCopyPieceSize = 4096;
 // takes its place, so the directory holds the old log or the whole new one.
 // A log that is there but cannot be read is left as it is, and the text is
 // not logged. False when the text is not logged.
-bool append_to_error_log(const std::string& text) {
-  platform::ReplacementFile log(kDefaultErrorLog, kErrorLogSideFile);
+bool append_to_error_log(const platform::Directory& directory, const std::string& text) {
+  platform::ReplacementFile log(directory, kDefaultErrorLog, kErrorLogSideFile);
   if (!log.is_open()) return false;
-  platform::OpenResult old = platform::open_file_unlinked(kDefaultErrorLog);
+  platform::OpenResult old = platform::open_file_unlinked(directory, kDefaultErrorLog);
   if (!old.ok() && !platform::names_missing_entry(old.os_error)) return false;
   if (old.ok() && !log.copy_from(old.file, kCopyPieceSize)) return false;
   old.file.close();
@@ -144,7 +144,8 @@ std::string Unrecoverable::routine_lines() const {
 void Unrecoverable::stop(int code, std::optional<std::string> text, const std::string& first,
                          const std::string& second) const {
   if (intercept_) intercept_(code, title(code) + body(code, text, first, second));
-  const bool unlogged = text && !append_to_error_log(fill_places(*text, first, second));
+  const bool unlogged =
+      text && !append_to_error_log(directory_, fill_places(*text, first, second));
   if (before_write_) before_write_();
   const std::string heading = title(code);
   const std::string message = body(code, text, first, second);

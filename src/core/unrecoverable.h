@@ -1,6 +1,7 @@
 // The immediate stop for failures that leave nothing to ask a handler about.
 //
-// It appends the error's own text to "error.log", writes a numbered title,
+// It appends the error's own text to "error.log" in the runtime's
+// directory, writes a numbered title,
 // the text and the active routines to standard error (and a line saying so
 // when the text could not be logged), gives the console back through the
 // clean-up hook the console registered, and ends the process with exit
@@ -14,12 +15,15 @@
 
 #include "core/call_stack.h"
 #include "core/error_codes.h"
+#include "platform/directory.h"
 
 namespace core {
 
 class Unrecoverable {
  public:
-  explicit Unrecoverable(const CallStack& stack) : stack_(stack) {}
+  // `directory` holds the error log.
+  Unrecoverable(const CallStack& stack, const platform::Directory& directory)
+      : stack_(stack), directory_(directory) {}
 
   // Called before a direct write to standard error (the screen is shown
   // first), after it (the screen takes back what the console shows) and, at
@@ -59,6 +63,7 @@ class Unrecoverable {
 
  private:
   const CallStack& stack_;
+  const platform::Directory& directory_;
   std::function<void()> before_write_;
   std::function<void()> after_write_;
   std::function<void()> release_;

@@ -30,7 +30,7 @@ bool handler_is_reentered(const core::CallStack& stack) {
 }
 
 Value report_handler_failure(HandlerServices& s, core::RuntimeError& error) {
-  write_trace_entry(s.core.settings, s.core.call_stack,
+  write_trace_entry(s.core.directory, s.core.settings, s.core.call_stack,
                     {Value::text("Error system failure!"), Value::text(error.procname),
                      Value::whole(error.procline), Value::text(error.modulename),
                      Value::text(error.description)});

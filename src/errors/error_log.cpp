@@ -56,11 +56,12 @@ bool names_default_log(const std::string& name, const core::Settings& settings) 
 
 // Starts the new log beside `name`; in append mode opens the old log to be
 // copied behind the entry.
-LogTarget begin_log(const std::string& name, const std::string& side_name, bool append) {
+LogTarget begin_log(const platform::Directory& directory, const std::string& name,
+                    const std::string& side_name, bool append) {
   LogTarget target;
-  target.entry = std::make_unique<platform::ReplacementFile>(name, side_name);
+  target.entry = std::make_unique<platform::ReplacementFile>(directory, name, side_name);
   if (!append || !target.entry->is_open()) return target;
-  platform::OpenResult old = platform::open_file_unlinked(name);
+  platform::OpenResult old = platform::open_file_unlinked(directory, name);
   if (old.ok()) {
     target.old = std::move(old.file);
   } else {
@@ -76,17 +77,17 @@ struct OpenedLog {
   LogOutcome failure;
 };
 
-OpenedLog open_log(const core::Settings& settings) {
+OpenedLog open_log(const platform::Directory& directory, const core::Settings& settings) {
   const platform::FileNameOptions options = core::file_name_options(settings);
   const std::string configured = settings.text(core::setting::errorlog);
   const std::string side_name = platform::convert_file_name(kErrorLogSideFile, options);
   const std::string name = platform::convert_file_name(configured, options);
-  LogTarget target = begin_log(name, side_name, settings.errorlog_append());
+  LogTarget target = begin_log(directory, name, side_name, settings.errorlog_append());
   if (target.entry->is_open()) return OpenedLog{std::move(target), {}};
   const LogOutcome failure{false, name, target.entry->os_error()};
   if (names_default_log(configured, settings)) return OpenedLog{std::nullopt, failure};
-  LogTarget fallback =
-      begin_log(platform::convert_file_name(kDefaultErrorLog, options), side_name, false);
+  LogTarget fallback = begin_log(directory, platform::convert_file_name(kDefaultErrorLog, options),
+                                 side_name, false);
   if (!fallback.entry->is_open()) return OpenedLog{std::nullopt, failure};
   return OpenedLog{std::move(fallback), {}};
 }
@@ -453,7 +454,7 @@ LogOutcome write_error_log(const core::RuntimeError& error, ErrorLogSources& sou
   const int last_column = sources.max_col();
   std::optional<ScreenCopy> screen;
   if (last_column > 0) screen = ScreenCopy{sources.max_row(), sources.screen_rows()};
-  OpenedLog log = open_log(core.settings);
+  OpenedLog log = open_log(core.directory, core.settings);
   if (!log.target) return log.failure;
   LogTarget& target = *log.target;
   EntryWriter entry(target.entry->file(), error, sources, core.settings, core.errors,

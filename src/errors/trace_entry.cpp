@@ -47,12 +47,12 @@ std::string values_text(const core::ValueList& values) {
 
 }  // namespace
 
-void write_trace_entry(const core::Settings& settings, const core::CallStack& stack,
-                       const core::ValueList& values) {
+void write_trace_entry(const platform::Directory& directory, const core::Settings& settings,
+                       const core::CallStack& stack, const core::ValueList& values) {
   if (!settings.logical(core::setting::trace)) return;
   const std::string name = platform::convert_file_name(settings.text(core::setting::tracefile),
                                                        core::file_name_options(settings));
-  platform::OpenResult trace = platform::open_file_to_append(name);
+  platform::OpenResult trace = platform::open_file_to_append(directory, name);
   if (!trace.ok()) return;
   std::string entry = stack_text(stack, settings.number(core::setting::tracestack)) +
                       values_text(values) + kLineEnd;

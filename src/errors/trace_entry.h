@@ -6,10 +6,12 @@
 #include "core/call_stack.h"
 #include "core/settings.h"
 #include "core/value.h"
+#include "platform/directory.h"
 
 namespace errors {
 
-// With TRACE on, appends to the TRACEFILE file (created when missing):
+// With TRACE on, appends to the TRACEFILE file of `directory` (created when
+// missing):
 //   with TRACESTACK above 0, "[module->routine] (line)" for the innermost
 //   routine of the stack (the caller of this function); with TRACESTACK
 //   above 1 and a caller of that routine, " Called from: " and then one line
@@ -18,7 +20,7 @@ namespace errors {
 //   an empty line.
 // Lines end with carriage return and line feed. Failures are not reported:
 // the trace is written while an error is already being handled.
-void write_trace_entry(const core::Settings& settings, const core::CallStack& stack,
-                       const core::ValueList& values);
+void write_trace_entry(const platform::Directory& directory, const core::Settings& settings,
+                       const core::CallStack& stack, const core::ValueList& values);
 
 }  // namespace errors

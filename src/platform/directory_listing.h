@@ -8,6 +8,8 @@
 
 namespace platform {
 
+class Directory;
+
 enum class ListedKind : unsigned char {
   directory,
   link,     // a symbolic link: what it leads to is not known
@@ -26,15 +28,17 @@ struct DirectoryListing {
   std::vector<ListedEntry> entries;  // in the order the directory gives, no "." or ".."
 };
 
-// The entries of `directory` ("" for the current directory), as converted
-// (native separators).
-DirectoryListing list_directory(const std::string& directory);
+// The entries of the directory `path` leads to from `base` ("" for `base`
+// itself), as converted (native separators); links on the way followed.
+DirectoryListing list_directory(const Directory& base, const std::string& path = "");
 
-// What an entry of `directory` leads to, a link followed as opening it
-// would follow it: directory or other, or unknown when it leads nowhere
+// What an entry of the directory `path` (from `base`, "" for `base`
+// itself, else ending in a separator) leads to, a link followed as opening
+// it would follow it: directory or other, or unknown when it leads nowhere
 // (a dangling link, a loop) or the look failed. An entry the listing
 // already tells as a directory or other is taken as it is told.
-ListedKind followed_kind(const std::string& directory, const ListedEntry& entry);
+ListedKind followed_kind(const Directory& base, const std::string& path,
+                         const ListedEntry& entry);
 
 // The entry that equals `name` ignoring the case of a-z and A-Z; the lowest
 // in byte order of names when several do, so the choice depends neither on

@@ -13,14 +13,17 @@
 // also within one process. A child inherits neither file nor share.
 //
 // Names are given as the file system should see them (already converted,
-// see convert_file_name) and are matched without regard to case
-// (resolve_file_name; the Windows file system does that itself).
+// see convert_file_name), relative to a directory handle (directory.h),
+// and are matched without regard to case (resolve_file_name; the Windows
+// file system does that itself).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "platform/directory.h"
 
 namespace platform {
 
@@ -104,7 +107,7 @@ struct OpenResult {
 // Opens an existing file (never creates it). Access denied (5) is reported
 // as the sharing violation (32), as is any entry that is not a regular
 // file; a missing file gives 2, a missing directory on the way 3.
-OpenResult open_file(std::string_view path, Access access, Share share);
+OpenResult open_file(const Directory& base, std::string_view path, Access access, Share share);
 
 // Files the program writes or empties are never reached through a link: an
 // open that would follow one fails with access denied, and the link and
@@ -115,11 +118,11 @@ OpenResult open_file(std::string_view path, Access access, Share share);
 // no sharing. The file is emptied only once its exclusive lock is held, so a
 // file that another process has open is left intact (32). Access denied
 // stays 5 here.
-OpenResult create_file(std::string_view path);
+OpenResult create_file(const Directory& base, std::string_view path);
 
 // Opens the file for writing at its end, creating it when missing; no
 // sharing. A file with other names is access denied, as for emptying.
-OpenResult open_file_to_append(std::string_view path);
+OpenResult open_file_to_append(const Directory& base, std::string_view path);
 
 // The permission bits of a new file, before the umask, as any program's.
 constexpr std::uint32_t kNewFilePermissions = 0666;
@@ -134,19 +137,19 @@ constexpr std::uint32_t kNewFilePermissions = 0666;
 // it can be read the moment it has that name, but a mark that only
 // remove_unheld_file looks for, held until it is closed. On Windows it is
 // open with no sharing, and permissions are the directory's.
-OpenResult create_new_file(std::string_view path,
+OpenResult create_new_file(const Directory& base, std::string_view path,
                            std::uint32_t permissions = kNewFilePermissions);
 
 // Opens an existing file for reading, shared, without following a link (a
 // link gives access denied). Codes are given as the system gives them.
-OpenResult open_file_unlinked(std::string_view path);
+OpenResult open_file_unlinked(const Directory& base, std::string_view path);
 
 // Empties an existing file, never creating one: 0, 2 when there is none, or
 // the OS error code. A file that another process has open is left intact.
-std::uint16_t empty_existing_file(std::string_view path);
+std::uint16_t empty_existing_file(const Directory& base, std::string_view path);
 
 // 0 or the OS error code.
-std::uint16_t remove_file(std::string_view path);
-std::uint16_t rename_file(std::string_view from, std::string_view to);
+std::uint16_t remove_file(const Directory& base, std::string_view path);
+std::uint16_t rename_file(const Directory& base, std::string_view from, std::string_view to);
 
 }  // namespace platform

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/directory.h"
 #include "platform/file.h"
 
 namespace platform {
@@ -20,9 +21,10 @@ struct AccessRefusal {
   std::string reason;          // "permission denied", "read-only file system"
 };
 
-// Why the file under `path` (resolve_file_name) may not be opened for
-// `access`; nothing when it may, or when the system cannot tell (a file
-// that is not there, a name that cannot be resolved).
-std::optional<AccessRefusal> access_refusal(std::string_view path, Access access);
+// Why the file under `path` relative to `base` (resolve_file_name) may not
+// be opened for `access`; nothing when it may, or when the system cannot
+// tell (a file that is not there, a name that cannot be resolved).
+std::optional<AccessRefusal> access_refusal(const Directory& base, std::string_view path,
+                                            Access access);
 
 }  // namespace platform

@@ -18,20 +18,20 @@ struct EntryResult {
 };
 
 // Looks at the entry the name resolves to (resolve_file_name).
-EntryResult entry_kind(std::string_view path);
+EntryResult entry_kind(const Directory& base, std::string_view path);
 
 // Removes a regular file that no process holds open with a share lock and
 // no running writer is still writing (create_new_file marks its files so):
 // 0 when it was removed, 2 when there is none, 32 while somebody holds it,
 // else the OS error code. The name is taken exactly as written. Anything
 // other than a regular file is left alone (access denied).
-std::uint16_t remove_unheld_file(std::string_view path);
+std::uint16_t remove_unheld_file(const Directory& base, std::string_view path);
 
 // The permission bits to create a file with that is to replace `path`: the
 // read, write and execute bits of the regular file there, so that the new
 // file is never more open than the old one while it is written; else those
 // of any new file. Windows files take their rights from their directory.
-std::uint32_t permissions_to_replace(std::string_view path);
+std::uint32_t permissions_to_replace(const Directory& base, std::string_view path);
 
 // A file for reading and writing that no directory lists, gone when it is
 // closed: space for data that waits to be read back.

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/directory.h"
 #include "platform/file.h"
 
 namespace platform {
@@ -27,8 +28,9 @@ enum class Publication {
 };
 
 // Gives `file`, open under the name `side`, the name `target` (both as the
-// file system should see them, in one directory), and closes it: 0, or the
-// OS error code with the file left under its side name.
+// file system should see them relative to `base`, in one directory), and
+// closes it: 0, or the OS error code with the file left under its side
+// name.
 //
 // The writers of this program publish into a directory one at a time, so
 // that a name is looked at and taken in one turn; one waits a moment at
@@ -37,7 +39,7 @@ enum class Publication {
 // without regard to case, refuses to replace a file that is open without
 // sharing, which is the sharing violation here too, and gives files the
 // rights of their directory), the publication is the system's rename.
-std::uint16_t publish_file(File& file, std::string_view side, std::string_view target,
-                           Publication how);
+std::uint16_t publish_file(const Directory& base, File& file, std::string_view side,
+                           std::string_view target, Publication how);
 
 }  // namespace platform

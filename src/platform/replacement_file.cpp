@@ -20,10 +20,12 @@ std::string side_name_at(const std::string& side, int attempt) {
 
 // Creates the side file, taking the name of one that no process holds,
 // under whatever spelling it is there.
-OpenResult create_side_file(const std::string& name, std::uint32_t permissions) {
-  OpenResult created = create_new_file(name, permissions);
-  if (created.os_error == kFileExists && remove_unheld_file(resolve_file_name(name)) == 0) {
-    created = create_new_file(name, permissions);
+OpenResult create_side_file(const Directory& base, const std::string& name,
+                            std::uint32_t permissions) {
+  OpenResult created = create_new_file(base, name, permissions);
+  if (created.os_error == kFileExists &&
+      remove_unheld_file(base, resolve_file_name(base, name)) == 0) {
+    created = create_new_file(base, name, permissions);
   }
   return created;
 }
@@ -31,10 +33,10 @@ OpenResult create_side_file(const std::string& name, std::uint32_t permissions) 
 // Clears the side files left under the names after `attempt`, up to the
 // first name that is free: the names are taken in order, so the files a
 // killed run left lie before it.
-void clear_left_side_files(const std::string& side, int attempt) {
+void clear_left_side_files(const Directory& base, const std::string& side, int attempt) {
   for (int next = attempt + 1; next < kSideNames; ++next) {
-    const std::string name = resolve_file_name(side_name_at(side, next));
-    if (names_missing_entry(remove_unheld_file(name))) return;
+    const std::string name = resolve_file_name(base, side_name_at(side, next));
+    if (names_missing_entry(remove_unheld_file(base, name))) return;
   }
 }
 
@@ -46,27 +48,28 @@ std::string directory_of(const std::string& path) {
 
 }  // namespace
 
-ReplacementFile::ReplacementFile(std::string_view target, std::string_view side_name)
-    : target_(target) {
+ReplacementFile::ReplacementFile(const Directory& base, std::string_view target,
+                                 std::string_view side_name)
+    : base_(base), target_(target) {
   if (target.empty() || directory_of(target_).size() == target.size()) {
     os_error_ = kFileNotFound;
     return;
   }
   // The directory as it is spelled on disk, so that the side name is looked
   // for, and made, in the directory that holds the target.
-  side_ = directory_of(resolve_file_name(target)) + std::string(side_name);
-  const std::uint32_t permissions = permissions_to_replace(target);
+  side_ = directory_of(resolve_file_name(base_, target)) + std::string(side_name);
+  const std::uint32_t permissions = permissions_to_replace(base_, target);
   for (int attempt = 0; attempt < kSideNames; ++attempt) {
     std::string candidate = side_name_at(side_, attempt);
     // No signal sees the new file unwatched.
     const EndingSignalsHeld held;
-    OpenResult created = create_side_file(candidate, permissions);
+    OpenResult created = create_side_file(base_, candidate, permissions);
     os_error_ = created.os_error;
     if (created.ok()) {
       file_ = std::move(created.file);
       name_ = std::move(candidate);
-      watch_.emplace(name_);
-      clear_left_side_files(side_, attempt);
+      watch_.emplace(base_, name_);
+      clear_left_side_files(base_, side_, attempt);
       return;
     }
     if (created.os_error != kFileExists) return;
@@ -95,7 +98,7 @@ void ReplacementFile::abandon() {
   const EndingSignalsHeld held;
   settled_ = true;
   file_.close();
-  remove_file(name_);
+  remove_file(base_, name_);
   watch_.reset();
 }
 
@@ -113,11 +116,11 @@ std::uint16_t ReplacementFile::finish_as(std::string_view final_name, Publicatio
   }
   const EndingSignalsHeld held;
   std::uint16_t code =
-      name_ == final_name ? file_.close() : publish_file(file_, name_, final_name, how);
+      name_ == final_name ? file_.close() : publish_file(base_, file_, name_, final_name, how);
   // A side name that another writer's entry holds is left to it: an entry
   // kept then stays under the name it was written under.
   if (code == kFileExists && final_name == side_) code = 0;
-  if (code != 0) remove_file(name_);
+  if (code != 0) remove_file(base_, name_);
   watch_.reset();
   settled_ = true;
   return code;

@@ -32,9 +32,10 @@ namespace platform {
 
 class ReplacementFile {
  public:
-  // Creates the new file for `target`; check is_open() (or os_error()). An
-  // empty target, or one that ends in a separator, cannot be replaced.
-  ReplacementFile(std::string_view target, std::string_view side_name);
+  // Creates the new file for `target`, a name relative to `base`, which
+  // outlives this; check is_open() (or os_error()). An empty target, or one
+  // that ends in a separator, cannot be replaced.
+  ReplacementFile(const Directory& base, std::string_view target, std::string_view side_name);
   // A new file neither committed nor kept is removed.
   ~ReplacementFile();
   ReplacementFile(const ReplacementFile&) = delete;
@@ -66,6 +67,7 @@ class ReplacementFile {
  private:
   std::uint16_t finish_as(std::string_view final_name, Publication how);
 
+  const Directory& base_;
   File file_;
   std::string target_;
   std::string side_;

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "platform/directory.h"
+
 namespace platform {
 
 // From now on SIGINT, SIGTERM, SIGHUP and SIGQUIT first remove every side
@@ -29,13 +31,12 @@ class EndingSignalsHeld {
   unsigned held_before_ = 0;  // the ending signals that were held already, one bit each
 };
 
-// Watches the file `path` while it lives: an ending signal removes it. The
-// name is kept as given, so it must stay valid where the program runs (the
-// program does not change its directory). A few files at most are watched
-// at once; one beyond them is not.
+// Watches the file `path` of the directory `base` while it lives: an
+// ending signal removes it. The directory must outlive the watch. A few
+// files at most are watched at once; one beyond them is not.
 class SideFileWatch {
  public:
-  explicit SideFileWatch(const std::string& path);
+  SideFileWatch(const Directory& base, const std::string& path);
   ~SideFileWatch();
   SideFileWatch(const SideFileWatch&) = delete;
   SideFileWatch& operator=(const SideFileWatch&) = delete;

@@ -23,7 +23,9 @@ constexpr int kConsoleFailure = 10001;
 constexpr int kScreenDriverFailure = 6001;
 
 // The trace file is emptied when it exists; it is never created here.
-void empty_trace_file() { platform::empty_existing_file(kTraceFile); }
+void empty_trace_file(const platform::Directory& directory) {
+  platform::empty_existing_file(directory, kTraceFile);
+}
 
 // "STDERR": no value or 0 sends the error output to standard output, a
 // positive number to that handle.
@@ -87,7 +89,7 @@ void start_services(Runtime& rt) {
   int info_fd = rt.core.unrecoverable.error_output();
   if (rt.switches.has("INFO")) write_runtime_info(rt.console, info_fd);
   if (rt.switches.has("BUILD")) write_build_info(rt.console, info_fd);
-  empty_trace_file();
+  empty_trace_file(rt.core.directory);
   rt.variables.declare_public("GETLIST");
   rt.variables.assign_variable("GETLIST", core::Value::array());
   rt.handle_errors(errors::default_handler_hook(rt.handler_services));

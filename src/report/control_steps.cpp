@@ -50,8 +50,7 @@ class ControlSteps {
     print(Shown::blank, Value::text(" "));
     line(18);
     service("change_setting", [&] {
-      core::change_setting(s_.core.settings, s_.core.errors, core::setting::deleted,
-                           Value::text("off"));
+      core::change_setting(s_.core, core::setting::deleted, Value::text("off"));
     });
     count_companies();
     line(33);
@@ -197,7 +196,8 @@ class ControlSteps {
 
   bool exists(const char* name) {
     return service("file_exists", [&] {
-      return platform::file_exists(name, core::file_name_options(s_.core.settings));
+      return platform::file_exists(s_.core.directory, name,
+                                   core::file_name_options(s_.core.settings));
     });
   }
 

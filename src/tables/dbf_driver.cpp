@@ -110,7 +110,7 @@ std::optional<core::FoundFile> DbfDriver::open_table_file(const WorkArea& area,
   auto access = area.read_only ? platform::Access::read_only : platform::Access::read_write;
   auto share = area.shared ? platform::Share::shared : platform::Share::exclusive;
   return core::open_found_file(
-      services_.core.settings, name, access, share,
+      services_.core.directory, services_.core.settings, name, access, share,
       [&](std::uint16_t os_code) { return retry_open(subsystem_code, name, os_code); });
 }
 

@@ -59,7 +59,7 @@ std::optional<platform::File> open_to_restore(core::Services& core,
                                               const std::string& completed,
                                               const core::ValueList& args) {
   auto opened = core::open_found_file(
-      core.settings, completed, platform::Access::read_only, platform::Share::readers_only,
+      core.directory, core.settings, completed, platform::Access::read_only, platform::Share::readers_only,
       [&](std::uint16_t os_code) {
         return core.errors.raise_base_os(core::kOpenError, kRestoreOpenSubcode, completed, os_code,
                                          kRetryOrDefault, args) == core::ErrorAnswer::answer_retry;
@@ -216,7 +216,9 @@ std::optional<platform::File> create_to_save(core::Services& core,
                                              const core::ValueList& args) {
   platform::FileNameOptions options = core::file_name_options(core.settings);
   return core::open_retrying(
-      [&] { return platform::create_file(platform::convert_file_name(completed, options)); },
+      [&] {
+        return platform::create_file(core.directory, platform::convert_file_name(completed, options));
+      },
       [&](std::uint16_t os_code) {
         return core.errors.raise_base_os(core::kCreateError, kSaveCreateSubcode, completed, os_code,
                                          kRetryOrDefault, args) == core::ErrorAnswer::answer_retry;

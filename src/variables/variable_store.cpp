@@ -15,6 +15,7 @@ constexpr std::string_view kKeptVariable = "GETLIST";
 
 VariableStore::VariableStore(core::ErrorLauncher& errors) : errors_(errors), slots_(kInitialSlots) {
   privates_.reserve(private_capacity_);
+  free_slots_.reserve(kInitialSlots);
 }
 
 // --- Slots ---
@@ -25,7 +26,7 @@ Handle VariableStore::take_slot(core::Value value) {
     handle = free_slots_.back();
     free_slots_.pop_back();
   } else {
-    if (slot_index(next_unused_) == slots_.size()) slots_.resize(slots_.size() + kSlotGrowth);
+    if (slot_index(next_unused_) == slots_.size()) grow_slots();
     handle = next_unused_++;
   }
   MemoryVariable& slot = slots_[slot_index(handle)];
@@ -33,6 +34,14 @@ Handle VariableStore::take_slot(core::Value value) {
   slot.references = 1;
   slot.hidden = kNoHandle;
   return handle;
+}
+
+// The list of free slots has room for every slot, so that releasing one
+// never needs memory: it happens while a failure for want of memory
+// unwinds the routines.
+void VariableStore::grow_slots() {
+  free_slots_.reserve(slots_.size() + kSlotGrowth);
+  slots_.resize(slots_.size() + kSlotGrowth);
 }
 
 bool VariableStore::release_slot(Handle handle) {
@@ -192,6 +201,7 @@ void VariableStore::start_afresh() {
   slots_.shrink_to_fit();
   free_slots_.clear();
   free_slots_.shrink_to_fit();
+  free_slots_.reserve(kInitialSlots);
   next_unused_ = 1;
 }
 

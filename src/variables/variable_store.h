@@ -123,6 +123,7 @@ class VariableStore final : public core::PrivateKeeper {
  private:
   static std::size_t slot_index(Handle handle) { return static_cast<std::size_t>(handle); }
   Handle take_slot(core::Value value);
+  void grow_slots();
   // References − 1; a slot no longer referenced is cleared and freed.
   // False when the slot is still referenced elsewhere.
   bool release_slot(Handle handle);

@@ -60,9 +60,9 @@ TEST(ConsoleOutput, ConsoleOffStillFeedsTheFiles) {
   testing_support::TempDir dir;
   StartedConsole c;
   core::Settings& s = c.settings;
-  ASSERT_TRUE(s.alternate_file().open(dir.file("alt.txt"), false));
-  ASSERT_TRUE(s.extra_file().open(dir.file("extra.prn"), false));
-  ASSERT_TRUE(s.printer_file().open(dir.file("printer.prn"), false));
+  ASSERT_TRUE(s.alternate_file().open(platform::Directory(), dir.file("alt.txt"), false));
+  ASSERT_TRUE(s.extra_file().open(platform::Directory(), dir.file("extra.prn"), false));
+  ASSERT_TRUE(s.printer_file().open(platform::Directory(), dir.file("printer.prn"), false));
   s.put(core::setting::console, Value::logical(false));
   s.put(core::setting::alternate, Value::logical(true));
   s.put(core::setting::printer, Value::logical(true));
@@ -86,8 +86,8 @@ TEST(ConsoleOutput, SwitchedOffOrClosedOutputsGetNothing) {
   testing_support::TempDir dir;
   StartedConsole c;
   core::Settings& s = c.settings;
-  ASSERT_TRUE(s.alternate_file().open(dir.file("alt.txt"), false));
-  ASSERT_TRUE(s.printer_file().open(dir.file("printer.prn"), false));
+  ASSERT_TRUE(s.alternate_file().open(platform::Directory(), dir.file("alt.txt"), false));
+  ASSERT_TRUE(s.printer_file().open(platform::Directory(), dir.file("printer.prn"), false));
   c.console.output().print_line({Value::text("x")});
   EXPECT_EQ(c.console.output().printer_column(), 0);
   s.close_output_files();

@@ -142,7 +142,7 @@ TEST(ErrorLauncherDeathTest, NoHandlerAndTooDeepNestingStop) {
 
 TEST(ErrorLauncher, ErrorLoopLimitFollowsTheSetting) {
   Services s;
-  change_setting(s.settings, s.errors, setting::errorloop, Value::whole(0));
+  change_setting(s, setting::errorloop, Value::whole(0));
   EXPECT_EQ(s.settings.number(setting::errorloop), 8);
   int deepest = 0;
   RuntimeError e = s.errors.make_error(2, "BASE", 1, 1, std::nullopt, "", 0, flag_can_default);

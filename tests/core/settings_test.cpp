@@ -57,36 +57,36 @@ TEST(ChangeSetting, TextRuleForLogicalSettings) {
 
 TEST(ChangeSetting, DeletedSequenceReturnsThePreviousValue) {
   RecordingServices s;
-  EXPECT_FALSE(change_setting(s.settings, s.errors, 11, Value::text("off")).as_logical());
+  EXPECT_FALSE(change_setting(s, 11, Value::text("off")).as_logical());
   EXPECT_FALSE(s.settings.logical(11));
-  EXPECT_FALSE(change_setting(s.settings, s.errors, 11, Value::text("ON")).as_logical());
+  EXPECT_FALSE(change_setting(s, 11, Value::text("ON")).as_logical());
   EXPECT_TRUE(s.settings.logical(11));
-  EXPECT_TRUE(change_setting(s.settings, s.errors, 11, Value::text("x")).as_logical());
+  EXPECT_TRUE(change_setting(s, 11, Value::text("x")).as_logical());
   EXPECT_TRUE(s.settings.logical(11));
   // Only the number: the value, unchanged.
-  EXPECT_TRUE(change_setting(s.settings, s.errors, 11).as_logical());
+  EXPECT_TRUE(change_setting(s, 11).as_logical());
   // A number is no logical: ignored.
-  change_setting(s.settings, s.errors, 11, Value::whole(0));
+  change_setting(s, 11, Value::whole(0));
   EXPECT_TRUE(s.settings.logical(11));
 }
 
 TEST(ChangeSetting, NumberSettings) {
   RecordingServices s;
-  change_setting(s.settings, s.errors, setting::decimals, Value::decimal(4.9, 10, 1));
+  change_setting(s, setting::decimals, Value::decimal(4.9, 10, 1));
   EXPECT_EQ(s.settings.number(setting::decimals), 4);
-  change_setting(s.settings, s.errors, setting::margin, Value::text("A"));
+  change_setting(s, setting::margin, Value::text("A"));
   EXPECT_EQ(s.settings.number(setting::margin), 65);
-  change_setting(s.settings, s.errors, setting::margin, Value::text("AB"));
+  change_setting(s, setting::margin, Value::text("AB"));
   EXPECT_EQ(s.settings.number(setting::margin), 65);
-  change_setting(s.settings, s.errors, setting::typeahead, Value::whole(3));
+  change_setting(s, setting::typeahead, Value::whole(3));
   EXPECT_EQ(s.settings.number(setting::typeahead), 16);
-  change_setting(s.settings, s.errors, setting::typeahead, Value::whole(9000));
+  change_setting(s, setting::typeahead, Value::whole(9000));
   EXPECT_EQ(s.settings.number(setting::typeahead), 4096);
-  change_setting(s.settings, s.errors, setting::typeahead, Value::whole(0));
+  change_setting(s, setting::typeahead, Value::whole(0));
   EXPECT_EQ(s.settings.number(setting::typeahead), 0);
-  change_setting(s.settings, s.errors, setting::backgroundtick, Value::whole(0));
+  change_setting(s, setting::backgroundtick, Value::whole(0));
   EXPECT_EQ(s.settings.number(setting::backgroundtick), 1000);
-  change_setting(s.settings, s.errors, setting::eventmask, Value::whole(-3));
+  change_setting(s, setting::eventmask, Value::whole(-3));
   EXPECT_EQ(s.settings.number(setting::eventmask), -3);
   EXPECT_TRUE(s.raised.empty());
 }
@@ -96,7 +96,7 @@ TEST(ChangeSetting, NegativeValuesRaiseTheArgumentError) {
     SCOPED_TRACE(number);
     RecordingServices s;
     Value before = s.settings.get(number);
-    EXPECT_THROW(change_setting(s.settings, s.errors, number, Value::whole(-1)), QuitUnwind);
+    EXPECT_THROW(change_setting(s, number, Value::whole(-1)), QuitUnwind);
     ASSERT_EQ(s.raised.size(), 1u);
     const RuntimeError& e = s.raised[0];
     EXPECT_EQ(e.subsystem, "BASE");
@@ -111,35 +111,35 @@ TEST(ChangeSetting, NegativeValuesRaiseTheArgumentError) {
 
 TEST(ChangeSetting, DateFormatSetsTheCenturyFlag) {
   RecordingServices s;
-  change_setting(s.settings, s.errors, setting::date_format, Value::text("dd/mm/yyyy"));
+  change_setting(s, setting::date_format, Value::text("dd/mm/yyyy"));
   EXPECT_TRUE(s.settings.century());
-  change_setting(s.settings, s.errors, setting::date_format, Value::text("dd/mm/yy"));
+  change_setting(s, setting::date_format, Value::text("dd/mm/yy"));
   EXPECT_FALSE(s.settings.century());
-  change_setting(s.settings, s.errors, setting::date_format, Value::text("YYyy.mm.dd"));
+  change_setting(s, setting::date_format, Value::text("YYyy.mm.dd"));
   EXPECT_TRUE(s.settings.century());
 }
 
 TEST(ChangeSetting, UnknownNumbersGiveNil) {
   RecordingServices s;
-  EXPECT_TRUE(change_setting(s.settings, s.errors, 204, Value::whole(1)).is_nil());
-  EXPECT_TRUE(change_setting(s.settings, s.errors, 999).is_nil());
+  EXPECT_TRUE(change_setting(s, 204, Value::whole(1)).is_nil());
+  EXPECT_TRUE(change_setting(s, 999).is_nil());
 }
 
 TEST(ChangeSetting, FileSettingsOpenAndCloseTheirFiles) {
   testing_support::TempDir dir;
   testing_support::ScopedCwd cwd(dir.path());
   RecordingServices s;
-  change_setting(s.settings, s.errors, setting::altfile, Value::text("out"));
+  change_setting(s, setting::altfile, Value::text("out"));
   ASSERT_TRUE(s.settings.alternate_file().is_open());
   s.settings.alternate_file().write("ab", 2);
-  change_setting(s.settings, s.errors, setting::altfile, Value::text("out"), Value::logical(true));
+  change_setting(s, setting::altfile, Value::text("out"), Value::logical(true));
   s.settings.alternate_file().write("cd", 2);
   s.settings.close_output_files();
   // The end-of-file mark is written before each close.
   EXPECT_EQ(testing_support::read_file(dir.file("out.txt")), std::string("ab\x1A" "cd\x1A"));
-  change_setting(s.settings, s.errors, setting::extrafile, Value::text("x.log"));
+  change_setting(s, setting::extrafile, Value::text("x.log"));
   EXPECT_EQ(s.settings.extra_file().name(), "x.log");
-  change_setting(s.settings, s.errors, setting::printfile, Value::text("list"));
+  change_setting(s, setting::printfile, Value::text("list"));
   EXPECT_EQ(s.settings.printer_file().name(), "list.prn");
 }
 

@@ -26,17 +26,19 @@ TEST(Unrecoverable, TitleAndBody) {
   EXPECT_EQ(Unrecoverable::body(1, std::string(2000, 'x'), "", "").size(), 1023u);
 }
 
+// The log is the one of the directory the runtime works in, not of the
+// process's working directory.
 TEST(UnrecoverableDeathTest, AppendsItsTextToTheLogAndListsTheRoutines) {
   testing_support::DeathTestDir dir;
   testing_support::write_file(dir.file("error.log"), "old entry\n");
   EXPECT_EXIT(
       {
-        testing_support::ScopedCwd cwd(dir.path());
+        const platform::Directory where = platform::open_directory(dir.path().string()).directory;
         CallStack stack;
         Activation main(stack, "MAIN", "quillmark");
         stack.set_line(6);
         Activation restore(stack, "restore_memory_file", "runtime");
-        Unrecoverable(stack).stop(9100, std::string("Restore failed for: '%s'\n"), "NUMEMP");
+        Unrecoverable(stack, where).stop(9100, std::string("Restore failed for: '%s'\n"), "NUMEMP");
       },
       ::testing::ExitedWithCode(1),
       "\r\nUnrecoverable error 9100: Restore failed for: 'NUMEMP'\n\r\n"
@@ -51,7 +53,8 @@ TEST(UnrecoverableDeathTest, WithoutATextNothingIsLogged) {
       {
         testing_support::ScopedCwd cwd(dir.path());
         CallStack stack;
-        Unrecoverable(stack).stop(kTooManyHandlerCalls);
+        const platform::Directory here;
+        Unrecoverable(stack, here).stop(kTooManyHandlerCalls);
       },
       ::testing::ExitedWithCode(1), "Too many recursive error handler calls\r\nCalled from the exit path");
   EXPECT_FALSE(std::filesystem::exists(dir.file("error.log")));
@@ -61,7 +64,8 @@ TEST(Unrecoverable, AnInterceptionTakesTheStopAndNothingIsWritten) {
   testing_support::TempDir dir;
   testing_support::ScopedCwd cwd(dir.path());
   CallStack stack;
-  Unrecoverable stop(stack);
+  const platform::Directory here;
+  Unrecoverable stop(stack, here);
   struct Taken {
     int code;
     std::string message;

@@ -51,7 +51,7 @@ void write_companies(const std::string& path, std::uint32_t count,
 
 void write_table(const std::string& path, const std::vector<tools::FieldSpec>& fields,
                  std::uint32_t count, const std::vector<std::string>& values) {
-  platform::OpenResult out = platform::create_file(path);
+  platform::OpenResult out = platform::create_file(platform::Directory(), path);
   if (!out.ok()) throw std::runtime_error("cannot create " + path);
   tools::TableShape shape;
   shape.last_update = {2024, 3, 15};

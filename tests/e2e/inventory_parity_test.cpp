@@ -245,21 +245,34 @@ std::vector<ParityCase> parity_cases() {
 // The installation of a case, made in a directory of its own, with its
 // file held by another program while it lives.
 struct MadeCase {
-  explicit MadeCase(const ParityCase& c) : directory(dir.path().string()) {
+  explicit MadeCase(const ParityCase& c)
+      : dir(std::make_unique<TempDir>()), directory(dir->path().string()) {
+    make(c);
+  }
+  // In the directory given, made for it; its parent removes it.
+  MadeCase(const ParityCase& c, const std::string& where) : directory(where) {
+    std::filesystem::create_directories(directory);
+    make(c);
+  }
+
+  std::unique_ptr<TempDir> dir;
+  std::string directory;
+  std::unique_ptr<testing_support::HeldElsewhere> held;
+
+ private:
+  void make(const ParityCase& c) {
     c.make(directory);
     if (c.held) {
       held = std::make_unique<testing_support::HeldElsewhere>(directory + "/" + c.held);
       EXPECT_TRUE(held->held());
     }
   }
-
-  TempDir dir;
-  std::string directory;
-  std::unique_ptr<testing_support::HeldElsewhere> held;
 };
 
-ProcessRun inventory_of(const std::vector<std::string>& directories) {
-  std::vector<std::string> arguments = {"inventory", "--json"};
+ProcessRun inventory_of(const std::vector<std::string>& directories,
+                        const std::vector<std::string>& options = {"--json"}) {
+  std::vector<std::string> arguments = {"inventory"};
+  arguments.insert(arguments.end(), options.begin(), options.end());
   arguments.insert(arguments.end(), directories.begin(), directories.end());
   return testing_support::run_program(QM_BINARY_DIR "/quillmark-control", arguments, "/", kUtf8);
 }
@@ -316,6 +329,60 @@ TEST(InventoryParity, OneRunReadsEachInstallationAsARunOfItsOwn) {
     std::string joined;
     for (const std::string& line : expected) joined += line;
     EXPECT_EQ(together.out, joined);
+  }
+}
+
+// However many installations are read at once, every byte is the one of
+// reading them one after another: the lines in the order given or found,
+// the messages in their places, the exit status. Every case above is read
+// in one run, given one by one forwards and backwards, and found under a
+// folder, with a folder that holds none and one that is not there.
+TEST(InventoryParity, EveryNumberOfReadersGivesTheSameBytes) {
+  const std::vector<ParityCase> cases = parity_cases();
+  TempDir estate;
+  std::vector<std::unique_ptr<MadeCase>> made;
+  std::vector<std::string> directories;
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const std::string name = (i < 10 ? "case0" : "case") + std::to_string(i);
+    made.push_back(std::make_unique<MadeCase>(cases[i], estate.file("all/" + name)));
+    directories.push_back(made.back()->directory);
+  }
+  std::filesystem::create_directories(estate.file("nothing/below"));
+  std::vector<std::string> reversed(directories.rbegin(), directories.rend());
+  directories.push_back(estate.file("missing"));
+  reversed.push_back(estate.file("missing"));
+  const std::vector<std::string> folders = {estate.file("all"), estate.file("nothing"),
+                                            estate.file("missing")};
+  const struct {
+    const char* what;
+    std::vector<std::string> options;
+    std::vector<std::string> operands;
+  } runs[] = {
+      {"forwards", {"--json"}, directories},
+      {"backwards", {"--json"}, reversed},
+      {"as a table", {}, directories},
+      {"backwards, as a table", {}, reversed},
+      {"as tab-separated values", {"--format", "tsv"}, directories},
+      {"backwards, as comma-separated values", {"--format=csv"}, reversed},
+      {"found under folders", {"--json", "--recursive"}, folders},
+      {"found, as a table", {"--recursive"}, folders},
+      {"found, as comma-separated values", {"--format", "csv", "--recursive"}, folders},
+  };
+  for (const auto& run : runs) {
+    SCOPED_TRACE(run.what);
+    std::vector<std::string> one_at_a_time = run.options;
+    one_at_a_time.push_back("--jobs=1");
+    const ProcessRun expected = inventory_of(run.operands, one_at_a_time);
+    EXPECT_EQ(expected.exit_code, 1);
+    EXPECT_NE(expected.out, "");
+    for (const char* jobs : {"2", "3", "8", "64"}) {
+      std::vector<std::string> options = run.options;
+      options.insert(options.end(), {"--jobs", jobs});
+      const ProcessRun side_by_side = inventory_of(run.operands, options);
+      EXPECT_EQ(side_by_side.out, expected.out) << jobs;
+      EXPECT_EQ(side_by_side.err, expected.err) << jobs;
+      EXPECT_EQ(side_by_side.exit_code, expected.exit_code) << jobs;
+    }
   }
 }
 

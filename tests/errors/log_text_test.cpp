@@ -32,7 +32,7 @@ TEST(LineNumberPicture, SevenWideWithAThousandsComma) {
 TEST(WriteLogLine, EndsEachLineWithCarriageReturnAndLineFeed) {
   testing_support::TempDir dir;
   {
-    platform::OpenResult out = platform::create_file(dir.file("log"));
+    platform::OpenResult out = platform::create_file(platform::Directory(), dir.file("log"));
     ASSERT_TRUE(out.ok());
     write_log_line(out.file, "abc");
     write_log_line(out.file);

@@ -34,7 +34,7 @@ TEST(TraceEntry, NamesTheHandlerItsCallersAndTheValues) {
   testing_support::write_file("trace.log", "before\r\n");
   core::Settings settings;
   HandlerStack s;
-  write_trace_entry(settings, s.stack, kValues);
+  write_trace_entry(platform::Directory(), settings, s.stack, kValues);
   EXPECT_EQ(read_file("trace.log"),
             std::string("before\r\n"
                         "[runtime->default_error_handler] (0) Called from: \r\n") +
@@ -56,7 +56,7 @@ TEST(TraceEntry, TraceStackDecidesHowMuchOfTheStackIsWritten) {
     settings.put(core::setting::tracestack, core::Value::whole(c.levels));
     settings.put(core::setting::tracefile, core::Value::text("my.trc"));
     HandlerStack s;
-    write_trace_entry(settings, s.stack, kValues);
+    write_trace_entry(platform::Directory(), settings, s.stack, kValues);
     EXPECT_EQ(read_file("my.trc"), c.head + kValueLines) << c.levels;
   }
 }
@@ -67,7 +67,7 @@ TEST(TraceEntry, HandlerWithoutCallerEndsItsLine) {
   core::Settings settings;
   core::CallStack stack;
   core::Activation handler(stack, "default_error_handler", "runtime");
-  write_trace_entry(settings, stack, {});
+  write_trace_entry(platform::Directory(), settings, stack, {});
   EXPECT_EQ(read_file("trace.log"), "[runtime->default_error_handler] (0)\r\n\r\n");
 }
 
@@ -77,7 +77,7 @@ TEST(TraceEntry, NothingWhenTracingIsOff) {
   core::Settings settings;
   settings.put(core::setting::trace, core::Value::logical(false));
   HandlerStack s;
-  write_trace_entry(settings, s.stack, kValues);
+  write_trace_entry(platform::Directory(), settings, s.stack, kValues);
   EXPECT_FALSE(std::filesystem::exists("trace.log"));
 }
 

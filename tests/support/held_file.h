@@ -23,7 +23,7 @@ namespace testing_support {
 class HeldElsewhere {
  public:
   explicit HeldElsewhere(const std::string& path)
-      : opened_(platform::open_file(path, platform::Access::read_write,
+      : opened_(platform::open_file(platform::Directory(), path, platform::Access::read_write,
                                     platform::Share::exclusive)) {}
   bool held() const { return opened_.ok(); }
 
@@ -48,8 +48,8 @@ class HeldElsewhere {
       platform::OpenResult opened;
       bool taken = false;
       if (what == Hold::file) {
-        opened =
-            platform::open_file(path, platform::Access::read_write, platform::Share::exclusive);
+        opened = platform::open_file(platform::Directory(), path, platform::Access::read_write,
+                                     platform::Share::exclusive);
         taken = opened.ok();
       } else {
         const int directory = ::open(path.c_str(), O_RDONLY | O_DIRECTORY);

@@ -45,9 +45,9 @@ TEST_F(TableRuntimeAfresh, LeavesNothingOfTheRunBefore) {
   write_table("firmas.dat", shadowing_table());
   const std::size_t descriptors = open_descriptors();
 
-  change_setting(core.settings, core.errors, core::setting::deleted, Value::logical(true));
-  change_setting(core.settings, core.errors, core::setting::decimals, Value::whole(5));
-  change_setting(core.settings, core.errors, core::setting::date_format, Value::text("dd/mm/yyyy"));
+  change_setting(core, core::setting::deleted, Value::logical(true));
+  change_setting(core, core::setting::decimals, Value::whole(5));
+  change_setting(core, core::setting::date_format, Value::text("dd/mm/yyyy"));
   core.settings.set_errorlog_append(true);
   variables.assign_variable("NUMEMP", Value::text("variable"));
   variables.assign_variable("LEFT", Value::whole(1));

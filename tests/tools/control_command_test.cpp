@@ -181,6 +181,10 @@ TEST(ControlCommand, RefusesBadArgumentsWithTheirOwnLineAndAPointerToHelpAndWrit
       {{"companies", f, "A||"}, "with one \"|\" at most"},
       {{"inventory"}, "inventory needs a DIR"},
       {{"inventory", "--csv", "."}, "unknown option --csv"},
+      {{"inventory", "--jobs", "0", "."}, "--jobs: a whole number from 1 to 64"},
+      {{"inventory", "--jobs=65", "."}, "--jobs: a whole number from 1 to 64"},
+      {{"inventory", "--jobs", "-2", "."}, "--jobs: a whole number from 1 to 64"},
+      {{"inventory", "--jobs", "2x", "."}, "--jobs: a whole number from 1 to 64"},
       {{"inventory", "-x", "srv"}, "inventory: unknown option -x"},
       {{"inventory", "--format", "xml", "."}, "--format: no form \"xml\" (table, tsv, csv or json)"},
       {{"inventory", "--json", "--format=csv", "."}, "--json is --format json"},
@@ -292,7 +296,8 @@ TEST(ControlCommand, HelpIsEachCommandsOwnAndFitsEightyColumns) {
       {"write", {"write FILE", "NAME[:KIND]=VALUE", "YYYY-MM-DD", "--force", "--raw", "--bytes"}},
       {"list", {"list FILE", "--long-names", "\\xNN"}},
       {"companies", {"companies FILE", "NAME[|CITY]", "--count", "--deleted", "--force"}},
-      {"inventory", {"inventory [--format FORM]", "--json", "--recursive", "tsv", "csv", "--bytes"}},
+      {"inventory",
+       {"inventory [--format FORM]", "--json", "--recursive", "tsv", "csv", "--bytes", "--jobs N"}},
   };
   std::set<std::string> texts;
   for (const Case& c : cases) {

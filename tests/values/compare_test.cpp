@@ -47,7 +47,7 @@ TEST(CompareText, PrefixRuleAndExactComparison) {
 TEST(CompareText, FollowsTheExactSetting) {
   testing_support::RaisingServices s;
   EXPECT_EQ(compare_text(s.settings, "UE", "U"), 0);
-  core::change_setting(s.settings, s.errors, core::setting::exact, core::Value::logical(true));
+  core::change_setting(s, core::setting::exact, core::Value::logical(true));
   EXPECT_EQ(compare_text(s.settings, "UE", "U"), 1);
 }
 

@@ -63,7 +63,7 @@ TEST(DateToText, FollowsTheDateFormatSetting) {
   testing_support::RaisingServices s;
   core::Value date = core::Value::date(kDay2000);
   EXPECT_EQ(date_to_text(date, s.settings), "01/01/00");
-  core::change_setting(s.settings, s.errors, core::setting::date_format,
+  core::change_setting(s, core::setting::date_format,
                        core::Value::text("dd/mm/yyyy"));
   EXPECT_EQ(date_to_text(date, s.settings), "01/01/2000");
 }

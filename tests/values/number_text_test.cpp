@@ -92,8 +92,8 @@ TEST(NumberToText, LayoutSteps) {
 
 TEST(NumberToText, FixedShowsTheDecimalsSetting) {
   RaisingServices s;
-  core::change_setting(s.settings, s.errors, core::setting::fixed, Value::logical(true));
-  core::change_setting(s.settings, s.errors, core::setting::decimals, Value::whole(3));
+  core::change_setting(s, core::setting::fixed, Value::logical(true));
+  core::change_setting(s, core::setting::decimals, Value::whole(3));
   EXPECT_EQ(format_number(s.settings, Value::whole(5)), blanks(9) + "5.000");
   EXPECT_EQ(format_number(s.settings, dec(1.5, 1)), blanks(9) + "1.500");
   EXPECT_EQ(format_number(s.settings, Value::whole(5), 3), "  5");

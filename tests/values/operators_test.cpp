@@ -214,7 +214,7 @@ TEST(Modulus, TakesTheSignOfTheDivisorInTheDecimalsSetting) {
     EXPECT_TRUE(s.raised.empty());
   }
   RaisingServices s;
-  core::change_setting(s.settings, s.errors, core::setting::decimals, Value::whole(4));
+  core::change_setting(s, core::setting::decimals, Value::whole(4));
   EXPECT_EQ(modulus(s.settings, s.errors, Value::whole(7), Value::whole(4)), dec(3, 4));
 }
 

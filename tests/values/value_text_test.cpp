@@ -53,8 +53,8 @@ TEST(DisplayText, EveryKindForPrintingAndForErrors) {
 
 TEST(DisplayText, SettingsShapePrintingButNotErrorTexts) {
   testing_support::RaisingServices s;
-  core::change_setting(s.settings, s.errors, core::setting::fixed, Value::logical(true));
-  core::change_setting(s.settings, s.errors, core::setting::date_format,
+  core::change_setting(s, core::setting::fixed, Value::logical(true));
+  core::change_setting(s, core::setting::date_format,
                        Value::text("dd.mm.yyyy"));
   EXPECT_EQ(display_text(Value::whole(5), s.settings), std::string(9, ' ') + "5.00");
   EXPECT_EQ(display_text(Value::date(kDay2000), s.settings), "01.01.2000");

@@ -190,13 +190,13 @@ TEST_F(MemoryFileTest, DefaultDirectoryIsTheOnlyPlaceLookedInWhenSet) {
   std::filesystem::create_directory("data");
   std::filesystem::create_directory("other");
   write_file("other/CONTROLE.OVL", text_record("NUMEMP", "path") + kEnd);
-  core::change_setting(s.core.settings, s.core.errors, core::setting::path,
+  core::change_setting(s.core, core::setting::path,
                        Value::text("nowhere;other"));
   in_main([&] {
     EXPECT_EQ(restore(Value::text("CONTROLE.OVL"), Value::logical(true)), Value::text("path"));
   });
   EXPECT_TRUE(s.raised.empty());
-  core::change_setting(s.core.settings, s.core.errors, core::setting::default_dir,
+  core::change_setting(s.core, core::setting::default_dir,
                        Value::text("data"));
   in_main([&] {
     EXPECT_EQ(restore(Value::text("CONTROLE.OVL"), Value::logical(true)), Value::logical(false));

@@ -93,11 +93,14 @@ void write_control_file(const WriteRequest& request) {
 }
 
 ControlFileContents read_control_file(const std::string& path, bool long_names) {
-  platform::OpenResult opened =
-      platform::open_file(path, platform::Access::read_only, platform::Share::shared);
+  const platform::Directory working_directory;
+  platform::OpenResult opened = platform::open_file(working_directory, path,
+                                                    platform::Access::read_only,
+                                                    platform::Share::shared);
   if (!opened.ok()) {
     std::string reason = platform::os_error_text(opened.os_error);
-    if (auto refusal = refused_open(path, platform::Access::read_only, opened.os_error)) {
+    if (auto refusal = refused_open(working_directory, path, platform::Access::read_only,
+                                    opened.os_error)) {
       reason = refusal->reason;
     }
     throw ToolFailure(path + ": cannot open: " + reason);

@@ -1,7 +1,6 @@
 #include "tools/inventory/installation.h"
 
 #include <cmath>
-#include <cerrno>
 #include <memory>
 #include <new>
 #include <stdexcept>
@@ -10,7 +9,6 @@
 
 #include "platform/held_listings.h"
 #include "platform/name_resolution.h"
-#include "platform/working_directory.h"
 #include "report/control_steps.h"
 #include "tools/inventory/report_failure.h"
 #include "tools/shared/refused_open.h"
@@ -31,7 +29,8 @@ class InstallationFailure : public std::runtime_error {
 // The inventory's sink: the values the report would print, kept.
 class InstallationSink : public report::ControlSink {
  public:
-  explicit InstallationSink(InstallationInfo& info) : info_(info) {}
+  InstallationSink(InstallationInfo& info, const platform::Directory& directory)
+      : info_(info), directory_(directory) {}
 
   void clear_screen() override {}
 
@@ -57,13 +56,13 @@ class InstallationSink : public report::ControlSink {
   }
 
   void restoring(const char* name) override {
-    info_.control_file = platform::resolve_file_name(name);
+    info_.control_file = platform::resolve_file_name(directory_, name);
     step_ = *info_.control_file;
   }
   // The table's errors name it.
   void counting() override {
     step_.clear();
-    info_.report_fails = report_failure(report::kTableOpened);
+    info_.report_fails = report_failure(directory_, report::kTableOpened);
   }
   void reading(const char* name) override { step_ = name; }
 
@@ -78,10 +77,11 @@ class InstallationSink : public report::ControlSink {
   }
 
   InstallationInfo& info_;
+  const platform::Directory& directory_;
   std::string step_;
 };
 
-// The report's steps on the services, in the current directory (the
+// The report's steps on the services, in their directory (the
 // installation's); the steps run in an activation named as the report's.
 void read_steps(RuntimeServices& s, InstallationSink& sink) {
   core::call_routine(s.core.call_stack, report::kEntryName, report::kModuleName, [&] {
@@ -92,12 +92,14 @@ void read_steps(RuntimeServices& s, InstallationSink& sink) {
 // The runtime's message, with the file or variable it was about in front
 // when it does not name it itself; a file that may not be read named as
 // such.
-std::string failure_text(const RuntimeFailure& failure, const std::string& step) {
+std::string failure_text(const platform::Directory& directory, const RuntimeFailure& failure,
+                         const std::string& step) {
   std::string message = failure.what();
   // The runtime's own errors (BASE) name their file as the operation.
   const std::string& file =
       failure.file_name().empty() ? failure.operation() : failure.file_name();
-  if (auto refusal = refused_open(file, platform::Access::read_only, failure.os_code())) {
+  if (auto refusal =
+          refused_open(directory, file, platform::Access::read_only, failure.os_code())) {
     message = failure.message() + ": " + refusal->reason + " (DOS Error " +
               std::to_string(refusal->os_error) + ")";
   }
@@ -115,10 +117,13 @@ std::string failure_reason(const std::error_code& error) {
 namespace {
 
 std::string unlisted_reason(int error) {
-  if (error == ENOENT) return "no such directory";
-  if (error == ENOTDIR) return "not a directory";
-  return "cannot read the directory: " +
-         failure_reason(std::error_code(error, std::system_category()));
+  switch (platform::directory_failure(error)) {
+    case platform::DirectoryFailure::missing: return "no such directory";
+    case platform::DirectoryFailure::not_a_directory: return "not a directory";
+    default:
+      return "cannot read the directory: " +
+             failure_reason(std::error_code(error, std::system_category()));
+  }
 }
 
 }  // namespace
@@ -127,53 +132,69 @@ InstallationReader::InstallationReader() = default;
 InstallationReader::~InstallationReader() = default;
 
 void InstallationReader::run_steps(InstallationInfo& info) {
-  InstallationSink sink(info);
+  InstallationSink sink(info, services_->core.directory);
   try {
-    if (!services_) services_ = std::make_unique<RuntimeServices>();
     read_steps(*services_, sink);
   } catch (const InstallationFailure& e) {
     info.error = e.what();
   } catch (const RuntimeFailure& e) {
-    info.error = failure_text(e, sink.step());
+    info.error = failure_text(services_->core.directory, e, sink.step());
   } catch (const std::bad_alloc&) {
     info.error = "out of memory";
   }
-  if (!services_) return;
+}
+
+void InstallationReader::start_afresh() {
   // Whatever the steps came to, the services go back to their start: the
-  // table closed, the variables gone, the settings at their defaults.
-  // Should that fail for want of memory, the next installation gets new
-  // ones.
+  // table closed, the variables gone, the settings at their defaults, the
+  // installation's directory let go. Should that fail for want of memory,
+  // the next installation gets new ones.
   try {
     services_->start_afresh();
+    services_->core.directory = platform::Directory();
   } catch (const std::bad_alloc&) {
     services_.reset();
   }
 }
 
-InstallationInfo InstallationReader::read(const std::string& directory,
-                                          std::optional<platform::DirectoryListing> listing) {
+// The directory's name never passes through the runtime's file-name rules:
+// it is opened as given, and the steps look only at names inside it.
+InstallationInfo InstallationReader::read(const std::string& directory) {
+  platform::OpenedDirectory opened = platform::open_directory(directory);
+  if (!opened.ok()) {
+    InstallationInfo info;
+    info.directory = directory;
+    info.error = unlisted_reason(opened.error);
+    return info;
+  }
+  platform::DirectoryListing listing = platform::list_directory(opened.directory);
+  return read(directory, std::move(opened.directory), std::move(listing));
+}
+
+InstallationInfo InstallationReader::read(const std::string& shown, platform::Directory directory,
+                                          platform::DirectoryListing listing) {
   InstallationInfo info;
-  info.directory = directory;
+  info.directory = shown;
   // One listing answers every name looked up in the directory; one that
   // cannot be read to its end is a directory that cannot be read.
-  if (!listing) listing = platform::list_directory(directory);
-  if (!listing->complete) {
-    info.error = unlisted_reason(listing->error);
+  if (!listing.complete) {
+    info.error = unlisted_reason(listing.error);
     return info;
   }
-  // Read from inside, as the report runs: the directory's name never
-  // passes through the runtime's file-name rules.
-  platform::DirectoryVisit visit(directory);
-  if (!visit.entered()) {
-    info.error = "cannot read the directory: " + failure_reason(visit.failure());
+  try {
+    if (!services_) services_ = std::make_unique<RuntimeServices>();
+  } catch (const std::bad_alloc&) {
+    info.error = "out of memory";
     return info;
   }
-  std::optional<platform::HeldListings> one_listing(std::in_place, "", std::move(*listing));
-  run_steps(info);
-  one_listing.reset();
-  if (!visit.leave()) {
-    throw ToolFailure("cannot return to the working directory: " + failure_reason(visit.failure()));
+  // The services work in the installation's directory while they read it.
+  platform::Directory& working_in = services_->core.directory;
+  working_in = std::move(directory);
+  {
+    const platform::HeldListings one_listing(working_in, std::move(listing));
+    run_steps(info);
   }
+  start_afresh();
   return info;
 }
 

@@ -19,7 +19,10 @@
 //
 // Nothing is written into the installation and nothing ends the process:
 // the first failure, exhausted memory included, ends the reading of this
-// installation only.
+// installation only. The installation is read through a handle of its
+// directory, which the services hold while they read it; the process
+// never changes its working directory, so readers in several threads,
+// each with its own services, read installations side by side.
 //
 // The services are built once, for the first installation; every
 // installation starts from them as built (settings at their defaults, no
@@ -33,6 +36,7 @@
 #include <string>
 #include <system_error>
 
+#include "platform/directory.h"
 #include "platform/directory_listing.h"
 
 namespace tools {
@@ -66,16 +70,20 @@ class InstallationReader {
   InstallationReader(const InstallationReader&) = delete;
   InstallationReader& operator=(const InstallationReader&) = delete;
 
-  // The directory is a plain path, read from inside as the report reads
-  // the directory it runs in; the process works there only meanwhile.
-  // Every name in it is looked up in one listing of it: `listing` when the
-  // caller took it just before, else one taken on the first look.
-  InstallationInfo read(const std::string& directory,
-                        std::optional<platform::DirectoryListing> listing = std::nullopt);
+  // The directory at a plain path, opened as given (links followed), and
+  // read as the report reads the directory it runs in. Every name in it is
+  // looked up in one listing of it.
+  InstallationInfo read(const std::string& directory);
+  // The directory already open, shown as `shown`, with the listing the
+  // caller took of it just before.
+  InstallationInfo read(const std::string& shown, platform::Directory directory,
+                        platform::DirectoryListing listing);
 
  private:
-  // Runs the steps in the current directory.
+  // Runs the steps in the services' directory.
   void run_steps(InstallationInfo& info);
+  // Takes the services back to their start for the next installation.
+  void start_afresh();
 
   std::unique_ptr<RuntimeServices> services_;  // built on the first read
 };

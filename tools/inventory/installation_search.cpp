@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -16,39 +17,201 @@ constexpr std::array<const char*, 3> kInstallationFiles = {"CONTROLE.OVL", "CONT
                                                            "FIRMAS.DAT"};
 
 // A link is followed, as opening the file would follow it.
-bool is_file(const std::string& directory, const platform::ListedEntry& entry) {
-  return platform::followed_kind(directory, entry) == platform::ListedKind::other;
+bool is_file(const platform::Directory& directory, const platform::ListedEntry& entry) {
+  return platform::followed_kind(directory, "", entry) == platform::ListedKind::other;
 }
 
-// A directory on the way down: the length of its path (the path of the
-// deepest one is the only one held) and the names of its subdirectories
-// not yet visited, the next one last.
+std::string reason_of(int error) {
+  return failure_reason(std::error_code(error, std::system_category()));
+}
+
+// ".." taken `count` times: the directory that many levels up.
+std::string levels_up(std::size_t count) {
+  std::string path = "..";
+  for (std::size_t i = 1; i < count; ++i) path += "/..";
+  return path;
+}
+
+// A directory on the way down that still has subdirectories to visit:
+// where its path ends, which directory it is, its handle while one is
+// held, and the names of its subdirectories not yet visited, the next one
+// last.
 struct Level {
   std::size_t path_length;
+  platform::DirectoryIdentity identity;
+  std::optional<platform::Directory> handle;
   std::vector<std::string> waiting;
 };
 
-// Lists the directory once: hands it to the visitor when it is an
-// installation, and gives the subdirectories to visit (not links).
-std::vector<std::string> visit_directory(const std::string& directory,
-                                         const SearchVisitor& visit) {
-  platform::DirectoryListing listing = platform::list_directory(directory);
-  std::vector<std::string> subdirectories;
-  if (!listing.complete) {
-    visit.unreadable(directory, failure_reason(std::error_code(listing.error, std::system_category())));
-    return subdirectories;
+class Walk {
+ public:
+  Walk(const std::string& root, const SearchVisitor& visit, std::size_t held_directories)
+      : path_(root), visit_(visit), held_limit_(std::max<std::size_t>(held_directories, 1)) {}
+
+  void run() {
+    platform::OpenedDirectory opened = platform::open_directory(path_);
+    if (!opened.ok()) return visit_.unreadable(path_, reason_of(opened.error));
+    enter(std::move(opened.directory));
+    while (!levels_.empty()) {
+      if (levels_.back().waiting.empty()) {
+        leave();
+      } else {
+        descend();
+      }
+    }
   }
-  for (const platform::ListedEntry& entry : listing.entries) {
-    if (entry.kind == platform::ListedKind::directory) subdirectories.push_back(entry.name);
+
+ private:
+  // Lists the directory once, hands it over when it is an installation,
+  // and keeps it on the way down when it has subdirectories to visit.
+  void enter(platform::Directory directory) {
+    const platform::IdentityResult identity = platform::identity_of(directory);
+    if (identity.error != 0) return visit_.unreadable(path_, reason_of(identity.error));
+    if (const Level* same = on_the_way(identity.identity)) {
+      return visit_.loop(path_, path_.substr(0, same->path_length));
+    }
+    platform::DirectoryListing listing = platform::list_directory(directory);
+    if (!listing.complete) return visit_.unreadable(path_, reason_of(listing.error));
+    std::vector<std::string> below = subdirectories(listing);
+    if (counts_as_installation(directory, listing)) {
+      if (below.empty()) {
+        return visit_.installation({path_, std::move(directory), std::move(listing)});
+      }
+      hand_over_copy(directory, std::move(listing));
+    }
+    if (below.empty()) return;
+    levels_.push_back({path_.size(), identity.identity, std::move(directory), std::move(below)});
+    ++held_;
+    keep_within_limit();
   }
-  std::sort(subdirectories.begin(), subdirectories.end(), std::greater<>());
-  if (counts_as_installation(directory, listing)) visit.installation(directory, std::move(listing));
-  return subdirectories;
-}
+
+  // The installation's reader gets a handle of its own ("." of this one:
+  // the same directory), as the walk goes on below it.
+  void hand_over_copy(const platform::Directory& directory, platform::DirectoryListing listing) {
+    platform::OpenedDirectory copy = platform::open_subdirectory(directory, ".");
+    if (!copy.ok()) return visit_.unreadable(path_, reason_of(copy.error));
+    visit_.installation({path_, std::move(copy.directory), std::move(listing)});
+  }
+
+  // Opens the next subdirectory of the deepest directory through its
+  // handle. One that has become a link or something other than a directory
+  // since it was listed is passed over, as the listing would have.
+  void descend() {
+    const std::size_t parent = levels_.size() - 1;
+    Level& level = levels_.back();
+    const std::string name = std::move(level.waiting.back());
+    level.waiting.pop_back();
+    path_.resize(level.path_length);
+    if (!path_.empty() && path_.back() != platform::kNativeSeparator) {
+      path_ += platform::kNativeSeparator;
+    }
+    path_ += name;
+    platform::OpenedDirectory opened = platform::open_subdirectory(*level.handle, name);
+    if (!opened.ok()) {
+      const platform::DirectoryFailure failure = platform::directory_failure(opened.error);
+      if (failure == platform::DirectoryFailure::link ||
+          failure == platform::DirectoryFailure::not_a_directory) {
+        return;
+      }
+      return visit_.unreadable(path_, reason_of(opened.error));
+    }
+    enter(std::move(opened.directory));
+    // Nothing more is opened through a directory with nothing left to
+    // visit, once it is no longer the deepest: the way back up starts from
+    // the deepest one's handle.
+    if (levels_.size() > parent + 1 && levels_[parent].waiting.empty()) release(levels_[parent]);
+  }
+
+  // The deepest directory is done: so are those above it with nothing
+  // left to visit. The nearest one that has subdirectories left gets its
+  // handle back when the limit took it.
+  void leave() {
+    std::size_t deepest = levels_.size() - 1;
+    std::size_t next = deepest;
+    while (next > 0 && levels_[next - 1].waiting.empty()) --next;
+    while (next > 0 && !levels_[next - 1].handle && !reopen(next - 1, deepest)) {
+      while (next > 0 && levels_[next - 1].waiting.empty()) --next;
+    }
+    while (levels_.size() > next) {
+      release(levels_.back());
+      levels_.pop_back();
+    }
+  }
+
+  // Opens levels_[target] again from the deepest directory's handle, going
+  // up through "..", and checks at every step that it is the directory
+  // that was entered on the way down. When it is not (the tree was moved
+  // meanwhile), the directory is not searched further: false.
+  bool reopen(std::size_t target, std::size_t deepest) {
+    constexpr std::size_t kLevelsPerStep = 512;  // well within a path's length limit
+    const platform::Directory* from = &*levels_[deepest].handle;
+    std::optional<platform::Directory> reached;
+    for (std::size_t at = deepest; at > target;) {
+      const std::size_t up = std::min(at - target, kLevelsPerStep);
+      platform::OpenedDirectory opened = platform::open_subdirectory(*from, levels_up(up));
+      at -= up;
+      if (!opened.ok()) return given_up(target, reason_of(opened.error));
+      const platform::IdentityResult identity = platform::identity_of(opened.directory);
+      if (identity.error != 0) return given_up(target, reason_of(identity.error));
+      if (!(identity.identity == levels_[at].identity)) {
+        return given_up(target, "the tree under it was moved while it was searched");
+      }
+      reached = std::move(opened.directory);
+      from = &*reached;
+    }
+    levels_[target].handle = std::move(reached);
+    ++held_;
+    return true;
+  }
+
+  // A directory that cannot be reached again: said so, and nothing more of
+  // it is visited.
+  bool given_up(std::size_t level, const std::string& reason) {
+    visit_.unreadable(path_.substr(0, levels_[level].path_length), reason);
+    levels_[level].waiting.clear();
+    return false;
+  }
+
+  void release(Level& level) {
+    if (level.handle) --held_;
+    level.handle.reset();
+  }
+
+  // Closes the handles nearest the top while too many are held; the
+  // deepest one always stays.
+  void keep_within_limit() {
+    for (std::size_t i = 0; held_ > held_limit_ && i + 1 < levels_.size(); ++i) {
+      release(levels_[i]);
+    }
+  }
+
+  const Level* on_the_way(const platform::DirectoryIdentity& identity) const {
+    for (const Level& level : levels_) {
+      if (level.identity == identity) return &level;
+    }
+    return nullptr;
+  }
+
+  // The subdirectories to visit (not links), the first in byte order last.
+  static std::vector<std::string> subdirectories(const platform::DirectoryListing& listing) {
+    std::vector<std::string> names;
+    for (const platform::ListedEntry& entry : listing.entries) {
+      if (entry.kind == platform::ListedKind::directory) names.push_back(entry.name);
+    }
+    std::sort(names.begin(), names.end(), std::greater<>());
+    return names;
+  }
+
+  std::string path_;
+  const SearchVisitor& visit_;
+  std::size_t held_limit_;
+  std::size_t held_ = 0;  // handles open among the levels
+  std::vector<Level> levels_;
+};
 
 }  // namespace
 
-bool counts_as_installation(const std::string& directory,
+bool counts_as_installation(const platform::Directory& directory,
                             const platform::DirectoryListing& listing) {
   for (const char* name : kInstallationFiles) {
     const platform::ListedEntry* entry = platform::first_match_ignoring_case(listing, name);
@@ -57,24 +220,24 @@ bool counts_as_installation(const std::string& directory,
   return false;
 }
 
-void find_installations(const std::string& root, const SearchVisitor& visit) {
-  std::string path = root;
-  std::vector<Level> way_down;
-  way_down.push_back({path.size(), visit_directory(path, visit)});
-  while (!way_down.empty()) {
-    Level& level = way_down.back();
-    if (level.waiting.empty()) {
-      way_down.pop_back();
-      continue;
+void find_installations(const std::string& root, const SearchVisitor& visit,
+                        std::size_t held_directories) {
+  Walk(root, visit, held_directories).run();
+}
+
+bool holds_installations_below(const std::string& directory) {
+  const platform::OpenedDirectory opened = platform::open_directory(directory);
+  if (!opened.ok()) return false;
+  const platform::DirectoryListing listing = platform::list_directory(opened.directory);
+  for (const platform::ListedEntry& entry : listing.entries) {
+    if (entry.kind != platform::ListedKind::directory) continue;
+    const platform::OpenedDirectory below = platform::open_subdirectory(opened.directory, entry.name);
+    if (!below.ok()) continue;
+    if (counts_as_installation(below.directory, platform::list_directory(below.directory))) {
+      return true;
     }
-    path.resize(level.path_length);
-    constexpr char kSeparator = platform::kNativeSeparator;
-    if (!path.empty() && path.back() != kSeparator) path += kSeparator;
-    path += level.waiting.back();
-    level.waiting.pop_back();
-    std::vector<std::string> below = visit_directory(path, visit);
-    way_down.push_back({path.size(), std::move(below)});
   }
+  return false;
 }
 
 }  // namespace tools

@@ -2,36 +2,65 @@
 // control file (CONTROLE.OVL or CONTROLE.IC) or the companies table
 // (FIRMAS.DAT), in any letter case, the folder itself included. Names are
 // plain paths: the runtime's file-name rules never apply to them.
+//
+// The walk trusts nothing it saw before: each directory is opened through
+// the handle of its parent, never through a symbolic link, so a path is
+// never resolved again from the top (a tree deeper than any path the
+// system takes is walked whole) and a directory swapped for a link
+// meanwhile is not followed. It never enters a directory it is already
+// inside (a tree mounted within itself): it passes over it and says so.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 
+#include "platform/directory.h"
 #include "platform/directory_listing.h"
 
 namespace tools {
 
+// An installation the walk found: the path it shows (the folder as given,
+// then the names below it), the open directory and the listing the walk
+// took of it (reading the installation needs no other).
+struct FoundInstallation {
+  std::string path;
+  platform::Directory directory;
+  platform::DirectoryListing listing;
+};
+
 struct SearchVisitor {
-  // A directory that counts as an installation, with the listing the
-  // search took of it (reading the installation needs no other).
-  std::function<void(const std::string& directory, platform::DirectoryListing listing)>
-      installation;
+  std::function<void(FoundInstallation found)> installation;
   // A directory that could not be searched, and why.
   std::function<void(const std::string& directory, const std::string& reason)> unreadable;
+  // A directory passed over: it is `ancestor`, which the walk is inside.
+  std::function<void(const std::string& directory, const std::string& ancestor)> loop;
 };
 
 // True when a directory of these entries counts as an installation: it
 // holds a control file, or the companies table of one that has lost its
 // control file (a broken installation is still one); the entry that the
 // name reaches being no directory.
-bool counts_as_installation(const std::string& directory,
+bool counts_as_installation(const platform::Directory& directory,
                             const platform::DirectoryListing& listing);
 
+// The directories the walk keeps open on its way down, at most. Deeper
+// ones that still have subdirectories to visit are closed and opened again
+// from below ("..", checked to be the same directory) when the walk comes
+// back to them.
+constexpr std::size_t kHeldDirectories = 64;
+
 // Walks the tree depth first, the entries of each directory in byte order
-// of their names, each directory listed once. Installations are handed to
-// the visitor as they are found. What is held on the way down is the path
-// and the subdirectories still to be visited. Symbolic links to
-// directories are not followed.
-void find_installations(const std::string& root, const SearchVisitor& visit);
+// of their names, each directory listed once. `root` is opened as given
+// (links followed, as the user named it). Installations are handed to the
+// visitor as they are found. What is held on the way down is the path,
+// the directories on it and their subdirectories still to be visited.
+void find_installations(const std::string& root, const SearchVisitor& visit,
+                        std::size_t held_directories = kHeldDirectories);
+
+// Whether a directory of `directory` holds an installation: what a folder
+// of installations given without --recursive holds. Stops at the first
+// one; links are not followed.
+bool holds_installations_below(const std::string& directory);
 
 }  // namespace tools

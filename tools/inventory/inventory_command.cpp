@@ -1,12 +1,14 @@
 #include "tools/inventory/inventory_command.h"
 
+#include <chrono>
 #include <cstdlib>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <utility>
+#include <variant>
 
-#include "platform/directory_listing.h"
-#include "platform/file_names.h"
+#include "platform/erased_on_signal.h"
 #include "platform/terminal_charset.h"
 #include "platform/terminal_io.h"
 #include "tools/inventory/aligned_table.h"
@@ -14,6 +16,7 @@
 #include "tools/inventory/installation_search.h"
 #include "tools/inventory/inventory_output.h"
 #include "tools/inventory/progress_line.h"
+#include "tools/inventory/reading_pool.h"
 #include "tools/shared/command_line.h"
 #include "tools/shared/exit_codes.h"
 #include "tools/shared/tool_failure.h"
@@ -23,6 +26,19 @@ namespace {
 
 constexpr int kOutputStream = 1;
 constexpr int kErrorStream = 2;
+
+// Installations read at once when --jobs does not say. On a file server
+// most of the time of a read is spent waiting for answers, and eight at
+// once take the most of that waiting away; on a local disk a read waits
+// for nothing, and readers that are not needed are never started.
+constexpr std::size_t kDefaultJobs = 8;
+constexpr std::size_t kMostJobs = 64;
+// Installations handed to the readers ahead of the one shown next, per
+// reader: enough to keep every reader busy while one installation is slow,
+// few enough that what waits stays small whatever the number read.
+constexpr std::size_t kAheadPerJob = 4;
+// How often the progress line is looked at while a read is waited for.
+constexpr std::chrono::milliseconds kProgressTick{100};
 
 // How the installations are shown: the form, and how texts are.
 struct Showing {
@@ -54,6 +70,20 @@ Showing showing_asked(const CommandLine& line, TextForm locale) {
   return showing;
 }
 
+std::size_t jobs_asked(const CommandLine& line) {
+  const auto given = line.values.find("--jobs");
+  if (given == line.values.end()) return kDefaultJobs;
+  const std::string& text = given->second;
+  char* end = nullptr;
+  const unsigned long jobs = std::strtoul(text.c_str(), &end, 10);
+  if (text.empty() || text.front() < '0' || text.front() > '9' || *end != '\0' || jobs < 1 ||
+      jobs > kMostJobs) {
+    throw UsageError("inventory: --jobs: a whole number from 1 to " + std::to_string(kMostJobs) +
+                     " is needed, not \"" + text + "\"");
+  }
+  return jobs;
+}
+
 // On a terminal the table fits its width: COLUMNS when it holds one, else
 // what the terminal says. Into a pipe or a file nothing is cut.
 std::optional<AlignedTable::Fit> table_fit() {
@@ -69,29 +99,16 @@ std::optional<AlignedTable::Fit> table_fit() {
   return AlignedTable::Fit{width, platform::locale_is_utf8() ? "\u2026" : "~"};
 }
 
-// Whether a directory of the directory holds an installation: what a
-// folder of installations given without --recursive holds. Stops at the
-// first one; links are not followed.
-bool holds_installations_below(const std::string& directory) {
-  const platform::DirectoryListing listing = platform::list_directory(directory);
-  for (const platform::ListedEntry& entry : listing.entries) {
-    if (entry.kind != platform::ListedKind::directory) continue;
-    std::string below = directory;
-    if (!below.empty() && below.back() != platform::kNativeSeparator) {
-      below += platform::kNativeSeparator;
-    }
-    below += entry.name;
-    if (counts_as_installation(below, platform::list_directory(below))) return true;
-  }
-  return false;
-}
-
-// One run over the installations: each read, shown and let go before the
-// next; the table's rows wait in its temporary file.
+// One run over the installations. Each is read by the pool and shown when
+// it and every one before it are read, so the lines come in the order the
+// installations were given or found, however many are read at once; what
+// is said on the error stream takes its place in that order too. The
+// table's rows wait in its temporary file.
 class Inventory {
  public:
-  Inventory(std::ostream& out, std::ostream& err, Showing showing)
-      : out_(out), err_(err), showing_(showing), progress_(kErrorStream, showing.text) {
+  Inventory(std::ostream& out, std::ostream& err, Showing showing, std::size_t jobs)
+      : out_(out), err_(err), showing_(showing), progress_(kErrorStream, showing.text),
+        pool_(jobs), most_ahead_(jobs * kAheadPerJob) {
     if (showing.form == InventoryForm::table) {
       table_.emplace(inventory_columns(), showing.text);
     } else if (showing.form != InventoryForm::json) {
@@ -99,55 +116,119 @@ class Inventory {
     }
   }
 
-  // The names in the directory are looked up in one listing of it, taken
-  // while it is read or handed over by the search.
-  void read(const std::string& directory,
-            std::optional<platform::DirectoryListing> listing = std::nullopt) {
-    progress_.reading(done_, directory);
-    show(reader_.read(directory, std::move(listing)));
+  // A directory given as an installation. The names in it are looked up in
+  // one listing of it, taken while it is read; one that has no control
+  // file but holds installations below it was likely meant with
+  // --recursive, which the reader tells.
+  void read_given(const std::string& directory) {
+    pool_.submit({directory, std::nullopt, {}});
+    ahead_.emplace_back(Reading{directory});
+    show_what_is_read();
   }
 
-  // A directory given as an installation: one that has no control file but
-  // holds installations below it was likely meant with --recursive.
-  void read_given(const std::string& directory) {
-    progress_.reading(done_, directory);
-    InstallationInfo info = reader_.read(directory);
-    if (info.no_control_file && holds_installations_below(directory)) {
-      info.error = "no control file; did you mean --recursive?";
-    }
-    show(info);
+  // An installation the search found, with the listing it took.
+  void read(FoundInstallation found) {
+    ahead_.emplace_back(Reading{found.path});
+    pool_.submit({std::move(found.path), std::move(found.directory), std::move(found.listing)});
+    show_what_is_read();
   }
 
   void unreadable(const std::string& directory, const std::string& reason) {
     InstallationInfo info;
     info.directory = directory;
     info.error = "cannot search the directory: " + reason;
-    show(info);
+    ahead_.emplace_back(std::move(info));
+    show_what_is_read();
+  }
+
+  // Said on the error stream; every installation is still read, so the run
+  // does not fail for it.
+  void passed_over(const std::string& directory, const std::string& ancestor) {
+    ahead_.emplace_back(Message{directory + ": file system loop: the same directory as " +
+                                    ancestor + "; not searched again",
+                                false});
+    show_what_is_read();
   }
 
   void search(const std::string& root) {
-    std::size_t before = done_;
-    find_installations(root, {[this](const std::string& d, platform::DirectoryListing listing) {
-                                read(d, std::move(listing));
+    std::size_t found = 0;
+    find_installations(root, {[&](FoundInstallation installation) {
+                                ++found;
+                                read(std::move(installation));
                               },
-                              [this](const std::string& d, const std::string& reason) {
+                              [&](const std::string& d, const std::string& reason) {
+                                ++found;
                                 unreadable(d, reason);
+                              },
+                              [&](const std::string& d, const std::string& ancestor) {
+                                passed_over(d, ancestor);
                               }});
-    if (done_ == before) {
-      progress_.erase();
-      err_ << "quillmark-control: " << root << ": no installation found (no directory "
-           << "holding CONTROLE.OVL, CONTROLE.IC or FIRMAS.DAT)\n";
-      clean_ = false;
+    if (found == 0) {
+      ahead_.emplace_back(Message{root + ": no installation found (no directory holding " +
+                                      "CONTROLE.OVL, CONTROLE.IC or FIRMAS.DAT)",
+                                  true});
     }
+    show_what_is_read();
   }
 
   int finish() {
+    show_all();
     progress_.erase();
+    const platform::WholeWrite whole;
     if (table_) table_->write(out_, table_fit());
     return clean_ ? kAllClean : kNotAllClean;
   }
 
  private:
+  // An installation handed to the pool, shown once it is read.
+  struct Reading {
+    std::string path;
+  };
+  // A line for the error stream, and whether it fails the run.
+  struct Message {
+    std::string text;
+    bool fails;
+  };
+  using Ahead = std::variant<Reading, InstallationInfo, Message>;
+
+  // Shows, in order, what is ready; waits only while too much is ahead of
+  // what is shown next, so that what waits stays bounded whatever the walk
+  // finds behind a slow installation.
+  void show_what_is_read() {
+    while (!ahead_.empty() && show_first(ahead_.size() >= most_ahead_)) {
+    }
+  }
+
+  void show_all() {
+    while (!ahead_.empty()) show_first(true);
+  }
+
+  // Shows the first thing ahead when it is ready, or once it is when
+  // `wait`; false when it is not ready yet. A wait lasts until half the
+  // reads ahead are done, so that the readers go on with the other half
+  // meanwhile, and the lines come out a run at a time; or a tick at most
+  // once the first is read, so that a slow one does not hold back the
+  // lines before it.
+  bool show_first(bool wait) {
+    Ahead& first = ahead_.front();
+    if (auto* reading = std::get_if<Reading>(&first)) {
+      progress_.reading(done_, reading->path);
+      std::optional<InstallationInfo> info = pool_.take();
+      if (!info && wait) {
+        while (!pool_.wait(most_ahead_ / 2, kProgressTick)) progress_.reading(done_, reading->path);
+        info = pool_.take();
+      }
+      if (!info) return false;
+      show(*info);
+    } else if (auto* info = std::get_if<InstallationInfo>(&first)) {
+      show(*info);
+    } else {
+      say(std::get<Message>(first));
+    }
+    ahead_.pop_front();
+    return true;
+  }
+
   void show(const InstallationInfo& info) {
     ++done_;
     if (info.error) clean_ = false;
@@ -161,18 +242,29 @@ class Inventory {
   }
 
   // A line of the line-by-line forms goes out at once, for the script
-  // reading them.
+  // reading them, and whole before an ending signal ends the run.
   void write_line(const std::string& line) {
     progress_.erase();
+    const platform::WholeWrite whole;
     out_ << line << '\n';
     out_.flush();
+  }
+
+  void say(const Message& message) {
+    if (message.fails) clean_ = false;
+    progress_.erase();
+    const platform::WholeWrite whole;
+    err_ << "quillmark-control: " << message.text << '\n';
+    err_.flush();
   }
 
   std::ostream& out_;
   std::ostream& err_;
   Showing showing_;
   ProgressLine progress_;
-  InstallationReader reader_;
+  ReadingPool pool_;
+  std::size_t most_ahead_;
+  std::deque<Ahead> ahead_;  // not shown yet, in order
   std::optional<AlignedTable> table_;
   std::size_t done_ = 0;
   bool clean_ = true;
@@ -182,9 +274,9 @@ class Inventory {
 
 int run_inventory(Arguments arguments, std::ostream& out,
                   std::ostream& err, TextForm locale) {
-  CommandLine line =
-      parse_command_line(arguments, {"--json", "--recursive", "--bytes"}, {"--format"}, "DIR");
-  Inventory inventory(out, err, showing_asked(line, locale));
+  CommandLine line = parse_command_line(arguments, {"--json", "--recursive", "--bytes"},
+                                        {"--format", "--jobs"}, "DIR");
+  Inventory inventory(out, err, showing_asked(line, locale), jobs_asked(line));
   for (const std::string_view operand : line.operands) {
     const std::string directory(operand);
     if (line.has("--recursive")) {

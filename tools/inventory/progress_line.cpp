@@ -19,7 +19,8 @@ ProgressLine::ProgressLine(int fd, TextForm form)
       form_(form),
       terminal_(platform::is_terminal(fd)),
       started_(Clock::now()),
-      drawn_(started_) {}
+      drawn_(started_),
+      on_signal_(fd, kEraseLine) {}
 
 void ProgressLine::reading(std::size_t done, const std::string& directory) {
   if (!terminal_) return;
@@ -30,14 +31,19 @@ void ProgressLine::reading(std::size_t done, const std::string& directory) {
   auto columns = static_cast<std::size_t>(platform::terminal_size(fd_).columns);
   // One cell fewer than the width, so the terminal never wraps the line.
   if (columns > 1) line = cut_to_columns(line, columns - 1, form_, "~");
+  // No signal sees half a line, nor a line it does not know of.
+  const platform::WholeWrite whole;
   platform::write_all(fd_, kEraseLine + line);
+  on_signal_.set_shown(true);
   shown_ = true;
   drawn_ = now;
 }
 
 void ProgressLine::erase() {
   if (!shown_) return;
+  const platform::WholeWrite whole;
   platform::write_all(fd_, kEraseLine);
+  on_signal_.set_shown(false);
   shown_ = false;
 }
 

@@ -1,13 +1,16 @@
 // The progress of a long run, on one line of the error stream when that is
 // a terminal: how many installations were read and which one is being
 // read. It shows only once the run has lasted a moment, redraws at most a
-// few times a second, and is erased before anything else is written.
+// few times a second, and is erased before anything else is written, and
+// when an ending signal (Ctrl-C) ends the run. While it lives, such a
+// signal waits for the end of a line being written (platform::WholeWrite).
 #pragma once
 
 #include <chrono>
 #include <cstddef>
 #include <string>
 
+#include "platform/erased_on_signal.h"
 #include "tools/shared/shown_text.h"
 
 namespace tools {
@@ -34,6 +37,7 @@ class ProgressLine {
   Clock::time_point started_;
   Clock::time_point drawn_;
   bool shown_ = false;
+  platform::LineErasedOnSignal on_signal_;
 };
 
 }  // namespace tools

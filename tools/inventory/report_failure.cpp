@@ -5,11 +5,13 @@
 
 namespace tools {
 
-std::optional<std::string> report_failure(const char* table) {
+std::optional<std::string> report_failure(const platform::Directory& installation,
+                                          const char* table) {
   const std::optional<platform::AccessRefusal> refusal =
-      platform::access_refusal(table, platform::Access::read_write);
+      platform::access_refusal(installation, table, platform::Access::read_write);
   if (!refusal) return std::nullopt;
-  return platform::resolve_file_name(table) + " cannot be opened for writing: " + refusal->reason;
+  return platform::resolve_file_name(installation, table) +
+         " cannot be opened for writing: " + refusal->reason;
 }
 
 }  // namespace tools

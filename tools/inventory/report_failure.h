@@ -8,11 +8,14 @@
 #include <optional>
 #include <string>
 
+#include "platform/directory.h"
+
 namespace tools {
 
 // Why the report cannot open the companies table `table` (as the report
-// names it) in the current directory for writing, naming the table as it
-// is on disk; nothing when it can, or when the system cannot tell.
-std::optional<std::string> report_failure(const char* table);
+// names it) in the installation's directory for writing, naming the table
+// as it is on disk; nothing when it can, or when the system cannot tell.
+std::optional<std::string> report_failure(const platform::Directory& installation,
+                                          const char* table);
 
 }  // namespace tools

@@ -26,10 +26,11 @@ std::string::size_type name_start(const std::string& path) {
 
 // A side file whose writer is gone holds no lock: it is removed. The names
 // were taken in order, so the first missing one ends the search.
-void clear_abandoned_side_files(const std::string& side_path) {
+void clear_abandoned_side_files(const platform::Directory& directory,
+                                const std::string& side_path) {
   for (int n = 0; n < kSideNames; ++n) {
     const std::string name = n == 0 ? side_path : side_path + "." + std::to_string(n);
-    if (platform::remove_unheld_file(name) == platform::kFileNotFound) return;
+    if (platform::remove_unheld_file(directory, name) == platform::kFileNotFound) return;
   }
 }
 
@@ -40,12 +41,12 @@ void fail_to_write(const std::string& path, std::uint16_t os_error) {
 }
 
 OutputFile::OutputFile(const std::string& path, bool replace) : path_(path), replace_(replace) {
-  const platform::EntryResult entry = platform::entry_kind(path);
+  const platform::EntryResult entry = platform::entry_kind(directory_, path);
   if (entry.os_error != 0) {
     throw ToolFailure(path + ": cannot create: " + platform::os_error_text(entry.os_error));
   }
   if (entry.kind != platform::EntryKind::missing) {
-    const std::string existing = platform::resolve_file_name(path);
+    const std::string existing = platform::resolve_file_name(directory_, path);
     if (!replace) refuse_existing(path, existing);
     if (entry.kind != platform::EntryKind::regular_file) {
       throw ToolFailure(path + ": not a regular file; it is left as it is");
@@ -53,15 +54,15 @@ OutputFile::OutputFile(const std::string& path, bool replace) : path_(path), rep
     path_ = existing;
   }
   const std::string side_name = kSidePrefix + path_.substr(name_start(path_));
-  const std::string resolved = platform::resolve_file_name(path_);
+  const std::string resolved = platform::resolve_file_name(directory_, path_);
   const std::string side_path = resolved.substr(0, name_start(resolved)) + side_name;
   // The replacement takes over, or clears, the side files that runs stopped
   // before their end left beside the target.
-  replacement_.emplace(path_, side_name);
+  replacement_.emplace(directory_, path_, side_name);
   if (!replacement_->is_open()) {
     // A create that failed after the file was made (its lock, its checks)
     // leaves it without a holder: it goes as any abandoned side file.
-    clear_abandoned_side_files(side_path);
+    clear_abandoned_side_files(directory_, side_path);
     throw ToolFailure(path + ": cannot create: " +
                       platform::os_error_text(replacement_->os_error()));
   }
@@ -74,7 +75,7 @@ void OutputFile::commit() {
                                                            : platform::Publication::new_name);
   // A file that appeared under the name meanwhile is not replaced either.
   if (code == platform::kFileExists && !replace_) {
-    refuse_existing(path_, platform::resolve_file_name(path_));
+    refuse_existing(path_, platform::resolve_file_name(directory_, path_));
   }
   if (code != 0) fail_to_write(path_, code);
 }

@@ -42,6 +42,8 @@ class OutputFile {
   void commit();
 
  private:
+  // The files are named relative to the working directory.
+  platform::Directory directory_;
   std::string path_;
   bool replace_;
   std::optional<platform::ReplacementFile> replacement_;

@@ -12,11 +12,13 @@
 
 namespace tools {
 
-// Why an open of `path` for `access` that failed with `code` was refused,
+// Why an open of `path` (relative to `base`) for `access` that failed with
+// `code` was refused,
 // when the system says so: the user lacks the permission, or the file
 // system is mounted read-only (access denied, 5). Nothing for any other
 // failure, a lock held elsewhere among them.
-std::optional<platform::AccessRefusal> refused_open(std::string_view path, platform::Access access,
+std::optional<platform::AccessRefusal> refused_open(const platform::Directory& base,
+                                                    std::string_view path, platform::Access access,
                                                     std::uint16_t code);
 
 }  // namespace tools

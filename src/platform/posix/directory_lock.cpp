@@ -23,10 +23,10 @@ void pause_between_tries() {
 
 }  // namespace
 
-DirectoryLock::DirectoryLock(const std::string& directory) {
+DirectoryLock::DirectoryLock(const Directory& base, const std::string& directory) {
   const std::string path = directory.empty() ? "." : directory;
-  const int descriptor =
-      os::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  const int descriptor = os::openat(base.descriptor(), path.c_str(),
+                                    O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (descriptor < 0) return;
   directory_ = File(descriptor);
   for (int attempt = 0; attempt < kTries; ++attempt) {

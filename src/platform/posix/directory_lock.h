@@ -12,15 +12,16 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/directory.h"
 #include "platform/file.h"
 
 namespace platform {
 
 class DirectoryLock {
  public:
-  // Takes the lock of `directory` ("" for the current directory), waiting a
-  // second at most.
-  explicit DirectoryLock(const std::string& directory);
+  // Takes the lock of `directory` relative to `base` ("" for `base`
+  // itself), waiting a second at most.
+  DirectoryLock(const Directory& base, const std::string& directory);
 
   // 0 when the lock is held, or when the directory cannot be locked at all
   // (a file system without such locks, a directory that may not be read):

@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <utility>
 
-#include "platform/held_listings.h"
 #include "platform/name_resolution.h"
 #include "platform/os_error.h"
 #include "platform/posix/system_calls.h"
@@ -21,22 +20,22 @@ constexpr mode_t kNewFileMode = kNewFilePermissions;
 
 std::uint16_t last_error() { return os_error_code(errno); }
 
-bool directory_exists(const std::string& path) {
+bool directory_exists(const Directory& base, const std::string& path) {
   struct stat info {};
-  return os::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+  return os::fstatat(base.descriptor(), path.c_str(), &info, 0) == 0 && S_ISDIR(info.st_mode);
 }
 
 // ENOENT covers both a missing file and a missing directory on the way; the
 // runtime tells them apart as "file not found" and "path not found".
-std::uint16_t missing_entry_code(const std::string& path) {
+std::uint16_t missing_entry_code(const Directory& base, const std::string& path) {
   const auto slash = path.rfind('/');
   if (slash == std::string::npos) return kFileNotFound;
   const std::string parent = slash == 0 ? "/" : path.substr(0, slash);
-  return directory_exists(parent) ? kFileNotFound : kPathNotFound;
+  return directory_exists(base, parent) ? kFileNotFound : kPathNotFound;
 }
 
-std::uint16_t failed_open_code(int errno_value, const std::string& path) {
-  if (errno_value == ENOENT) return missing_entry_code(path);
+std::uint16_t failed_open_code(int errno_value, const Directory& base, const std::string& path) {
+  if (errno_value == ENOENT) return missing_entry_code(base, path);
   // A FIFO or socket with nobody at its other end, opened without waiting:
   // not a file the program can open.
   if (errno_value == ENXIO) return kAccessDenied;
@@ -97,42 +96,46 @@ OpenResult failure(std::uint16_t code) { return OpenResult{File(), code}; }
 
 // Whether the name still leads to the open file; false when it was renamed
 // away or removed meanwhile.
-bool names_open_file(const std::string& resolved, int descriptor) {
+bool names_open_file(const Directory& base, const std::string& resolved, int descriptor) {
   struct stat opened {}, named {};
-  return os::fstat(descriptor, &opened) == 0 && os::lstat(resolved.c_str(), &named) == 0 &&
+  return os::fstat(descriptor, &opened) == 0 &&
+         os::fstatat(base.descriptor(), resolved.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
          opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
 }
 
 // Opens the entry of that name as found on disk.
-OpenResult open_resolved(const std::string& resolved, int flags, Share share, Use use) {
-  if ((flags & O_CREAT) != 0) HeldListings::forget_all();  // an entry may be made
-  const int descriptor = os::open(resolved.c_str(), flags | kOpenFlags, kNewFileMode);
-  if (descriptor < 0) return failure(failed_open_code(errno, resolved));
+OpenResult open_resolved(const Directory& base, const std::string& resolved, int flags,
+                         Share share, Use use) {
+  if ((flags & O_CREAT) != 0) base.forget_listings();  // an entry may be made
+  const int descriptor =
+      os::openat(base.descriptor(), resolved.c_str(), flags | kOpenFlags, kNewFileMode);
+  if (descriptor < 0) return failure(failed_open_code(errno, base, resolved));
   File file(descriptor);
   if (const auto code = settle_open(descriptor, share, use)) return failure(code);
   return OpenResult{std::move(file), 0};
 }
 
-OpenResult open_locked(std::string_view path, int flags, Share share, Use use) {
-  return open_resolved(resolve_file_name(path), flags, share, use);
+OpenResult open_locked(const Directory& base, std::string_view path, int flags, Share share,
+                       Use use) {
+  return open_resolved(base, resolve_file_name(base, path), flags, share, use);
 }
 
 // A new file is made under the exclusive share lock, so that a run that
 // clears side files cannot take it for one left behind before it bears its
 // mark; once it is marked and known to have kept its name, the share lock
 // goes, and only the mark stays.
-OpenResult create_marked(const std::string& resolved, mode_t permissions) {
-  HeldListings::forget_all();
-  const int descriptor = os::open(resolved.c_str(),
-                                  O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | kOpenFlags, permissions);
-  if (descriptor < 0) return failure(failed_open_code(errno, resolved));
+OpenResult create_marked(const Directory& base, const std::string& resolved, mode_t permissions) {
+  base.forget_listings();
+  const int descriptor = os::openat(base.descriptor(), resolved.c_str(),
+                                    O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | kOpenFlags, permissions);
+  if (descriptor < 0) return failure(failed_open_code(errno, base, resolved));
   File file(descriptor);
   if (const auto code = settle_open(descriptor, Share::exclusive, Use::write)) {
     // Another run looks at the file, to clear it: it is lost.
     return failure(code == kSharingViolation ? kFileNotFound : code);
   }
   if (const auto code = mark_as_being_written(descriptor)) return failure(code);
-  if (!names_open_file(resolved, descriptor)) return failure(kFileNotFound);
+  if (!names_open_file(base, resolved, descriptor)) return failure(kFileNotFound);
   if (os::flock(descriptor, LOCK_UN) != 0) return failure(last_error());
   return OpenResult{std::move(file), 0};
 }
@@ -220,19 +223,19 @@ std::uint16_t File::unlock_range(std::uint64_t offset, std::uint64_t length) {
   return os::fcntl_lock(descriptor_, F_OFD_SETLK, &range) == 0 ? 0 : last_error();
 }
 
-OpenResult open_file(std::string_view path, Access access, Share share) {
+OpenResult open_file(const Directory& base, std::string_view path, Access access, Share share) {
   const int mode = access == Access::read_only ? O_RDONLY : O_RDWR;
-  OpenResult result = open_locked(path, mode, share, Use::read);
+  OpenResult result = open_locked(base, path, mode, share, Use::read);
   result.os_error = as_sharing_violation(result.os_error);
   return result;
 }
 
-OpenResult create_file(std::string_view path) {
-  return open_locked(path, O_RDWR | O_CREAT | O_NOFOLLOW, Share::exclusive, Use::empty);
+OpenResult create_file(const Directory& base, std::string_view path) {
+  return open_locked(base, path, O_RDWR | O_CREAT | O_NOFOLLOW, Share::exclusive, Use::empty);
 }
 
-OpenResult open_file_to_append(std::string_view path) {
-  return open_locked(path, O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW, Share::exclusive,
+OpenResult open_file_to_append(const Directory& base, std::string_view path) {
+  return open_locked(base, path, O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW, Share::exclusive,
                      Use::write);
 }
 
@@ -240,38 +243,43 @@ OpenResult open_file_to_append(std::string_view path) {
 // that resolves to another entry exists already. A run that clears files no
 // process holds may take the new file for one of them between its creation
 // and its mark; a file that has lost its name by then is made again.
-OpenResult create_new_file(std::string_view path, std::uint32_t permissions) {
+OpenResult create_new_file(const Directory& base, std::string_view path,
+                           std::uint32_t permissions) {
   constexpr int kAttempts = 3;
-  const std::string resolved = resolve_file_name(path);
+  const std::string resolved = resolve_file_name(base, path);
   const auto last = [](std::string_view name) { return name.substr(name.rfind('/') + 1); };
   if (last(resolved) != last(path)) return failure(kFileExists);
   OpenResult created;
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
-    created = create_marked(resolved, static_cast<mode_t>(permissions & 0777));
+    created = create_marked(base, resolved, static_cast<mode_t>(permissions & 0777));
     if (created.os_error != kFileNotFound) break;
   }
   return created;
 }
 
-OpenResult open_file_unlinked(std::string_view path) {
-  return open_locked(path, O_RDONLY | O_NOFOLLOW, Share::shared, Use::read);
+OpenResult open_file_unlinked(const Directory& base, std::string_view path) {
+  return open_locked(base, path, O_RDONLY | O_NOFOLLOW, Share::shared, Use::read);
 }
 
-std::uint16_t empty_existing_file(std::string_view path) {
-  return open_locked(path, O_WRONLY | O_NOFOLLOW, Share::exclusive, Use::empty).os_error;
+std::uint16_t empty_existing_file(const Directory& base, std::string_view path) {
+  return open_locked(base, path, O_WRONLY | O_NOFOLLOW, Share::exclusive, Use::empty).os_error;
 }
 
-std::uint16_t remove_file(std::string_view path) {
-  const std::string resolved = resolve_file_name(path);
-  HeldListings::forget_all();
-  return os::unlink(resolved.c_str()) == 0 ? 0 : failed_open_code(errno, resolved);
+std::uint16_t remove_file(const Directory& base, std::string_view path) {
+  const std::string resolved = resolve_file_name(base, path);
+  base.forget_listings();
+  return os::unlinkat(base.descriptor(), resolved.c_str()) == 0
+             ? 0
+             : failed_open_code(errno, base, resolved);
 }
 
-std::uint16_t rename_file(std::string_view from, std::string_view to) {
-  const std::string source = resolve_file_name(from);
-  const std::string target = resolve_file_name(to);
-  HeldListings::forget_all();
-  return os::rename(source.c_str(), target.c_str()) == 0 ? 0 : failed_open_code(errno, source);
+std::uint16_t rename_file(const Directory& base, std::string_view from, std::string_view to) {
+  const std::string source = resolve_file_name(base, from);
+  const std::string target = resolve_file_name(base, to);
+  base.forget_listings();
+  return os::renameat(base.descriptor(), source.c_str(), target.c_str()) == 0
+             ? 0
+             : failed_open_code(errno, base, source);
 }
 
 }  // namespace platform

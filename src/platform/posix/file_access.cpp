@@ -21,22 +21,34 @@ std::optional<AccessRefusal> refusal_of(int errno_value) {
   }
 }
 
-// The mount's own flag, which a read-only bind mount sets as well.
-bool on_read_only_mount(const std::string& path) {
+// The mount's own flag, which a read-only bind mount sets as well: asked
+// of the file itself, which may be a mount of its own.
+bool on_read_only_mount(const Directory& base, const std::string& path) {
+  const int descriptor = ::openat(base.descriptor(), path.c_str(), O_PATH | O_CLOEXEC);
+  if (descriptor < 0) return false;
   struct statvfs info {};
-  return ::statvfs(path.c_str(), &info) == 0 && (info.f_flag & ST_RDONLY) != 0;
+  const bool read_only = ::fstatvfs(descriptor, &info) == 0 && (info.f_flag & ST_RDONLY) != 0;
+  ::close(descriptor);
+  return read_only;
 }
 
 }  // namespace
 
-std::optional<AccessRefusal> access_refusal(std::string_view path, Access access) {
-  const std::string resolved = resolve_file_name(path);
+// The effective user's rights, as an open checks them. The system refuses
+// a write on a read-only mount there too, but only once the file's own
+// bits allow it: a refusal is told as the mount's when the mount is
+// read-only, whatever the bits say.
+std::optional<AccessRefusal> access_refusal(const Directory& base, std::string_view path,
+                                            Access access) {
+  const std::string resolved = resolve_file_name(base, path);
   const bool writing = access == Access::read_write;
-  if (writing && on_read_only_mount(resolved)) return refusal_of(EROFS);
-  // The effective user's rights, as an open checks them.
   const int wanted = writing ? R_OK | W_OK : R_OK;
-  if (::faccessat(AT_FDCWD, resolved.c_str(), wanted, AT_EACCESS) == 0) return std::nullopt;
-  return refusal_of(errno);
+  if (::faccessat(base.descriptor(), resolved.c_str(), wanted, AT_EACCESS) == 0) {
+    return std::nullopt;
+  }
+  const int refused = errno;
+  if (writing && refused != EROFS && on_read_only_mount(base, resolved)) return refusal_of(EROFS);
+  return refusal_of(refused);
 }
 
 }  // namespace platform

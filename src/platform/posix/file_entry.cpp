@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/held_listings.h"
 #include "platform/name_resolution.h"
 #include "platform/os_error.h"
 #include "platform/posix/system_calls.h"
@@ -28,10 +27,10 @@ std::string scratch_directory() {
 
 }  // namespace
 
-EntryResult entry_kind(std::string_view path) {
-  const std::string resolved = resolve_file_name(path);
+EntryResult entry_kind(const Directory& base, std::string_view path) {
+  const std::string resolved = resolve_file_name(base, path);
   struct stat info {};
-  if (os::lstat(resolved.c_str(), &info) != 0) {
+  if (os::fstatat(base.descriptor(), resolved.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
     if (errno == ENOENT) return EntryResult{};
     return EntryResult{EntryKind::other, last_error()};
   }
@@ -45,10 +44,10 @@ EntryResult entry_kind(std::string_view path) {
 // writer), never through a link; the lock is taken, never waited for, and
 // held while the file's mark is looked at and the file removed, so that a
 // writer that has just made the file does not mark it meanwhile.
-std::uint16_t remove_unheld_file(std::string_view path) {
+std::uint16_t remove_unheld_file(const Directory& base, std::string_view path) {
   const std::string name(path);
-  const int descriptor =
-      os::open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  const int descriptor = os::openat(base.descriptor(), name.c_str(),
+                                    O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (descriptor < 0) return last_error();
   const File closed_at_return(descriptor);
   struct stat info {};
@@ -61,16 +60,21 @@ std::uint16_t remove_unheld_file(std::string_view path) {
   // The name may have been renamed away meanwhile and given to another
   // writer's new file, which is not the one whose lock is held here.
   struct stat named {};
-  if (os::lstat(name.c_str(), &named) != 0) return last_error();
+  if (os::fstatat(base.descriptor(), name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0) {
+    return last_error();
+  }
   if (named.st_dev != info.st_dev || named.st_ino != info.st_ino) return kSharingViolation;
-  HeldListings::forget_all();
-  return os::unlink(name.c_str()) == 0 ? 0 : last_error();
+  base.forget_listings();
+  return os::unlinkat(base.descriptor(), name.c_str()) == 0 ? 0 : last_error();
 }
 
-std::uint32_t permissions_to_replace(std::string_view path) {
-  const std::string resolved = resolve_file_name(path);
+std::uint32_t permissions_to_replace(const Directory& base, std::string_view path) {
+  const std::string resolved = resolve_file_name(base, path);
   struct stat info {};
-  if (os::lstat(resolved.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return kNewFilePermissions;
+  if (os::fstatat(base.descriptor(), resolved.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+      !S_ISREG(info.st_mode)) {
+    return kNewFilePermissions;
+  }
   return info.st_mode & 0777;
 }
 
@@ -89,7 +93,7 @@ OpenResult create_scratch_file() {
                              std::to_string(attempt);
     descriptor = os::open(name.c_str(), O_CREAT | O_EXCL | O_RDWR | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (descriptor >= 0) {
-      os::unlink(name.c_str());
+      os::unlinkat(AT_FDCWD, name.c_str());
       return OpenResult{File(descriptor), 0};
     }
     if (errno != EEXIST) return OpenResult{File(), last_error()};

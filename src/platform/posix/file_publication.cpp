@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/held_listings.h"
 #include "platform/name_resolution.h"
 #include "platform/os_error.h"
 #include "platform/posix/directory_lock.h"
@@ -31,19 +30,17 @@ std::string directory_of(std::string_view path) {
 // file, and the side name removed after it. A side name that cannot be
 // removed then stays, another name of the published file, until a later
 // run clears it.
-std::uint16_t take_free_name(const std::string& side, const std::string& target) {
-  if (os::renameat2(AT_FDCWD, side.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
-    return 0;
-  }
+std::uint16_t take_free_name(int at, const std::string& side, const std::string& target) {
+  if (os::renameat2(at, side.c_str(), target.c_str(), RENAME_NOREPLACE) == 0) return 0;
   if (errno != EINVAL && errno != ENOSYS) return last_error();
-  if (os::link(side.c_str(), target.c_str()) != 0) return last_error();
-  os::unlink(side.c_str());
+  if (os::linkat(at, side.c_str(), target.c_str()) != 0) return last_error();
+  os::unlinkat(at, side.c_str());
   return 0;
 }
 
-std::uint16_t publish_under_new_name(const std::string& side, const ResolvedEntry& entry) {
+std::uint16_t publish_under_new_name(int at, const std::string& side, const ResolvedEntry& entry) {
   if (entry.kind && *entry.kind != ListedKind::unknown) return kFileExists;
-  return take_free_name(side, entry.path);
+  return take_free_name(at, side, entry.path);
 }
 
 // ---- The place of the old file ----
@@ -56,11 +53,11 @@ struct OldFile {
 };
 
 // For reading, else for writing where the file may only be written.
-int open_to_lock(const std::string& path) {
+int open_to_lock(int at, const std::string& path) {
   constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
-  const int descriptor = os::open(path.c_str(), O_RDONLY | kFlags);
+  const int descriptor = os::openat(at, path.c_str(), O_RDONLY | kFlags);
   if (descriptor >= 0 || errno != EACCES) return descriptor;
-  return os::open(path.c_str(), O_WRONLY | kFlags);
+  return os::openat(at, path.c_str(), O_WRONLY | kFlags);
 }
 
 // Takes the regular file under the name with the lock of an exclusive
@@ -68,11 +65,13 @@ int open_to_lock(const std::string& path) {
 // another process holds it (or when another entry took its name meanwhile),
 // else the OS error code (access denied for a file that may be neither
 // read nor written).
-std::uint16_t take_old_file(const std::string& path, OldFile& old) {
+std::uint16_t take_old_file(int at, const std::string& path, OldFile& old) {
   struct stat named {};
-  if (os::lstat(path.c_str(), &named) != 0) return errno == ENOENT ? 0 : last_error();
+  if (os::fstatat(at, path.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0) {
+    return errno == ENOENT ? 0 : last_error();
+  }
   if (!S_ISREG(named.st_mode)) return 0;
-  const int descriptor = open_to_lock(path);
+  const int descriptor = open_to_lock(at, path);
   if (descriptor < 0) return errno == ENOENT ? 0 : last_error();
   old.file = File(descriptor);
   if (os::fstat(descriptor, &old.info) != 0) return last_error();
@@ -112,31 +111,33 @@ std::uint16_t take_attributes(int descriptor, const struct stat& old) {
 
 // The old file stays locked until the new one has its name, so that no
 // process opens it meanwhile to write into a file about to lose its name.
-std::uint16_t publish_in_place_of(File& file, const std::string& side, const std::string& target) {
+std::uint16_t publish_in_place_of(int at, File& file, const std::string& side,
+                                  const std::string& target) {
   OldFile old;
-  if (const std::uint16_t code = take_old_file(target, old)) return code;
+  if (const std::uint16_t code = take_old_file(at, target, old)) return code;
   if (old.file.is_open()) {
     if (const std::uint16_t code = take_attributes(file.native(), old.info)) return code;
   }
-  return os::rename(side.c_str(), target.c_str()) == 0 ? 0 : last_error();
+  return os::renameat(at, side.c_str(), target.c_str()) == 0 ? 0 : last_error();
 }
 
 }  // namespace
 
 // The new file is closed once it has its name: until then it bears its
 // writer's mark, so that no run clears it as a side file left behind.
-std::uint16_t publish_file(File& file, std::string_view side, std::string_view target,
-                           Publication how) {
+std::uint16_t publish_file(const Directory& base, File& file, std::string_view side,
+                           std::string_view target, Publication how) {
   const std::string side_name(side);
-  const DirectoryLock turn(directory_of(side_name));
+  const DirectoryLock turn(base, directory_of(side_name));
   std::uint16_t code = turn.os_error();
   if (code == 0) {
     // What the directory holds now, within the turn.
-    HeldListings::forget_all();
-    const ResolvedEntry entry = resolve_file_entry(target);
-    code = how == Publication::new_name ? publish_under_new_name(side_name, entry)
-                                        : publish_in_place_of(file, side_name, entry.path);
-    HeldListings::forget_all();
+    base.forget_listings();
+    const ResolvedEntry entry = resolve_file_entry(base, target);
+    const int at = base.descriptor();
+    code = how == Publication::new_name ? publish_under_new_name(at, side_name, entry)
+                                        : publish_in_place_of(at, file, side_name, entry.path);
+    base.forget_listings();
   }
   file.close();
   return code;

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/held_listings.h"
-
 namespace platform {
 namespace {
 
@@ -21,16 +19,13 @@ std::vector<std::string_view> components_of(std::string_view path) {
 
 }  // namespace
 
-ResolvedEntry resolve_file_entry(std::string_view path) {
+ResolvedEntry resolve_file_entry(const Directory& base, std::string_view path) {
   ResolvedEntry entry{std::string(path), ListedKind::unknown};
   if (path.empty()) return entry;
-  // A directory that the operation takes as written is not matched again;
-  // the root stays as it is.
-  std::size_t written = HeldListings::written_directory_length(path);
-  if (written == 0 && path.front() == '/') written = 1;
-  std::string resolved(path.substr(0, written));
+  // The root stays as it is.
+  std::string resolved = path.front() == '/' ? "/" : "";
   bool lost = false;  // a component matched nothing: the rest cannot exist
-  for (const std::string_view component : components_of(path.substr(written))) {
+  for (const std::string_view component : components_of(path)) {
     if (!resolved.empty() && resolved.back() != '/') resolved += '/';
     if (lost || component == "." || component == "..") {
       resolved += component;
@@ -38,7 +33,7 @@ ResolvedEntry resolve_file_entry(std::string_view path) {
       continue;
     }
     DirectoryListing taken;
-    const DirectoryListing& listing = HeldListings::listing_of(resolved, taken);
+    const DirectoryListing& listing = base.listing_of(resolved, taken);
     const ListedEntry* match =
         listing.complete ? first_match_ignoring_case(listing, component) : nullptr;
     lost = listing.complete && match == nullptr;
@@ -52,6 +47,8 @@ ResolvedEntry resolve_file_entry(std::string_view path) {
   return entry;
 }
 
-std::string resolve_file_name(std::string_view path) { return resolve_file_entry(path).path; }
+std::string resolve_file_name(const Directory& base, std::string_view path) {
+  return resolve_file_entry(base, path).path;
+}
 
 }  // namespace platform

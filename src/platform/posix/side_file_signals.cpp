@@ -1,5 +1,6 @@
 #include "platform/side_file_signals.h"
 
+#include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
@@ -20,6 +21,7 @@ constexpr std::size_t kLongestName = 4096;
 // written before it is marked in use, and marked free before it is reused,
 // with the ending signals held throughout.
 struct Slot {
+  int directory = 0;  // the descriptor the path is relative to
   char path[kLongestName] = {};
   volatile std::sig_atomic_t in_use = 0;
 };
@@ -38,7 +40,7 @@ sigset_t ending_set() {
 void on_ending_signal(int signal_number) {
   const int saved = errno;
   for (Slot& slot : g_watched) {
-    if (slot.in_use != 0) ::unlink(slot.path);
+    if (slot.in_use != 0) ::unlinkat(slot.directory, slot.path, 0);
   }
   for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
     if (kEndingSignals[i] == signal_number) ::sigaction(signal_number, &g_previous[i], nullptr);
@@ -84,11 +86,12 @@ EndingSignalsHeld::~EndingSignalsHeld() {
   ::pthread_sigmask(SIG_UNBLOCK, &released, nullptr);
 }
 
-SideFileWatch::SideFileWatch(const std::string& path) {
+SideFileWatch::SideFileWatch(const Directory& base, const std::string& path) {
   if (path.empty() || path.size() >= kLongestName) return;
   const EndingSignalsHeld held;
   for (std::size_t i = 0; i < kWatched; ++i) {
     if (g_watched[i].in_use != 0) continue;
+    g_watched[i].directory = base.descriptor();
     std::memcpy(g_watched[i].path, path.c_str(), path.size() + 1);
     g_watched[i].in_use = 1;
     slot_ = static_cast<int>(i);

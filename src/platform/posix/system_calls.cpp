@@ -1,5 +1,6 @@
 #include "platform/posix/system_calls.h"
 
+#include <dirent.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -57,8 +58,16 @@ int open(const char* path, int flags, mode_t mode) {
   return uninterrupted("open", [&] { return ::open(path, flags, mode); });
 }
 
-int openat(int directory, const char* name, int flags, mode_t mode) {
-  return uninterrupted("open", [&] { return ::openat(directory, name, flags, mode); });
+int openat(int at, const char* name, int flags, mode_t mode) {
+  return uninterrupted("open", [&] { return ::openat(at, name, flags, mode); });
+}
+
+int open_directory(int at, const char* name, int flags) {
+  return uninterrupted("opendir", [&] { return ::openat(at, name, flags | O_DIRECTORY); });
+}
+
+ssize_t getdents(int descriptor, void* buffer, std::size_t size) {
+  return uninterrupted("readdir", [&] { return ::getdents64(descriptor, buffer, size); });
 }
 
 ssize_t read(int descriptor, void* buffer, std::size_t count) {
@@ -82,12 +91,8 @@ int fstat(int descriptor, struct stat* info) {
   return uninterrupted("stat", [&] { return ::fstat(descriptor, info); });
 }
 
-int stat(const char* path, struct stat* info) {
-  return uninterrupted("stat", [&] { return ::stat(path, info); });
-}
-
-int lstat(const char* path, struct stat* info) {
-  return uninterrupted("stat", [&] { return ::lstat(path, info); });
+int fstatat(int at, const char* name, struct stat* info, int flags) {
+  return uninterrupted("stat", [&] { return ::fstatat(at, name, info, flags); });
 }
 
 int fsync(int descriptor) {
@@ -118,6 +123,10 @@ int fcntl(int descriptor, int command, int argument) {
   return uninterrupted("fcntl", [&] { return ::fcntl(descriptor, command, argument); });
 }
 
+int dup(int descriptor) {
+  return uninterrupted("dup", [&] { return ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0); });
+}
+
 // Never made again: see the header. A failure planned here still closes
 // the descriptor, as the system does.
 int close(int descriptor) {
@@ -128,32 +137,20 @@ int close(int descriptor) {
   return -1;
 }
 
-int unlink(const char* path) {
-  return uninterrupted("unlink", [&] { return ::unlink(path); });
+int unlinkat(int at, const char* name) {
+  return uninterrupted("unlink", [&] { return ::unlinkat(at, name, 0); });
 }
 
-int rename(const char* from, const char* to) {
-  return uninterrupted("rename", [&] { return ::rename(from, to); });
+int renameat(int at, const char* from, const char* to) {
+  return uninterrupted("rename", [&] { return ::renameat(at, from, at, to); });
 }
 
-int renameat2(int from_directory, const char* from, int to_directory, const char* to,
-              unsigned int flags) {
-  return uninterrupted(
-      "rename", [&] { return ::renameat2(from_directory, from, to_directory, to, flags); });
+int renameat2(int at, const char* from, const char* to, unsigned int flags) {
+  return uninterrupted("rename", [&] { return ::renameat2(at, from, at, to, flags); });
 }
 
-int link(const char* from, const char* to) {
-  return uninterrupted("link", [&] { return ::link(from, to); });
+int linkat(int at, const char* from, const char* to) {
+  return uninterrupted("link", [&] { return ::linkat(at, from, at, to, 0); });
 }
-
-DIR* opendir(const char* path) {
-  return uninterrupted("opendir", [&] { return ::opendir(path); }, nullptr);
-}
-
-dirent* readdir(DIR* stream) {
-  return uninterrupted("readdir", [&] { return ::readdir(stream); }, nullptr);
-}
-
-int closedir(DIR* stream) { return ::closedir(stream); }
 
 }  // namespace platform::os

@@ -11,7 +11,6 @@
 // call can be made to fail on purpose; see fault_injection.h.
 #pragma once
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -33,15 +32,22 @@ auto retry_interrupted(Call call, decltype(call()) failed = -1) {
   }
 }
 
+// Names are taken relative to the directory descriptor `at` (AT_FDCWD
+// for the working directory), as the *at calls take them.
 int open(const char* path, int flags, mode_t mode = 0);
-int openat(int directory, const char* name, int flags, mode_t mode = 0);
+int openat(int at, const char* name, int flags, mode_t mode = 0);
+// openat of a directory, to list it or to work in it; its own operation
+// in the failure plan ("opendir").
+int open_directory(int at, const char* name, int flags);
+// The next entries of an open directory into `buffer`, as linux_dirent64
+// records; 0 at the end ("readdir" in the failure plan).
+ssize_t getdents(int descriptor, void* buffer, std::size_t size);
 ssize_t read(int descriptor, void* buffer, std::size_t count);
 ssize_t pread(int descriptor, void* buffer, std::size_t count, off_t offset);
 ssize_t write(int descriptor, const void* data, std::size_t count);
 off_t lseek(int descriptor, off_t offset, int whence);
 int fstat(int descriptor, struct stat* info);
-int stat(const char* path, struct stat* info);
-int lstat(const char* path, struct stat* info);
+int fstatat(int at, const char* name, struct stat* info, int flags);
 int fsync(int descriptor);
 int ftruncate(int descriptor, off_t length);
 // Traced and planned as "chmod" and "chown".
@@ -51,17 +57,13 @@ int flock(int descriptor, int operation);
 int fcntl_lock(int descriptor, int command, struct flock* range);
 // The commands that take a whole number (F_GETFL, F_SETFL).
 int fcntl(int descriptor, int command, int argument);
+int dup(int descriptor);
 int close(int descriptor);
-int unlink(const char* path);
-int rename(const char* from, const char* to);
+int unlinkat(int at, const char* name);
+int renameat(int at, const char* from, const char* to);
 // Traced and planned as "rename".
-int renameat2(int from_directory, const char* from, int to_directory, const char* to,
-              unsigned int flags);
-int link(const char* from, const char* to);
-DIR* opendir(const char* path);
-// Null at the end of the listing, or on an error with errno set (errno is
-// 0 at the end).
-dirent* readdir(DIR* stream);
-int closedir(DIR* stream);
+int renameat2(int at, const char* from, const char* to, unsigned int flags);
+// Traced and planned as "link".
+int linkat(int at, const char* from, const char* to);
 
 }  // namespace platform::os

@@ -6,11 +6,25 @@
 
 #include <cstring>
 
-namespace platform {
+#include "platform/directory.h"
+#include "platform/windows/directory_path.h"
 
-DirectoryListing list_directory(const std::string& directory) {
+namespace platform {
+namespace {
+
+// The directory `path` leads to from `base`, with a separator at its end.
+std::string directory_in(const Directory& base, const std::string& path) {
+  std::string where = path_in(base, path);
+  if (where.empty()) return ".\\";
+  if (where.back() != '\\' && where.back() != '/' && where.back() != ':') where += '\\';
+  return where;
+}
+
+}  // namespace
+
+DirectoryListing list_directory(const Directory& base, const std::string& path) {
   DirectoryListing listing;
-  const std::string pattern = (directory.empty() ? std::string(".") : directory) + "\\*";
+  const std::string pattern = directory_in(base, path) + "*";
   WIN32_FIND_DATAA found{};
   HANDLE search = ::FindFirstFileA(pattern.c_str(), &found);
   if (search == INVALID_HANDLE_VALUE) {
@@ -34,9 +48,10 @@ DirectoryListing list_directory(const std::string& directory) {
 
 // The attributes of a link are its own; opening it with no access asked
 // reaches what it leads to.
-ListedKind followed_kind(const std::string& directory, const ListedEntry& entry) {
+ListedKind followed_kind(const Directory& base, const std::string& directory,
+                         const ListedEntry& entry) {
   if (entry.kind == ListedKind::directory || entry.kind == ListedKind::other) return entry.kind;
-  const std::string path = (directory.empty() ? std::string(".") : directory) + '\\' + entry.name;
+  const std::string path = directory_in(base, directory) + entry.name;
   constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
   HANDLE handle = ::CreateFileA(path.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
                                 FILE_FLAG_BACKUP_SEMANTICS, nullptr);

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include "platform/wildcard.h"
+#include "platform/windows/directory_path.h"
 
 namespace platform {
 namespace {
@@ -35,8 +36,8 @@ class Search {
 
 }  // namespace
 
-bool directory_search_finds_file(const std::string& name) {
-  Search search(name);
+bool directory_search_finds_file(const Directory& base, const std::string& name) {
+  Search search(path_in(base, name));
   if (!search.found()) return false;
   if (!is_directory(search.entry())) return true;
   if (!has_wildcard(name)) return false;

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "platform/os_error.h"
+#include "platform/windows/directory_path.h"
 
 namespace platform {
 namespace {
@@ -42,8 +43,9 @@ DWORD sharing_flags(Share share) {
 }
 
 // Handles are not inherited: the default security attributes say so.
-OpenResult open_handle(std::string_view path, DWORD access, DWORD sharing, DWORD disposition) {
-  const std::string name(path);
+OpenResult open_handle(const Directory& base, std::string_view path, DWORD access, DWORD sharing,
+                       DWORD disposition) {
+  const std::string name = path_in(base, path);
   HANDLE handle = ::CreateFileA(name.c_str(), access, sharing, nullptr, disposition,
                                 FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return OpenResult{File(), last_error()};
@@ -164,44 +166,44 @@ std::uint16_t File::unlock_range(std::uint64_t offset, std::uint64_t length) {
              : last_error();
 }
 
-OpenResult open_file(std::string_view path, Access access, Share share) {
+OpenResult open_file(const Directory& base, std::string_view path, Access access, Share share) {
   const DWORD rights = access == Access::read_only ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE;
-  OpenResult result = open_handle(path, rights, sharing_flags(share), OPEN_EXISTING);
+  OpenResult result = open_handle(base, path, rights, sharing_flags(share), OPEN_EXISTING);
   result.os_error = as_sharing_violation(result.os_error);
   return result;
 }
 
 // With no sharing the system refuses the create while another open holds
 // the file, before it empties anything.
-OpenResult create_file(std::string_view path) {
-  return open_handle(path, GENERIC_READ | GENERIC_WRITE, 0, CREATE_ALWAYS);
+OpenResult create_file(const Directory& base, std::string_view path) {
+  return open_handle(base, path, GENERIC_READ | GENERIC_WRITE, 0, CREATE_ALWAYS);
 }
 
 // Append rights alone: every write goes to the end of the file.
-OpenResult open_file_to_append(std::string_view path) {
-  return open_handle(path, FILE_APPEND_DATA | SYNCHRONIZE, 0, OPEN_ALWAYS);
+OpenResult open_file_to_append(const Directory& base, std::string_view path) {
+  return open_handle(base, path, FILE_APPEND_DATA | SYNCHRONIZE, 0, OPEN_ALWAYS);
 }
 
-OpenResult create_new_file(std::string_view path, std::uint32_t) {
-  return open_handle(path, GENERIC_READ | GENERIC_WRITE, 0, CREATE_NEW);
+OpenResult create_new_file(const Directory& base, std::string_view path, std::uint32_t) {
+  return open_handle(base, path, GENERIC_READ | GENERIC_WRITE, 0, CREATE_NEW);
 }
 
-OpenResult open_file_unlinked(std::string_view path) {
-  return open_handle(path, GENERIC_READ, sharing_flags(Share::shared), OPEN_EXISTING);
+OpenResult open_file_unlinked(const Directory& base, std::string_view path) {
+  return open_handle(base, path, GENERIC_READ, sharing_flags(Share::shared), OPEN_EXISTING);
 }
 
-std::uint16_t empty_existing_file(std::string_view path) {
-  return open_handle(path, GENERIC_WRITE, 0, TRUNCATE_EXISTING).os_error;
+std::uint16_t empty_existing_file(const Directory& base, std::string_view path) {
+  return open_handle(base, path, GENERIC_WRITE, 0, TRUNCATE_EXISTING).os_error;
 }
 
-std::uint16_t remove_file(std::string_view path) {
-  const std::string name(path);
+std::uint16_t remove_file(const Directory& base, std::string_view path) {
+  const std::string name = path_in(base, path);
   return ::DeleteFileA(name.c_str()) ? 0 : last_error();
 }
 
-std::uint16_t rename_file(std::string_view from, std::string_view to) {
-  const std::string source(from);
-  const std::string target(to);
+std::uint16_t rename_file(const Directory& base, std::string_view from, std::string_view to) {
+  const std::string source = path_in(base, from);
+  const std::string target = path_in(base, to);
   return ::MoveFileExA(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING) ? 0
                                                                                   : last_error();
 }

@@ -5,11 +5,12 @@
 #include <string>
 
 #include "platform/os_error.h"
+#include "platform/windows/directory_path.h"
 
 namespace platform {
 
-EntryResult entry_kind(std::string_view path) {
-  const std::string name(path);
+EntryResult entry_kind(const Directory& base, std::string_view path) {
+  const std::string name = path_in(base, path);
   const DWORD attributes = ::GetFileAttributesA(name.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     const DWORD code = ::GetLastError();
@@ -23,14 +24,16 @@ EntryResult entry_kind(std::string_view path) {
 
 // A file that somebody has open cannot be removed here: the removal itself
 // tells whether the file is held.
-std::uint16_t remove_unheld_file(std::string_view path) {
-  const std::string name(path);
+std::uint16_t remove_unheld_file(const Directory& base, std::string_view path) {
+  const std::string name = path_in(base, path);
   if (::DeleteFileA(name.c_str())) return 0;
   const DWORD code = ::GetLastError();
   return static_cast<std::uint16_t>(code == ERROR_ACCESS_DENIED ? kSharingViolation : code);
 }
 
-std::uint32_t permissions_to_replace(std::string_view) { return kNewFilePermissions; }
+std::uint32_t permissions_to_replace(const Directory&, std::string_view) {
+  return kNewFilePermissions;
+}
 
 OpenResult create_scratch_file() {
   char directory[MAX_PATH + 1] = {};

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/os_error.h"
+#include "platform/windows/directory_path.h"
 
 namespace platform {
 
@@ -14,11 +15,11 @@ namespace platform {
 // open without sharing its deletion, as the program's own opens do. The
 // system then says access denied, which it also says of a read-only file:
 // as for an open, the caller hears the sharing violation.
-std::uint16_t publish_file(File& file, std::string_view side, std::string_view target,
-                           Publication how) {
+std::uint16_t publish_file(const Directory& base, File& file, std::string_view side,
+                           std::string_view target, Publication how) {
   if (const std::uint16_t closed = file.close()) return closed;
-  const std::string source(side);
-  const std::string destination(target);
+  const std::string source = path_in(base, side);
+  const std::string destination = path_in(base, target);
   const DWORD flags = how == Publication::replacement ? MOVEFILE_REPLACE_EXISTING : 0;
   if (::MoveFileExA(source.c_str(), destination.c_str(), flags)) return 0;
   const DWORD code = ::GetLastError();

@@ -4,9 +4,9 @@
 
 namespace platform {
 
-std::string resolve_file_name(std::string_view path) { return std::string(path); }
+std::string resolve_file_name(const Directory&, std::string_view path) { return std::string(path); }
 
-ResolvedEntry resolve_file_entry(std::string_view path) {
+ResolvedEntry resolve_file_entry(const Directory&, std::string_view path) {
   return {std::string(path), ListedKind::unknown};
 }
 

@@ -9,7 +9,7 @@ void remove_side_files_on_ending_signals() {}
 EndingSignalsHeld::EndingSignalsHeld() = default;
 EndingSignalsHeld::~EndingSignalsHeld() = default;
 
-SideFileWatch::SideFileWatch(const std::string&) {}
+SideFileWatch::SideFileWatch(const Directory&, const std::string&) {}
 SideFileWatch::~SideFileWatch() = default;
 
 }  // namespace platform

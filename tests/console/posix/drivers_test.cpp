@@ -318,7 +318,8 @@ TEST(ConsoleDeathTest, ImmediateStopGivesTheTerminalBack) {
         int fd = ::open(path.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0600);
         core::Settings settings;
         core::CallStack stack;
-        core::Unrecoverable unrecoverable(stack);
+        const platform::Directory here;
+        core::Unrecoverable unrecoverable(stack, here);
         Console console(settings);
         TermDriver::Options options;
         options.out_fd = fd;

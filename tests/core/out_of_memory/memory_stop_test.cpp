@@ -68,7 +68,8 @@ TEST(MemoryStop, WritesItsMessageWithoutAllocating) {
         stack.set_line(16);
         Activation lesenha(stack, "LESENHA", "quillmark");
         stack.set_line(52);
-        Unrecoverable stop(stack);
+        const platform::Directory here;
+        Unrecoverable stop(stack, here);
         stop.set_error_output(::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600));
         allocations_fail = true;
         stop.stop_out_of_memory();

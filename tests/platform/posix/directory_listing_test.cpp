@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/directory.h"
+#include "support/directory_handle.h"
 #include "support/test_support.h"
 
 namespace platform {
@@ -23,7 +25,8 @@ TEST(DirectoryListing, FollowsALinkToWhatItLeadsToAndTakesTheRestAsListed) {
   fs::create_symlink("to_file", dir.file("to_link"));
   fs::create_symlink("none", dir.file("dangling"));
   fs::create_symlink("loop", dir.file("loop"));
-  const DirectoryListing listing = list_directory(dir.path().string());
+  const Directory where = testing_support::directory_handle(dir.path());
+  const DirectoryListing listing = list_directory(where);
   ASSERT_TRUE(listing.complete);
   const struct {
     const char* name;
@@ -42,13 +45,13 @@ TEST(DirectoryListing, FollowsALinkToWhatItLeadsToAndTakesTheRestAsListed) {
     const ListedEntry* entry = first_match_ignoring_case(listing, c.name);
     ASSERT_NE(entry, nullptr) << c.name;
     EXPECT_EQ(entry->kind, c.listed) << c.name;
-    EXPECT_EQ(followed_kind(dir.path().string(), *entry), c.followed) << c.name;
+    EXPECT_EQ(followed_kind(where, "", *entry), c.followed) << c.name;
   }
   // What the listing tells is not looked at again: an entry gone since
   // keeps its kind.
   fs::remove(dir.file("file"));
-  EXPECT_EQ(followed_kind(dir.path().string(), {"file", ListedKind::other}), ListedKind::other);
-  EXPECT_EQ(followed_kind(dir.path().string(), {"file", ListedKind::unknown}),
+  EXPECT_EQ(followed_kind(where, "", {"file", ListedKind::other}), ListedKind::other);
+  EXPECT_EQ(followed_kind(where, "", {"file", ListedKind::unknown}),
             ListedKind::unknown);
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/os_error.h"
+#include "support/directory_handle.h"
 #include "support/held_file.h"
 #include "support/test_support.h"
 
@@ -31,8 +32,9 @@ TEST(FileEntry, TellsWhatStandsUnderANameWithoutFollowingLinks) {
   } cases[] = {{"file.dat", EntryKind::regular_file}, {"link", EntryKind::link},
                {"folder", EntryKind::directory},      {"fifo", EntryKind::other},
                {"none", EntryKind::missing}};
+  const Directory where = testing_support::directory_handle(dir.path());
   for (const auto& c : cases) {
-    const EntryResult entry = entry_kind(dir.file(c.name));
+    const EntryResult entry = entry_kind(where, c.name);
     EXPECT_EQ(entry.kind, c.kind) << c.name;
     EXPECT_EQ(entry.os_error, 0) << c.name;
   }
@@ -47,11 +49,12 @@ TEST(FileEntry, RemovesOnlyARegularFileThatNobodyHolds) {
   ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0600), 0);
   testing_support::HeldElsewhere held(dir.file("held"));
   ASSERT_TRUE(held.held());
-  EXPECT_EQ(remove_unheld_file(dir.file("left")), 0);
-  EXPECT_EQ(remove_unheld_file(dir.file("held")), kSharingViolation);
-  EXPECT_EQ(remove_unheld_file(dir.file("link")), kAccessDenied);
-  EXPECT_EQ(remove_unheld_file(dir.file("fifo")), kAccessDenied);
-  EXPECT_EQ(remove_unheld_file(dir.file("none")), kFileNotFound);
+  const Directory where = testing_support::directory_handle(dir.path());
+  EXPECT_EQ(remove_unheld_file(where, "left"), 0);
+  EXPECT_EQ(remove_unheld_file(where, "held"), kSharingViolation);
+  EXPECT_EQ(remove_unheld_file(where, "link"), kAccessDenied);
+  EXPECT_EQ(remove_unheld_file(where, "fifo"), kAccessDenied);
+  EXPECT_EQ(remove_unheld_file(where, "none"), kFileNotFound);
   EXPECT_FALSE(std::filesystem::exists(dir.file("left")));
   EXPECT_EQ(read_file(dir.file("held")), "in use");
   EXPECT_TRUE(std::filesystem::is_symlink(dir.file("link")));

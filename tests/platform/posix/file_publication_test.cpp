@@ -7,6 +7,7 @@
 
 #include "platform/os_error.h"
 #include "platform/posix/fault_injection.h"
+#include "support/directory_handle.h"
 #include "support/held_file.h"
 #include "support/test_support.h"
 
@@ -14,7 +15,6 @@ namespace platform {
 namespace {
 
 using testing_support::read_file;
-using testing_support::ScopedCwd;
 using testing_support::TempDir;
 using testing_support::write_file;
 
@@ -22,7 +22,7 @@ class FilePublicationTest : public ::testing::Test {
  protected:
   // A new file holding "new" under the side name.
   File side_file() {
-    OpenResult created = create_new_file("_side");
+    OpenResult created = create_new_file(here_, "_side");
     EXPECT_TRUE(created.ok());
     created.file.write("new");
     return std::move(created.file);
@@ -31,7 +31,7 @@ class FilePublicationTest : public ::testing::Test {
     return std::filesystem::exists(std::filesystem::symlink_status(dir_.file(name)));
   }
   TempDir dir_;
-  ScopedCwd cwd_{dir_.path()};
+  const Directory here_ = testing_support::directory_handle(dir_.path());
 };
 
 TEST_F(FilePublicationTest, ANewNameIsTakenOnlyWhileNoSpellingOfItIsThere) {
@@ -53,7 +53,7 @@ TEST_F(FilePublicationTest, ANewNameIsTakenOnlyWhileNoSpellingOfItIsThere) {
 #ifdef QM_FAULTS
       if (second_name) faults::plan_failure("rename", 1, "EINVAL");
 #endif
-      EXPECT_EQ(publish_file(file, "_side", "log.txt", Publication::new_name), c.code);
+      EXPECT_EQ(publish_file(here_, file, "_side", "log.txt", Publication::new_name), c.code);
       EXPECT_FALSE(file.is_open());
       EXPECT_EQ(exists("log.txt"), c.there == nullptr);
       EXPECT_EQ(exists("_side"), c.there != nullptr);
@@ -76,13 +76,14 @@ TEST_F(FilePublicationTest, AReplacementLeavesAnOldFileThatAnotherProcessHolds) 
     testing_support::HeldElsewhere held(dir_.file("LOG.TXT"));
     ASSERT_TRUE(held.held());
     File file = side_file();
-    EXPECT_EQ(publish_file(file, "_side", "log.txt", Publication::replacement), kSharingViolation);
+    EXPECT_EQ(publish_file(here_, file, "_side", "log.txt", Publication::replacement),
+              kSharingViolation);
     EXPECT_EQ(read_file(dir_.file("LOG.TXT")), "old");
     EXPECT_EQ(read_file(dir_.file("_side")), "new");
     std::filesystem::remove(dir_.file("_side"));
   }
   File file = side_file();
-  EXPECT_EQ(publish_file(file, "_side", "log.txt", Publication::replacement), 0);
+  EXPECT_EQ(publish_file(here_, file, "_side", "log.txt", Publication::replacement), 0);
   EXPECT_EQ(read_file(dir_.file("LOG.TXT")), "new");
   EXPECT_FALSE(exists("log.txt"));
   EXPECT_FALSE(exists("_side"));
@@ -95,7 +96,7 @@ TEST_F(FilePublicationTest, AWriterWaitsForAnotherOnesTurnAMomentAtMost) {
   ASSERT_TRUE(turn.held());
   for (const Publication how : {Publication::new_name, Publication::replacement}) {
     File file = side_file();
-    EXPECT_EQ(publish_file(file, "_side", "new.txt", how), kSharingViolation);
+    EXPECT_EQ(publish_file(here_, file, "_side", "new.txt", how), kSharingViolation);
     EXPECT_FALSE(exists("new.txt"));
     EXPECT_EQ(read_file(dir_.file("LOG.TXT")), "old");
     std::filesystem::remove(dir_.file("_side"));

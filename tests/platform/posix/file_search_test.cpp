@@ -8,12 +8,13 @@
 
 #include "platform/file.h"
 #include "platform/name_resolution.h"
+#include "platform/wildcard.h"
+#include "support/directory_handle.h"
 #include "support/test_support.h"
 
 namespace platform {
 namespace {
 
-using testing_support::ScopedCwd;
 using testing_support::TempDir;
 using testing_support::write_file;
 
@@ -43,17 +44,17 @@ class FileSearchTest : public ::testing::Test {
   }
 
   TempDir dir_;
-  ScopedCwd cwd_{dir_.path()};
+  const Directory here_ = testing_support::directory_handle(dir_.path());
   FileNameOptions options_;
 };
 
 TEST_F(FileSearchTest, NamesMatchWithoutRegardToCase) {
   make_file("FIRMAS.DAT");
   for (const char* name : {"FIRMAS.DAT", "firmas.dat", "Firmas.Dat", "FIRMAS.DA?", "f*.dat"}) {
-    EXPECT_TRUE(file_exists(name, options_)) << name;
+    EXPECT_TRUE(file_exists(here_, name, options_)) << name;
   }
   for (const char* name : {"FIRMAS.DBF", "?IRMAS", "", "FIRMAS.DAT/"}) {
-    EXPECT_FALSE(file_exists(name, options_)) << name;
+    EXPECT_FALSE(file_exists(here_, name, options_)) << name;
   }
 }
 
@@ -64,27 +65,27 @@ TEST_F(FileSearchTest, EverySpellingIsTheFirstMatchInByteOrder) {
   make_file("Data.txt");
   make_file("DATA.TXT");
   for (const char* name : {"data.TXT", "Data.txt", "DATA.TXT", "data.txt"}) {
-    EXPECT_EQ(resolve_file_name(name), "DATA.TXT") << name;
+    EXPECT_EQ(resolve_file_name(here_, name), "DATA.TXT") << name;
   }
   // When the first is a directory, no spelling names a file.
   TempDir other;
-  ScopedCwd cwd(other.path());
   std::filesystem::create_directory(other.path() / "DATA.TXT");
   write_file(other.file("data.txt"), "x");
+  const Directory there = testing_support::directory_handle(other.path());
   for (const char* name : {"data.txt", "DATA.TXT"}) {
-    EXPECT_FALSE(test_file_name(name, options_)) << name;
-    EXPECT_FALSE(open_file(name, Access::read_only, Share::shared).ok()) << name;
+    EXPECT_FALSE(test_file_name(there, name, options_)) << name;
+    EXPECT_FALSE(open_file(there, name, Access::read_only, Share::shared).ok()) << name;
   }
 }
 
 TEST_F(FileSearchTest, DirectoriesOnTheWayMatchWithoutRegardToCase) {
   make_directory("Sub/Inner");
   make_file("Sub/Inner/FILE.TXT");
-  EXPECT_EQ(resolve_file_name("sub/INNER/file.txt"), "Sub/Inner/FILE.TXT");
-  EXPECT_EQ(resolve_file_name(dir_.path().string() + "/SUB/inner/File.Txt"),
+  EXPECT_EQ(resolve_file_name(here_, "sub/INNER/file.txt"), "Sub/Inner/FILE.TXT");
+  EXPECT_EQ(resolve_file_name(here_, dir_.path().string() + "/SUB/inner/File.Txt"),
             dir_.path().string() + "/Sub/Inner/FILE.TXT");
-  EXPECT_TRUE(file_exists("sub\\inner\\file.txt", options_));
-  EXPECT_EQ(resolve_file_name("sub/missing/file.txt"), "Sub/missing/file.txt");
+  EXPECT_TRUE(file_exists(here_, "sub\\inner\\file.txt", options_));
+  EXPECT_EQ(resolve_file_name(here_, "sub/missing/file.txt"), "Sub/missing/file.txt");
 }
 
 TEST_F(FileSearchTest, HiddenAndReadOnlyFilesCountDirectoriesDoNot) {
@@ -92,13 +93,13 @@ TEST_F(FileSearchTest, HiddenAndReadOnlyFilesCountDirectoriesDoNot) {
   make_file("READONLY.DAT");
   ::chmod(dir_.file("READONLY.DAT").c_str(), 0444);
   make_directory("FIRMAS.DAT");
-  EXPECT_TRUE(file_exists(".hidden", options_));
-  EXPECT_TRUE(file_exists("readonly.dat", options_));
-  EXPECT_FALSE(file_exists("FIRMAS.DAT", options_));
-  EXPECT_FALSE(file_exists("FIRMAS.*", options_));
+  EXPECT_TRUE(file_exists(here_, ".hidden", options_));
+  EXPECT_TRUE(file_exists(here_, "readonly.dat", options_));
+  EXPECT_FALSE(file_exists(here_, "FIRMAS.DAT", options_));
+  EXPECT_FALSE(file_exists(here_, "FIRMAS.*", options_));
   // With a wildcard the search goes on past directories.
   make_file("FIRMAS.IDX");
-  EXPECT_TRUE(file_exists("FIRMAS.*", options_));
+  EXPECT_TRUE(file_exists(here_, "FIRMAS.*", options_));
 }
 
 TEST_F(FileSearchTest, LooksInDefaultThenEachPathDirectoryInOrder) {
@@ -107,23 +108,23 @@ TEST_F(FileSearchTest, LooksInDefaultThenEachPathDirectoryInOrder) {
   make_directory("c");
   make_file("c/X.DAT");
 
-  EXPECT_FALSE(file_exists("X.DAT", options_));
-  EXPECT_EQ(find_file_to_open("X.DAT", options_), "X.DAT");
+  EXPECT_FALSE(file_exists(here_, "X.DAT", options_));
+  EXPECT_EQ(find_file_to_open(here_, "X.DAT", options_), "X.DAT");
 
   options_.search_path = "a;c";
-  EXPECT_TRUE(file_exists("X.DAT", options_));
-  EXPECT_EQ(find_file_to_open("x.dat", options_), "c/x.dat");
+  EXPECT_TRUE(file_exists(here_, "X.DAT", options_));
+  EXPECT_EQ(find_file_to_open(here_, "x.dat", options_), "c/x.dat");
 
   make_file("a/X.DAT");
   options_.search_path = "c;a";
-  EXPECT_EQ(find_file_to_open("X.DAT", options_), "c/X.DAT");
+  EXPECT_EQ(find_file_to_open(here_, "X.DAT", options_), "c/X.DAT");
 
   make_file("b/X.DAT");
   options_.default_directory = "b";
-  EXPECT_EQ(find_file_to_open("X.DAT", options_), "b/X.DAT");
+  EXPECT_EQ(find_file_to_open(here_, "X.DAT", options_), "b/X.DAT");
 
   // Not found anywhere: the name in the DEFAULT directory, whose open fails.
-  EXPECT_EQ(find_file_to_open("Y.DAT", options_), "b/Y.DAT");
+  EXPECT_EQ(find_file_to_open(here_, "Y.DAT", options_), "b/Y.DAT");
 }
 
 TEST_F(FileSearchTest, PathPiecesAreNotTrimmedAndAnEmptyOneIsTheCurrentDirectory) {
@@ -133,11 +134,11 @@ TEST_F(FileSearchTest, PathPiecesAreNotTrimmedAndAnEmptyOneIsTheCurrentDirectory
   make_file("c/Y.DAT");
   options_.default_directory = "b";
   options_.search_path = " c";
-  EXPECT_FALSE(file_exists("Y.DAT", options_));
-  EXPECT_FALSE(file_exists("X.DAT", options_));
+  EXPECT_FALSE(file_exists(here_, "Y.DAT", options_));
+  EXPECT_FALSE(file_exists(here_, "X.DAT", options_));
   options_.search_path = "c;";
-  EXPECT_TRUE(file_exists("Y.DAT", options_));
-  EXPECT_EQ(find_file_to_open("X.DAT", options_), "X.DAT");
+  EXPECT_TRUE(file_exists(here_, "Y.DAT", options_));
+  EXPECT_EQ(find_file_to_open(here_, "X.DAT", options_), "X.DAT");
 }
 
 TEST_F(FileSearchTest, ANameWithADirectoryPartIsTakenAsItStands) {
@@ -146,16 +147,16 @@ TEST_F(FileSearchTest, ANameWithADirectoryPartIsTakenAsItStands) {
   make_file("c/X.DAT");
   options_.default_directory = "c";
   options_.search_path = "c";
-  EXPECT_FALSE(file_exists("a/X.DAT", options_));
-  EXPECT_EQ(find_file_to_open("a/X.DAT", options_), "a/X.DAT");
-  EXPECT_TRUE(file_exists("C/x.dat", options_));
+  EXPECT_FALSE(file_exists(here_, "a/X.DAT", options_));
+  EXPECT_EQ(find_file_to_open(here_, "a/X.DAT", options_), "a/X.DAT");
+  EXPECT_TRUE(file_exists(here_, "C/x.dat", options_));
 }
 
 TEST_F(FileSearchTest, ConversionAppliesBeforeTheSearch) {
   make_file("firmas.dat");
   options_.trim_file_name = true;
   options_.file_case = 1;
-  EXPECT_TRUE(file_exists(" FIRMAS .DAT ", options_));
+  EXPECT_TRUE(file_exists(here_, " FIRMAS .DAT ", options_));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include "platform/file_entry.h"
 #include "platform/os_error.h"
+#include "support/directory_handle.h"
 #include "support/test_support.h"
 
 extern char** environ;
@@ -21,14 +22,15 @@ namespace platform {
 namespace {
 
 using testing_support::read_file;
-using testing_support::ScopedCwd;
 using testing_support::TempDir;
 using testing_support::write_file;
 
 class FileTest : public ::testing::Test {
  protected:
+  // The files are named relative to the test's directory, opened as a
+  // handle; the process works elsewhere.
   TempDir dir_;
-  ScopedCwd cwd_{dir_.path()};
+  const Directory here_ = testing_support::directory_handle(dir_.path());
 };
 
 std::string read_all(File& file) {
@@ -38,7 +40,7 @@ std::string read_all(File& file) {
 }
 
 TEST_F(FileTest, WritesReadsSeeksAndSizes) {
-  OpenResult created = create_file("DATA.BIN");
+  OpenResult created = create_file(here_, "DATA.BIN");
   ASSERT_TRUE(created.ok());
   File& file = created.file;
   EXPECT_EQ(file.write("hello world").bytes, 11u);
@@ -66,21 +68,21 @@ TEST_F(FileTest, WritesReadsSeeksAndSizes) {
 TEST_F(FileTest, CreateEmptiesAndAppendKeeps) {
   write_file(dir_.file("LOG.TXT"), "old");
   {
-    OpenResult appended = open_file_to_append("log.txt");
+    OpenResult appended = open_file_to_append(here_, "log.txt");
     ASSERT_TRUE(appended.ok());
     appended.file.write("+new");
   }
   EXPECT_EQ(read_file(dir_.file("LOG.TXT")), "old+new");
-  ASSERT_TRUE(create_file("log.txt").ok());
+  ASSERT_TRUE(create_file(here_, "log.txt").ok());
   EXPECT_EQ(read_file(dir_.file("LOG.TXT")), "");
   EXPECT_FALSE(std::filesystem::exists(dir_.file("log.txt")));
-  ASSERT_TRUE(open_file_to_append("NEW.TXT").ok());
+  ASSERT_TRUE(open_file_to_append(here_, "NEW.TXT").ok());
   EXPECT_TRUE(std::filesystem::exists(dir_.file("NEW.TXT")));
 }
 
 TEST_F(FileTest, OpensAnExistingFileWithoutRegardToCase) {
   write_file(dir_.file("FIRMAS.DAT"), "table");
-  OpenResult opened = open_file("firmas.dat", Access::read_only, Share::shared);
+  OpenResult opened = open_file(here_, "firmas.dat", Access::read_only, Share::shared);
   ASSERT_TRUE(opened.ok());
   EXPECT_EQ(read_all(opened.file), "table");
 }
@@ -101,13 +103,13 @@ TEST_F(FileTest, FailedOpensGiveTheRuntimeCodes) {
   };
   for (const Case& c : cases) {
     for (Access access : {Access::read_only, Access::read_write}) {
-      const OpenResult opened = open_file(c.path, access, Share::shared);
+      const OpenResult opened = open_file(here_, c.path, access, Share::shared);
       EXPECT_EQ(opened.os_error, c.code) << c.path;
       EXPECT_FALSE(opened.file.is_open()) << c.path;
     }
   }
-  EXPECT_EQ(create_file("NODIR/NEW.TXT").os_error, kPathNotFound);
-  EXPECT_EQ(create_file("FOLDER").os_error, kAccessDenied);
+  EXPECT_EQ(create_file(here_, "NODIR/NEW.TXT").os_error, kPathNotFound);
+  EXPECT_EQ(create_file(here_, "FOLDER").os_error, kAccessDenied);
   EXPECT_FALSE(std::filesystem::exists(dir_.file("MISSING.DAT")));
 }
 
@@ -130,12 +132,13 @@ TEST_F(FileTest, AccessDeniedIsReportedAsASharingViolation) {
   ::chmod(dir_.path().c_str(), 0755);
   write_file(dir_.file("LOCKED.DAT"), "x");
   ::chmod(dir_.file("LOCKED.DAT").c_str(), 0444);
-  const int outcome = run_unprivileged([] {
-    if (!open_file("LOCKED.DAT", Access::read_only, Share::shared).ok()) return 1;
-    const std::uint16_t code = open_file("LOCKED.DAT", Access::read_write, Share::shared).os_error;
+  const int outcome = run_unprivileged([this] {
+    if (!open_file(here_, "LOCKED.DAT", Access::read_only, Share::shared).ok()) return 1;
+    const std::uint16_t code =
+        open_file(here_, "LOCKED.DAT", Access::read_write, Share::shared).os_error;
     if (code != kSharingViolation) return 2;
     // Creating keeps the code as the system gives it.
-    return create_file("LOCKED.DAT").os_error == kAccessDenied ? 0 : 3;
+    return create_file(here_, "LOCKED.DAT").os_error == kAccessDenied ? 0 : 3;
   });
   EXPECT_EQ(outcome, 0);
 }
@@ -158,25 +161,25 @@ TEST_F(FileTest, ShareModesConflictAsLocks) {
       {Share::exclusive, Share::readers_only, kSharingViolation},
   };
   for (const Case& c : cases) {
-    OpenResult held = open_file("SHARED.DAT", Access::read_only, c.first);
+    OpenResult held = open_file(here_, "SHARED.DAT", Access::read_only, c.first);
     ASSERT_TRUE(held.ok());
-    EXPECT_EQ(open_file("shared.dat", Access::read_write, c.second).os_error, c.code);
+    EXPECT_EQ(open_file(here_, "shared.dat", Access::read_write, c.second).os_error, c.code);
   }
   // Closing gives the lock back.
   {
-    OpenResult held = open_file("SHARED.DAT", Access::read_write, Share::exclusive);
+    OpenResult held = open_file(here_, "SHARED.DAT", Access::read_write, Share::exclusive);
     ASSERT_TRUE(held.ok());
     held.file.close();
-    EXPECT_TRUE(open_file("SHARED.DAT", Access::read_write, Share::exclusive).ok());
+    EXPECT_TRUE(open_file(here_, "SHARED.DAT", Access::read_write, Share::exclusive).ok());
   }
 }
 
 TEST_F(FileTest, CreateLeavesAFileThatOthersHoldIntact) {
   write_file(dir_.file("CONTROLE.OVL"), "precious");
-  OpenResult reader = open_file("CONTROLE.OVL", Access::read_only, Share::shared);
+  OpenResult reader = open_file(here_, "CONTROLE.OVL", Access::read_only, Share::shared);
   ASSERT_TRUE(reader.ok());
-  EXPECT_EQ(create_file("CONTROLE.OVL").os_error, kSharingViolation);
-  EXPECT_EQ(open_file_to_append("CONTROLE.OVL").os_error, kSharingViolation);
+  EXPECT_EQ(create_file(here_, "CONTROLE.OVL").os_error, kSharingViolation);
+  EXPECT_EQ(open_file_to_append(here_, "CONTROLE.OVL").os_error, kSharingViolation);
   EXPECT_EQ(read_file(dir_.file("CONTROLE.OVL")), "precious");
 }
 
@@ -188,7 +191,7 @@ TEST_F(FileTest, AnotherProcessHoldingTheFileGivesASharingViolation) {
   ASSERT_EQ(::pipe(to_child), 0);
   const pid_t child = ::fork();
   if (child == 0) {
-    OpenResult held = open_file("FIRMAS.DAT", Access::read_write, Share::exclusive);
+    OpenResult held = open_file(here_, "FIRMAS.DAT", Access::read_write, Share::exclusive);
     const char ready = held.ok() ? 'y' : 'n';
     char done;
     if (::write(to_parent[1], &ready, 1) != 1 || ::read(to_child[0], &done, 1) != 1) ::_exit(1);
@@ -197,26 +200,39 @@ TEST_F(FileTest, AnotherProcessHoldingTheFileGivesASharingViolation) {
   char ready = 0;
   ASSERT_EQ(::read(to_parent[0], &ready, 1), 1);
   ASSERT_EQ(ready, 'y');
-  EXPECT_EQ(open_file("FIRMAS.DAT", Access::read_only, Share::shared).os_error, kSharingViolation);
+  EXPECT_EQ(open_file(here_, "FIRMAS.DAT", Access::read_only, Share::shared).os_error, kSharingViolation);
   const char done = 'd';
   EXPECT_EQ(::write(to_child[1], &done, 1), 1);
   ::waitpid(child, nullptr, 0);
-  EXPECT_TRUE(open_file("FIRMAS.DAT", Access::read_only, Share::shared).ok());
+  EXPECT_TRUE(open_file(here_, "FIRMAS.DAT", Access::read_only, Share::shared).ok());
   for (int fd : {to_parent[0], to_parent[1], to_child[0], to_child[1]}) ::close(fd);
 }
 
 TEST_F(FileTest, AChildProgramInheritsNeitherFileNorLock) {
   write_file(dir_.file("FIRMAS.DAT"), "x");
-  OpenResult held = open_file("FIRMAS.DAT", Access::read_write, Share::exclusive);
+  OpenResult held = open_file(here_, "FIRMAS.DAT", Access::read_write, Share::exclusive);
   ASSERT_TRUE(held.ok());
+  // The child says when it runs: its program started, what it was to
+  // inherit it has by then.
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  posix_spawn_file_actions_t actions;
+  ::posix_spawn_file_actions_init(&actions);
+  ::posix_spawn_file_actions_adddup2(&actions, ready[1], STDOUT_FILENO);
   pid_t child = 0;
-  char sleep_program[] = "sleep";
-  char seconds[] = "30";
-  char* arguments[] = {sleep_program, seconds, nullptr};
-  ASSERT_EQ(::posix_spawnp(&child, "sleep", nullptr, nullptr, arguments, environ), 0);
+  char shell[] = "sh";
+  char command_option[] = "-c";
+  char command[] = "echo ready; exec sleep 30";
+  char* arguments[] = {shell, command_option, command, nullptr};
+  ASSERT_EQ(::posix_spawnp(&child, "sh", &actions, nullptr, arguments, environ), 0);
+  ::posix_spawn_file_actions_destroy(&actions);
+  ::close(ready[1]);
+  char said[6] = {};
+  EXPECT_EQ(::read(ready[0], said, sizeof said), 6);
+  ::close(ready[0]);
   held.file.close();
   // Had the child inherited the open file, its copy would still hold the lock.
-  EXPECT_TRUE(open_file("FIRMAS.DAT", Access::read_write, Share::exclusive).ok());
+  EXPECT_TRUE(open_file(here_, "FIRMAS.DAT", Access::read_write, Share::exclusive).ok());
   ::kill(child, SIGKILL);
   ::waitpid(child, nullptr, 0);
 }
@@ -234,27 +250,27 @@ bool write_lock_refused(const std::string& path) {
 
 TEST_F(FileTest, RangeLockKeepsOthersFromWritingAndLeavesTheShareLockAlone) {
   write_file(dir_.file("FIRMAS.FPT"), std::string(1024, '\0'));
-  OpenResult memo = open_file("FIRMAS.FPT", Access::read_write, Share::exclusive);
+  OpenResult memo = open_file(here_, "FIRMAS.FPT", Access::read_write, Share::exclusive);
   ASSERT_TRUE(memo.ok());
   EXPECT_FALSE(write_lock_refused(dir_.file("FIRMAS.FPT")));
   ASSERT_EQ(memo.file.lock_range_shared(0, 1), 0);
   EXPECT_TRUE(write_lock_refused(dir_.file("FIRMAS.FPT")));
-  EXPECT_EQ(open_file("FIRMAS.FPT", Access::read_only, Share::shared).os_error, kSharingViolation);
+  EXPECT_EQ(open_file(here_, "FIRMAS.FPT", Access::read_only, Share::shared).os_error, kSharingViolation);
   ASSERT_EQ(memo.file.unlock_range(0, 1), 0);
   EXPECT_FALSE(write_lock_refused(dir_.file("FIRMAS.FPT")));
-  EXPECT_EQ(open_file("FIRMAS.FPT", Access::read_only, Share::shared).os_error, kSharingViolation);
+  EXPECT_EQ(open_file(here_, "FIRMAS.FPT", Access::read_only, Share::shared).os_error, kSharingViolation);
 }
 
 TEST_F(FileTest, RemovesAndRenamesWithoutRegardToCase) {
   write_file(dir_.file("ERROR.LOG"), "old");
   write_file(dir_.file("_error.log"), "new");
-  EXPECT_EQ(remove_file("error.log"), 0);
+  EXPECT_EQ(remove_file(here_, "error.log"), 0);
   EXPECT_FALSE(std::filesystem::exists(dir_.file("ERROR.LOG")));
-  EXPECT_EQ(rename_file("_ERROR.LOG", "error.log"), 0);
+  EXPECT_EQ(rename_file(here_, "_ERROR.LOG", "error.log"), 0);
   EXPECT_EQ(read_file(dir_.file("error.log")), "new");
-  EXPECT_EQ(remove_file("error.log"), 0);
-  EXPECT_EQ(remove_file("error.log"), kFileNotFound);
-  EXPECT_EQ(rename_file("MISSING", "OTHER"), kFileNotFound);
+  EXPECT_EQ(remove_file(here_, "error.log"), 0);
+  EXPECT_EQ(remove_file(here_, "error.log"), kFileNotFound);
+  EXPECT_EQ(rename_file(here_, "MISSING", "OTHER"), kFileNotFound);
 }
 
 TEST_F(FileTest, OnlyRegularFilesAreOpenedAndNoOpenWaits) {
@@ -266,13 +282,13 @@ TEST_F(FileTest, OnlyRegularFilesAreOpenedAndNoOpenWaits) {
   for (const char* name : {"PIPE", "DEVICE", "FOLDER"}) {
     SCOPED_TRACE(name);
     for (Access access : {Access::read_only, Access::read_write}) {
-      EXPECT_EQ(open_file(name, access, Share::shared).os_error, kSharingViolation);
+      EXPECT_EQ(open_file(here_, name, access, Share::shared).os_error, kSharingViolation);
     }
-    EXPECT_EQ(open_file_unlinked(name).os_error, kAccessDenied);
-    EXPECT_EQ(open_file_to_append(name).os_error, kAccessDenied);
-    EXPECT_EQ(create_file(name).os_error, kAccessDenied);
-    EXPECT_EQ(empty_existing_file(name), kAccessDenied);
-    EXPECT_EQ(remove_unheld_file(name), kAccessDenied);
+    EXPECT_EQ(open_file_unlinked(here_, name).os_error, kAccessDenied);
+    EXPECT_EQ(open_file_to_append(here_, name).os_error, kAccessDenied);
+    EXPECT_EQ(create_file(here_, name).os_error, kAccessDenied);
+    EXPECT_EQ(empty_existing_file(here_, name), kAccessDenied);
+    EXPECT_EQ(remove_unheld_file(here_, name), kAccessDenied);
   }
   EXPECT_TRUE(std::filesystem::is_fifo(dir_.file("PIPE")));
   EXPECT_TRUE(std::filesystem::is_symlink(dir_.file("DEVICE")));
@@ -281,28 +297,28 @@ TEST_F(FileTest, OnlyRegularFilesAreOpenedAndNoOpenWaits) {
 TEST_F(FileTest, AFileWithOtherNamesIsNeverWrittenOrEmptiedInPlace) {
   write_file(dir_.file("OTHER.TXT"), "kept");
   ASSERT_EQ(::link(dir_.file("OTHER.TXT").c_str(), dir_.file("TRACE.LOG").c_str()), 0);
-  EXPECT_EQ(empty_existing_file("trace.log"), kAccessDenied);
-  EXPECT_EQ(create_file("trace.log").os_error, kAccessDenied);
-  EXPECT_EQ(open_file_to_append("trace.log").os_error, kAccessDenied);
+  EXPECT_EQ(empty_existing_file(here_, "trace.log"), kAccessDenied);
+  EXPECT_EQ(create_file(here_, "trace.log").os_error, kAccessDenied);
+  EXPECT_EQ(open_file_to_append(here_, "trace.log").os_error, kAccessDenied);
   EXPECT_EQ(read_file(dir_.file("OTHER.TXT")), "kept");
   // Read, it is any file.
-  EXPECT_TRUE(open_file("trace.log", Access::read_only, Share::shared).ok());
+  EXPECT_TRUE(open_file(here_, "trace.log", Access::read_only, Share::shared).ok());
   ASSERT_EQ(::unlink(dir_.file("OTHER.TXT").c_str()), 0);
-  EXPECT_EQ(empty_existing_file("trace.log"), 0);
+  EXPECT_EQ(empty_existing_file(here_, "trace.log"), 0);
   EXPECT_EQ(read_file(dir_.file("TRACE.LOG")), "");
 }
 
 TEST_F(FileTest, MovingHandsTheFileOver) {
   write_file(dir_.file("A.DAT"), "x");
-  OpenResult opened = open_file("A.DAT", Access::read_only, Share::exclusive);
+  OpenResult opened = open_file(here_, "A.DAT", Access::read_only, Share::exclusive);
   File moved = std::move(opened.file);
   EXPECT_FALSE(opened.file.is_open());
   EXPECT_TRUE(moved.is_open());
   File assigned;
   assigned = std::move(moved);
-  EXPECT_EQ(open_file("A.DAT", Access::read_only, Share::shared).os_error, kSharingViolation);
+  EXPECT_EQ(open_file(here_, "A.DAT", Access::read_only, Share::shared).os_error, kSharingViolation);
   assigned = File();
-  EXPECT_TRUE(open_file("A.DAT", Access::read_only, Share::shared).ok());
+  EXPECT_TRUE(open_file(here_, "A.DAT", Access::read_only, Share::shared).ok());
 }
 
 }  // namespace

@@ -30,9 +30,10 @@ struct InterruptedCase {
 TEST(InterruptedCalls, AreMadeAgainAndNeverReported) {
   TempDir dir;
   ScopedCwd cwd(dir.path());
+  const Directory here;
   write_file("DATA.BIN", "0123456789");
-  auto read_whole = [] {
-    OpenResult opened = open_file("data.bin", Access::read_only, Share::shared);
+  auto read_whole = [&] {
+    OpenResult opened = open_file(here, "data.bin", Access::read_only, Share::shared);
     char bytes[10];
     return opened.ok() && opened.file.read(bytes, sizeof bytes).bytes == 10 &&
            opened.file.read_at(5, bytes, 5).bytes == 5 && std::string(bytes, 5) == "56789";
@@ -40,52 +41,52 @@ TEST(InterruptedCalls, AreMadeAgainAndNeverReported) {
   const InterruptedCase cases[] = {
       {"open", read_whole},
       {"read", read_whole},
-      {"lock", [] { return open_file("DATA.BIN", Access::read_only, Share::shared).ok(); }},
+      {"lock", [&] { return open_file(here, "DATA.BIN", Access::read_only, Share::shared).ok(); }},
       {"lock",
-       [] {
-         OpenResult opened = open_file("DATA.BIN", Access::read_only, Share::shared);
+       [&] {
+         OpenResult opened = open_file(here, "DATA.BIN", Access::read_only, Share::shared);
          return opened.ok() && opened.file.lock_range_shared(0, 4) == 0 &&
                 opened.file.unlock_range(0, 4) == 0;
        }},
       {"write",
-       [] {
-         OpenResult created = create_file("OUT.BIN");
+       [&] {
+         OpenResult created = create_file(here, "OUT.BIN");
          return created.ok() && created.file.write("abc").bytes == 3 &&
                 created.file.close() == 0 && read_file("OUT.BIN") == "abc";
        }},
       {"ftruncate",
-       [] {
+       [&] {
          write_file("OUT.BIN", "abc");
-         return empty_existing_file("out.bin") == 0 && read_file("OUT.BIN").empty();
+         return empty_existing_file(here, "out.bin") == 0 && read_file("OUT.BIN").empty();
        }},
-      {"fsync", [] { return create_file("OUT.BIN").file.flush() == 0; }},
+      {"fsync", [&] { return create_file(here, "OUT.BIN").file.flush() == 0; }},
       {"stat",
-       [] { return open_file("DATA.BIN", Access::read_only, Share::shared).file.size().value == 10; }},
+       [&] { return open_file(here, "DATA.BIN", Access::read_only, Share::shared).file.size().value == 10; }},
       {"rename",
-       [] {
+       [&] {
          write_file("OLD.BIN", "x");
-         return rename_file("old.bin", "NEW.BIN") == 0 && read_file("NEW.BIN") == "x";
+         return rename_file(here, "old.bin", "NEW.BIN") == 0 && read_file("NEW.BIN") == "x";
        }},
       {"unlink",
-       [] {
+       [&] {
          write_file("GONE.BIN", "x");
-         return remove_file("gone.bin") == 0 && !file_exists("GONE.BIN", FileNameOptions{});
+         return remove_file(here, "gone.bin") == 0 && !file_exists(here, "GONE.BIN", FileNameOptions{});
        }},
       {"chmod",
-       [] {
+       [&] {
          write_file("OLD.LOG", "old");
-         ReplacementFile log("old.log", "_side");
+         ReplacementFile log(here, "old.log", "_side");
          return log.file().write("new").bytes == 3 && log.commit() == 0 &&
                 read_file("OLD.LOG") == "new";
        }},
       {"rename",
-       [] {
-         remove_file("NEW.LOG");
-         ReplacementFile log("NEW.LOG", "_side");
+       [&] {
+         remove_file(here, "NEW.LOG");
+         ReplacementFile log(here, "NEW.LOG", "_side");
          return log.commit(Publication::new_name) == 0 && read_file("NEW.LOG").empty();
        }},
-      {"opendir", [] { return file_exists("Data.Bin", FileNameOptions{}); }},
-      {"readdir", [] { return file_exists("Data.Bin", FileNameOptions{}); }},
+      {"opendir", [&] { return file_exists(here, "Data.Bin", FileNameOptions{}); }},
+      {"readdir", [&] { return file_exists(here, "Data.Bin", FileNameOptions{}); }},
   };
   for (const InterruptedCase& c : cases) {
     for (unsigned long call = 1; call <= 2; ++call) {
@@ -99,9 +100,10 @@ TEST(InterruptedCalls, AreMadeAgainAndNeverReported) {
 TEST(InterruptedCalls, ShortTransfersAreCompleted) {
   TempDir dir;
   ScopedCwd cwd(dir.path());
+  const Directory here;
   for (const char* operation : {"write", "read"}) {
     faults::plan_failure(operation, 1, "short");
-    OpenResult created = create_file("DATA.BIN");
+    OpenResult created = create_file(here, "DATA.BIN");
     ASSERT_TRUE(created.ok());
     EXPECT_EQ(created.file.write("0123456789").bytes, 10u) << operation;
     char bytes[10];

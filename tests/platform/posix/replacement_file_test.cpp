@@ -7,13 +7,13 @@
 
 #include "platform/file_entry.h"
 #include "platform/os_error.h"
+#include "support/directory_handle.h"
 #include "support/test_support.h"
 
 namespace platform {
 namespace {
 
 using testing_support::read_file;
-using testing_support::ScopedCwd;
 using testing_support::TempDir;
 using testing_support::write_file;
 
@@ -23,20 +23,20 @@ class ReplacementFileTest : public ::testing::Test {
     return std::filesystem::exists(std::filesystem::symlink_status(dir_.file(name)));
   }
   TempDir dir_;
-  ScopedCwd cwd_{dir_.path()};
+  const Directory here_ = testing_support::directory_handle(dir_.path());
 };
 
 TEST_F(ReplacementFileTest, TheTargetChangesOnlyWhenTheWholeNewFileTakesItsPlace) {
   write_file(dir_.file("LOG.TXT"), "old");
   {
-    ReplacementFile dropped("log.txt", "_side");
+    ReplacementFile dropped(here_, "log.txt", "_side");
     ASSERT_TRUE(dropped.is_open());
     dropped.file().write("cut");
   }
   EXPECT_EQ(read_file(dir_.file("LOG.TXT")), "old");
   EXPECT_FALSE(exists("_side"));
 
-  ReplacementFile kept("log.txt", "_side");
+  ReplacementFile kept(here_, "log.txt", "_side");
   kept.file().write("entry");
   EXPECT_EQ(kept.keep_in_side(), 0);
   EXPECT_EQ(read_file(dir_.file("_side")), "entry");
@@ -44,7 +44,7 @@ TEST_F(ReplacementFileTest, TheTargetChangesOnlyWhenTheWholeNewFileTakesItsPlace
 
   // Any spelling of the target is the file that is there. The side file
   // kept above is held by no process: its name is taken again.
-  ReplacementFile replacing("log.txt", "_SIDE");
+  ReplacementFile replacing(here_, "log.txt", "_SIDE");
   EXPECT_EQ(replacing.name(), "_SIDE");
   EXPECT_FALSE(exists("_side"));
   replacing.file().write("new");
@@ -62,9 +62,9 @@ TEST_F(ReplacementFileTest, SideFilesLeftBehindAreClearedAndHeldOnesSkipped) {
   for (const char* name : {"_side", "_side.1", "_side.2", "_side.3", "_side.5"}) {
     write_file(dir_.file(name), "left");
   }
-  OpenResult running = open_file("_side.1", Access::read_write, Share::exclusive);
+  OpenResult running = open_file(here_, "_side.1", Access::read_write, Share::exclusive);
   ASSERT_TRUE(running.ok());
-  ReplacementFile replacing("log.txt", "_side");
+  ReplacementFile replacing(here_, "log.txt", "_side");
   ASSERT_TRUE(replacing.is_open());
   EXPECT_EQ(replacing.name(), "_side");
   EXPECT_TRUE(exists("_side.1"));
@@ -73,8 +73,8 @@ TEST_F(ReplacementFileTest, SideFilesLeftBehindAreClearedAndHeldOnesSkipped) {
   EXPECT_TRUE(exists("_side.5"));
   // Until it has its final name, other runs leave the new file to its
   // writer; readers see no lock on it.
-  EXPECT_EQ(remove_unheld_file("_side"), kSharingViolation);
-  EXPECT_TRUE(open_file("_side", Access::read_only, Share::readers_only).ok());
+  EXPECT_EQ(remove_unheld_file(here_, "_side"), kSharingViolation);
+  EXPECT_TRUE(open_file(here_, "_side", Access::read_only, Share::readers_only).ok());
   EXPECT_EQ(replacing.commit(), 0);
   EXPECT_EQ(read_file(dir_.file("log.txt")), "");
 }
@@ -84,7 +84,7 @@ TEST_F(ReplacementFileTest, LinksAreReplacedNeverFollowed) {
   write_file(elsewhere.file("kept"), "kept");
   std::filesystem::create_symlink(elsewhere.file("kept"), dir_.file("log.txt"));
   std::filesystem::create_symlink(elsewhere.file("kept"), dir_.file("_side"));
-  ReplacementFile replacing("log.txt", "_side");
+  ReplacementFile replacing(here_, "log.txt", "_side");
   ASSERT_TRUE(replacing.is_open());
   EXPECT_EQ(replacing.name(), "_side.1");
   replacing.file().write("new");
@@ -97,7 +97,7 @@ TEST_F(ReplacementFileTest, LinksAreReplacedNeverFollowed) {
 
 TEST_F(ReplacementFileTest, ANameWithoutAFileCannotBeReplaced) {
   for (const char* target : {"", "missing/log.txt", "log/"}) {
-    ReplacementFile replacing(target, "_side");
+    ReplacementFile replacing(here_, target, "_side");
     EXPECT_FALSE(replacing.is_open()) << target;
   }
   EXPECT_TRUE(std::filesystem::is_empty(dir_.path()));

@@ -25,21 +25,26 @@ class InstallationSearch : public ::testing::Test {
   // What the search reported, in order: "dir" for an installation (with
   // the names of the listing handed over), "dir: reason" for a failure.
   std::vector<std::string> search(const std::string& from,
-                                  const std::function<void(const std::string&)>& also = {}) {
+                                  const std::function<void(const std::string&)>& also = {},
+                                  std::size_t held_directories = kHeldDirectories) {
     const auto relative = [&](const std::string& directory) {
       std::string below = directory.substr(root_.path().string().size());
       return below.empty() ? "/" : below;
     };
     std::vector<std::string> seen;
     SearchVisitor visitor{
-        [&](const std::string& directory, platform::DirectoryListing listing) {
-          seen.push_back(relative(directory) + " (" + std::to_string(listing.entries.size()) + ")");
-          if (also) also(directory);
+        [&](FoundInstallation found) {
+          seen.push_back(relative(found.path) + " (" +
+                         std::to_string(found.listing.entries.size()) + ")");
+          if (also) also(found.path);
         },
         [&](const std::string& directory, const std::string& reason) {
           seen.push_back(relative(directory) + ": " + reason);
+        },
+        [&](const std::string& directory, const std::string& ancestor) {
+          seen.push_back(relative(directory) + " is " + relative(ancestor));
         }};
-    find_installations(from, visitor);
+    find_installations(from, visitor, held_directories);
     return seen;
   }
 
@@ -83,6 +88,43 @@ TEST_F(InstallationSearch, GoesDownALongChainAndTellsWhatItCannotList) {
 
   make_file("file");
   EXPECT_EQ(search(root_.file("file")), std::vector<std::string>{"/file: Not a directory"});
+}
+
+// Each level of the comb has a deep branch "c", visited first, and a leaf
+// installation "x" that waits meanwhile; keeping one directory open, the
+// walk opens every waiting one again from below.
+TEST_F(InstallationSearch, FindsTheSameWithFewDirectoriesKeptOpen) {
+  std::string level;
+  std::vector<std::string> expected;
+  for (int depth = 0; depth < 6; ++depth) {
+    make_file(level + "x/CONTROLE.OVL");
+    level += "c/";
+  }
+  make_file(level + "CONTROLE.IC");
+  expected.push_back("/" + level.substr(0, level.size() - 1) + " (1)");
+  for (int depth = 5; depth >= 0; --depth) {
+    expected.push_back("/" + level.substr(0, 2 * static_cast<std::size_t>(depth)) + "x (1)");
+  }
+  for (std::size_t held : {kHeldDirectories, std::size_t{2}, std::size_t{1}}) {
+    EXPECT_EQ(search(root_.path().string(), {}, held), expected) << held;
+  }
+}
+
+// Going back up to a directory it had to close, the walk checks it is the
+// one it left: here the way down was moved elsewhere meanwhile, so ".."
+// leads somewhere else, and the rest of that directory is not searched.
+TEST_F(InstallationSearch, SaysSoWhenTheWayBackUpWasMoved) {
+  make_file("a/b/c/CONTROLE.OVL");
+  make_file("a/z/CONTROLE.OVL");
+  const auto move_away = [&](const std::string&) {
+    if (fs::exists(root_.path() / "a/b")) fs::rename(root_.path() / "a/b", root_.path() / "moved");
+  };
+  EXPECT_EQ(search(root_.path().string(), move_away, 1),
+            (std::vector<std::string>{"/a/b/c (1)",
+                                      "/a: the tree under it was moved while it was searched"}));
+  fs::rename(root_.path() / "moved", root_.path() / "a/b");
+  EXPECT_EQ(search(root_.path().string(), move_away),
+            (std::vector<std::string>{"/a/b/c (1)", "/a/z (1)"}));
 }
 
 }  // namespace
