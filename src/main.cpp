@@ -8,6 +8,7 @@
 #include "process/startup.h"
 #include "report/program_help.h"
 #include "report/report.h"
+#include "steps/report_module.h"
 
 namespace {
 
@@ -31,5 +32,5 @@ int main(int argc, char** argv) {
   platform::ignore_broken_pipes();
   std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   if (std::optional<std::string> help = report::program_help(arguments)) return write_help(*help);
-  return process::start(argc, argv, report::kEntryName, report::kModuleName, report::MAIN);
+  return process::start(argc, argv, steps::kEntryName, steps::kModuleName, report::MAIN);
 }

@@ -17,13 +17,16 @@
 #pragma once
 
 #include <ostream>
-#include <string>
-#include <vector>
+#include <span>
 
+#include "tools/shared/command.h"
 #include "tools/shared/command_line.h"
 #include "tools/shared/descriptor_stream.h"
 
 namespace tools {
+
+// The commands, in the order the general help lists them ("help" aside).
+std::span<const Command> control_commands();
 
 // Runs one command; `arguments` leaves out the program's name.
 int run_control_command(Arguments arguments, DescriptorStream& out, std::ostream& err);

@@ -16,6 +16,7 @@
 #include "errors/alert_box.h"
 #include "errors/default_error_handler.h"
 #include "errors/runtime_log_sources.h"
+#include "process/known_switches.h"
 #include "process/switches.h"
 #include "tables/table_runtime.h"
 
@@ -36,8 +37,9 @@ class Runtime : public tables::TableRuntime {
 
   Switches switches;
   std::string program_name;  // the first item of the command line
+  SwitchChoices chosen = read_switch_choices(switches);
   console::Console console{core.settings};
-  errors::Alert alert{console, core.settings, [this] { return switches.has("NOALERT"); }};
+  errors::Alert alert{console, core.settings, [this] { return chosen.no_alert; }};
   errors::RuntimeLogSources log_sources{console, work_areas, program_name};
   errors::HandlerServices handler_services{core, console, work_areas, alert, log_sources};
 

@@ -29,8 +29,8 @@ void empty_trace_file(const platform::Directory& directory) {
 
 // "STDERR": no value or 0 sends the error output to standard output, a
 // positive number to that handle.
-int error_output_handle(const Switches& switches) {
-  auto value = switches.find("STDERR");
+int error_output_handle(const SwitchChoices& chosen) {
+  const std::optional<std::string>& value = chosen.error_output;
   if (!value) return STDERR_FILENO;
   int handle = std::atoi(value->c_str());
   return handle > 0 ? handle : STDOUT_FILENO;
@@ -60,14 +60,14 @@ void write_build_info(console::Console& console, int fd) {
 
 void start_console(Runtime& rt) {
   std::unique_ptr<console::ConsoleDriver> driver = rt.take_console_driver();
-  if (!driver) driver = console::make_driver_for(rt.switches.find("GT"));
+  if (!driver) driver = console::make_driver_for(rt.chosen.driver);
   if (auto failure = rt.console.start(std::move(driver))) {
     const int code = *failure == console::kDriverStartFailure ? kScreenDriverFailure
                                                                : kConsoleFailure;
     rt.core.unrecoverable.stop(code, *failure);
   }
   rt.console.register_stop_hooks(rt.core.unrecoverable);
-  if (rt.switches.has("INFO")) rt.console.write_info(rt.core.unrecoverable.error_output());
+  if (rt.chosen.info) rt.console.write_info(rt.core.unrecoverable.error_output());
 }
 
 // Output that did not arrive for a reason other than a reader that has
@@ -80,15 +80,15 @@ int tell_output_failure(std::uint16_t code) {
 }  // namespace
 
 void start_services(Runtime& rt) {
-  rt.core.unrecoverable.set_error_output(error_output_handle(rt.switches));
+  rt.core.unrecoverable.set_error_output(error_output_handle(rt.chosen));
   rt.core.unrecoverable.set_utf8_text(platform::locale_is_utf8());
   start_console(rt);
   // After the console: a terminal's own restore then still runs, once the
   // side files are gone.
   platform::remove_side_files_on_ending_signals();
   int info_fd = rt.core.unrecoverable.error_output();
-  if (rt.switches.has("INFO")) write_runtime_info(rt.console, info_fd);
-  if (rt.switches.has("BUILD")) write_build_info(rt.console, info_fd);
+  if (rt.chosen.info) write_runtime_info(rt.console, info_fd);
+  if (rt.chosen.build) write_build_info(rt.console, info_fd);
   empty_trace_file(rt.core.directory);
   rt.variables.declare_public("GETLIST");
   rt.variables.assign_variable("GETLIST", core::Value::array());

@@ -1,11 +1,12 @@
 #include "report/program_help.h"
 
 #include "core/version.h"
+#include "process/known_switches.h"
 
 namespace report {
 namespace {
 
-constexpr const char* kUsage =
+constexpr const char* kUsageBeforeSwitches =
     R"(usage: quillmark [//SWITCH[:VALUE] ...]
        quillmark --help | --version
 
@@ -18,13 +19,9 @@ needs write access to FIRMAS.DAT and to its directory (for error.log).
 
 Runtime switches, also read from the environment variable TESSARA (else
 MORVANE); other arguments are ignored:
-  //GT:term      the full-screen console driver (the default on a terminal)
-  //GT:std       plain lines on standard output (the default in a pipe)
-  //NOALERT      no alert box after a run-time error: report it and end
-  //INFO         the console driver and the runtime on standard error
-  //BUILD        the runtime's version and build on standard error
-  //STDERR:n     the runtime's error output to file descriptor n
+)";
 
+constexpr const char* kUsageAfterSwitches = R"(
 -h, --help     prints this help (as the only argument)
 -V, --version  prints the version (as the only argument)
 
@@ -38,7 +35,9 @@ The manual: man quillmark. The package installs a sample installation in
 std::optional<std::string> program_help(const std::vector<std::string>& arguments) {
   if (arguments.size() != 1) return std::nullopt;
   const std::string& argument = arguments[0];
-  if (argument == "--help" || argument == "-h") return kUsage;
+  if (argument == "--help" || argument == "-h") {
+    return kUsageBeforeSwitches + process::switches_help() + kUsageAfterSwitches;
+  }
   if (argument == "--version" || argument == "-V") {
     return std::string("quillmark ") + core::kVersionText + "\n";
   }

@@ -1,12 +1,12 @@
 #include "report/report.h"
 
-#include "report/control_steps.h"
+#include "steps/control_steps.h"
 
 namespace report {
 namespace {
 
 // The report's sink: every text on the console, as the steps print it.
-class ConsoleSink : public ControlSink {
+class ConsoleSink : public steps::ControlSink {
  public:
   explicit ConsoleSink(console::Console& console) : console_(console) {}
 
@@ -15,7 +15,7 @@ class ConsoleSink : public ControlSink {
     console_.screen().set_cursor(0, 0);
   }
 
-  void print(const Printed& printed) override {
+  void print(const steps::Printed& printed) override {
     if (printed.new_row) {
       console_.output().print_line({printed.text});
     } else {
@@ -32,7 +32,7 @@ class ConsoleSink : public ControlSink {
 void MAIN(process::Runtime& runtime, const std::vector<std::string>& arguments) {
   (void)arguments;  // the report takes no arguments
   ConsoleSink sink(runtime.console);
-  run_control_steps({runtime.core, runtime.variables, runtime.work_areas}, sink);
+  steps::run_control_steps(runtime, sink);
 }
 
 }  // namespace report

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "process/runtime.h"
-#include "report/control_steps.h"
 
 namespace report {
 

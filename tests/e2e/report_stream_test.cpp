@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "e2e/installation.h"
-#include "report/descramble.h"
+#include "steps/descramble.h"
 #include "support/process_runner.h"
 #include "support/test_support.h"
 
@@ -175,7 +175,7 @@ TEST(ReportStream, PrintsTheControlInformationOfEveryShapeOfInstallation) {
        [] {
          Report r;
          r.table = Report::counted("    0");
-         r.disk = report::unscramble("        ", report::kNumberOffsets);
+         r.disk = steps::unscramble("        ", steps::kNumberOffsets);
          return stream_of(r);
        }()},
   };

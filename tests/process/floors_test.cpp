@@ -27,8 +27,8 @@ using Places = std::set<std::string>;
 // "tools/inventory"; "src" and "tools" alone are the files at their top
 // (the two mains and the companion's command).
 const Places kFloors = {"src/platform", "src/core",   "src/values",  "src/variables",
-                        "src/console",  "src/tables", "src/errors",  "src/process",
-                        "src/report",   "src"};
+                        "src/console",  "src/tables", "src/steps",   "src/errors",
+                        "src/process",  "src/report", "src"};
 const Places kRooms = {"tools/table_writer", "tools/shared",    "tools/companies",
                        "tools/control",      "tools/inventory", "tools"};
 
@@ -50,12 +50,13 @@ const std::map<std::string, Places>& reachable() {
     p["src/variables"] = joined(p["src/values"], {"src/variables"});
     p["src/console"] = joined(p["src/values"], {"src/console"});
     p["src/tables"] = joined(p["src/variables"], {"src/tables"});
+    p["src/steps"] = joined(p["src/tables"], {"src/steps"});
     p["src/errors"] = joined(joined(p["src/console"], p["src/tables"]), {"src/errors"});
     p["src/process"] = joined(p["src/errors"], {"src/process"});
-    p["src/report"] = joined(p["src/process"], {"src/report"});
+    p["src/report"] = joined(joined(p["src/process"], p["src/steps"]), {"src/report"});
     p["src"] = joined(p["src/report"], {"src"});
     p["tools/table_writer"] = joined(p["src/tables"], {"tools/table_writer"});
-    p["tools/shared"] = joined(p["src/report"], {"tools/shared"});
+    p["tools/shared"] = joined(joined(p["src/errors"], p["src/steps"]), {"tools/shared"});
     p["tools/companies"] =
         joined(joined(p["tools/shared"], p["tools/table_writer"]), {"tools/companies"});
     p["tools/control"] = joined(p["tools/shared"], {"tools/control"});

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/version.h"
-#include "report/descramble.h"
+#include "steps/descramble.h"
 #include "support/process_runner.h"
 #include "support/test_support.h"
 #include "tools/run_tool.h"
@@ -22,9 +22,9 @@ using testing_support::TempDir;
 using testing_support::write_file;
 
 
-std::string scrambled_shown(const std::string& plain, report::OffsetPair pair) {
+std::string scrambled_shown(const std::string& plain, steps::OffsetPair pair) {
   std::string shown = "\"";
-  for (char c : report::scramble(plain, pair)) {
+  for (char c : steps::scramble(plain, pair)) {
     auto byte = static_cast<unsigned char>(c);
     if (byte == '\\') {
       shown += "\\\\";
@@ -71,11 +71,11 @@ TEST(ControlCommand, WritesEveryKindAndListsItBackInNameOrderWithScrambledValues
       "GRANDE      N     11    0  12345678901",
       "HORA        T     23    0  2001-02-03 12:00:00.500",
       "INICIO      D     10    0  2000-12-14",
-      "NOMEMP1001  C     16    0  " + scrambled_shown("Padaria P\xC6o Ltda", report::kNameOffsets) +
+      "NOMEMP1001  C     16    0  " + scrambled_shown("Padaria P\xC6o Ltda", steps::kNameOffsets) +
           "  unscrambled: \"Padaria P\xC6o Ltda\"",
-      "NO_HD       C      5    0  " + scrambled_shown("48213", report::kNumberOffsets) +
+      "NO_HD       C      5    0  " + scrambled_shown("48213", steps::kNumberOffsets) +
           "  unscrambled: \"48213\"",
-      "NO_US1      C      1    0  " + scrambled_shown("5", report::kNumberOffsets) +
+      "NO_US1      C      1    0  " + scrambled_shown("5", steps::kNumberOffsets) +
           "  unscrambled: \"5\"",
       "NUMEMP      C      2    0  \"12\"",
       "NVERSAO1    C      7    0  \"QM-0042\"",

@@ -7,7 +7,7 @@
 #include <limits>
 
 #include "platform/ascii_case.h"
-#include "report/control_steps.h"
+#include "steps/control_steps.h"
 #include "tools/shared/tool_failure.h"
 #include "values/dates.h"
 
@@ -209,8 +209,8 @@ Assignment parse_assignment(std::string_view argument, std::size_t name_limit, T
   return {name, typed_value(name, kind, text, given)};
 }
 
-std::optional<report::OffsetPair> scrambling_of(std::string_view name) {
-  for (const report::ControlValue& control : report::kControlValues) {
+std::optional<steps::OffsetPair> scrambling_of(std::string_view name) {
+  for (const steps::ControlValue& control : steps::kControlValues) {
     if (name == control.name) return control.scrambled;
   }
   return std::nullopt;
@@ -218,7 +218,7 @@ std::optional<report::OffsetPair> scrambling_of(std::string_view name) {
 
 std::optional<std::string> kind_warning(const Assignment& variable) {
   bool read = false;
-  for (const report::ControlValue& control : report::kControlValues) {
+  for (const steps::ControlValue& control : steps::kControlValues) {
     read = read || variable.name == control.name;
   }
   if (!read || variable.value.is_text()) return std::nullopt;
@@ -231,9 +231,9 @@ std::optional<std::string> kind_warning(const Assignment& variable) {
 
 void scramble_texts(std::vector<Assignment>& variables) {
   for (Assignment& a : variables) {
-    std::optional<report::OffsetPair> pair = scrambling_of(a.name);
+    std::optional<steps::OffsetPair> pair = scrambling_of(a.name);
     if (pair && a.value.is_text()) {
-      a.value = core::Value::text(report::scramble(a.value.as_text(), *pair));
+      a.value = core::Value::text(steps::scramble(a.value.as_text(), *pair));
     }
   }
 }

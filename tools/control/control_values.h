@@ -14,7 +14,7 @@
 // Three control values are stored scrambled: the company name NOMEMP1001
 // with the name offsets, the disk number NO_HD and the number of users
 // NO_US1 with the number offsets; the report's own table of the control
-// values it reads (report/control_steps.h) says which, with which offsets.
+// values it reads (steps/control_steps.h) says which, with which offsets.
 #pragma once
 
 #include <cstddef>
@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "core/value.h"
-#include "report/descramble.h"
+#include "steps/descramble.h"
 #include "tools/shared/shown_text.h"
 
 namespace tools {
@@ -47,7 +47,7 @@ Assignment parse_assignment(std::string_view argument, std::size_t name_limit,
 
 // The offsets a variable of that (normalised) name is stored scrambled
 // with; nothing for the plain ones.
-std::optional<report::OffsetPair> scrambling_of(std::string_view name);
+std::optional<steps::OffsetPair> scrambling_of(std::string_view name);
 
 // What the report makes of a variable of that (normalised) name, given a
 // value of another kind than the text it reads; nothing when the report

@@ -9,7 +9,7 @@
 
 #include "platform/held_listings.h"
 #include "platform/name_resolution.h"
-#include "report/control_steps.h"
+#include "steps/control_steps.h"
 #include "tools/inventory/report_failure.h"
 #include "tools/shared/refused_open.h"
 #include "tools/shared/runtime_services.h"
@@ -27,31 +27,31 @@ class InstallationFailure : public std::runtime_error {
 };
 
 // The inventory's sink: the values the report would print, kept.
-class InstallationSink : public report::ControlSink {
+class InstallationSink : public steps::ControlSink {
  public:
   InstallationSink(InstallationInfo& info, const platform::Directory& directory)
       : info_(info), directory_(directory) {}
 
   void clear_screen() override {}
 
-  void print(const report::Printed& printed) override {
+  void print(const steps::Printed& printed) override {
     switch (printed.shown) {
-      case report::Shown::no_control_file:
+      case steps::Shown::no_control_file:
         info_.no_control_file = true;
         throw InstallationFailure(std::string("no control file: neither ") +
-                                  report::kControlFiles[0] + " nor " + report::kControlFiles[1] +
+                                  steps::kControlFiles[0] + " nor " + steps::kControlFiles[1] +
                                   " found");
-      case report::Shown::no_companies_table:
-        throw InstallationFailure(std::string("no companies table: ") + report::kTableTested +
+      case steps::Shown::no_companies_table:
+        throw InstallationFailure(std::string("no companies table: ") + steps::kTableTested +
                                   " not found");
-      case report::Shown::numemp: info_.numemp = printed.value.as_text(); break;
-      case report::Shown::companies: info_.companies = counted(printed.value); break;
-      case report::Shown::company_name: info_.company_name = printed.value.as_text(); break;
-      case report::Shown::copy_id: info_.copy_id = printed.value.as_text(); break;
-      case report::Shown::disk_number: info_.disk_number = printed.value.as_text(); break;
-      case report::Shown::users: info_.users = printed.value.as_text(); break;
-      case report::Shown::blank:
-      case report::Shown::users_label: break;
+      case steps::Shown::numemp: info_.numemp = printed.value.as_text(); break;
+      case steps::Shown::companies: info_.companies = counted(printed.value); break;
+      case steps::Shown::company_name: info_.company_name = printed.value.as_text(); break;
+      case steps::Shown::copy_id: info_.copy_id = printed.value.as_text(); break;
+      case steps::Shown::disk_number: info_.disk_number = printed.value.as_text(); break;
+      case steps::Shown::users: info_.users = printed.value.as_text(); break;
+      case steps::Shown::blank:
+      case steps::Shown::users_label: break;
     }
   }
 
@@ -62,7 +62,7 @@ class InstallationSink : public report::ControlSink {
   // The table's errors name it.
   void counting() override {
     step_.clear();
-    info_.report_fails = report_failure(directory_, report::kTableOpened);
+    info_.report_fails = report_failure(directory_, steps::kTableOpened);
   }
   void reading(const char* name) override { step_ = name; }
 
@@ -84,8 +84,8 @@ class InstallationSink : public report::ControlSink {
 // The report's steps on the services, in their directory (the
 // installation's); the steps run in an activation named as the report's.
 void read_steps(RuntimeServices& s, InstallationSink& sink) {
-  core::call_routine(s.core.call_stack, report::kEntryName, report::kModuleName, [&] {
-    report::run_control_steps({s.core, s.variables, s.work_areas}, sink);
+  core::call_routine(s.core.call_stack, steps::kEntryName, steps::kModuleName, [&] {
+    steps::run_control_steps(s, sink);
   });
 }
 

@@ -1,5 +1,5 @@
 // Reading the control information of installations: the report's own
-// steps (report/control_steps) run on the runtime's services, and what
+// steps (steps/control_steps) run on the runtime's services, and what
 // they would print is kept. So every value is the one the report shows,
 // read in the same order: the first control file found (CONTROLE.OVL,
 // else CONTROLE.IC) restored into variables, NUMEMP, the companies table

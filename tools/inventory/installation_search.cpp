@@ -8,13 +8,16 @@
 #include <vector>
 
 #include "platform/file_names.h"
+#include "steps/control_steps.h"
 #include "tools/inventory/installation.h"
 
 namespace tools {
 namespace {
 
-constexpr std::array<const char*, 3> kInstallationFiles = {"CONTROLE.OVL", "CONTROLE.IC",
-                                                           "FIRMAS.DAT"};
+// The files the report looks for: either control file, or the companies
+// table.
+constexpr std::array<const char*, 3> kInstallationFiles = {
+    steps::kControlFiles[0], steps::kControlFiles[1], steps::kTableTested};
 
 // A link is followed, as opening the file would follow it.
 bool is_file(const platform::Directory& directory, const platform::ListedEntry& entry) {

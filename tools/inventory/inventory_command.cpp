@@ -11,6 +11,7 @@
 #include "platform/erased_on_signal.h"
 #include "platform/terminal_charset.h"
 #include "platform/terminal_io.h"
+#include "steps/control_steps.h"
 #include "tools/inventory/aligned_table.h"
 #include "tools/inventory/installation.h"
 #include "tools/inventory/installation_search.h"
@@ -22,6 +23,42 @@
 #include "tools/shared/tool_failure.h"
 
 namespace tools {
+
+const char kInventoryHelp[] = R"(usage: quillmark-control inventory [--format FORM] [--json] [--recursive]
+                                    [--bytes] [--jobs N] DIR ...
+
+Reads each installation DIR as the report does and shows, one line each: the
+directory, the control file, NUMEMP, the companies in FIRMAS.DAT (deleted
+ones counted), the company name, the copy identifier, the disk number and the
+users; or why it could not be read. Nothing is written into an installation.
+
+--format FORM  table  an aligned table for people (the default); on a
+                      terminal, long texts are cut to fit its width
+               tsv    tab-separated values, one line of field names first;
+                      a tab, line feed, carriage return and backslash in a
+                      field are written \t, \n, \r and \\
+               csv    comma-separated values, one line of field names first,
+                      quoted as RFC 4180 says
+               json   one JSON object per line, texts in UTF-8
+               The fields: directory, control_file, numemp, companies,
+               company_name, copy_id, disk_number, users, report_fails,
+               error.
+--json         the same as --format json
+--recursive    every directory under DIR that holds a control file or
+               FIRMAS.DAT (one without its control file is broken); links
+               are not followed, and a directory the walk is already inside
+               is passed over with a line on the error stream
+--bytes        shows texts as their bytes (code page 850), whatever the
+               locale; not with JSON
+--jobs N       read up to N installations at once (1 to 64, default 8): the
+               output is the same, in the same order; on a file server the
+               waits of several reads overlap, on a local disk readers that
+               have nothing to do are never started
+
+Exit status: 0 when every installation was read, 1 when one could not be,
+2 bad arguments.
+)";
+
 namespace {
 
 constexpr int kOutputStream = 1;
@@ -165,7 +202,8 @@ class Inventory {
                               }});
     if (found == 0) {
       ahead_.emplace_back(Message{root + ": no installation found (no directory holding " +
-                                      "CONTROLE.OVL, CONTROLE.IC or FIRMAS.DAT)",
+                                      steps::kControlFiles[0] + ", " + steps::kControlFiles[1] +
+                                      " or " + steps::kTableTested + ")",
                                   true});
     }
     show_what_is_read();
@@ -272,11 +310,11 @@ class Inventory {
 
 }  // namespace
 
-int run_inventory(Arguments arguments, std::ostream& out,
-                  std::ostream& err, TextForm locale) {
+int run_inventory(Arguments arguments, const CommandContext& context) {
   CommandLine line = parse_command_line(arguments, {"--json", "--recursive", "--bytes"},
                                         {"--format", "--jobs"}, "DIR");
-  Inventory inventory(out, err, showing_asked(line, locale), jobs_asked(line));
+  Inventory inventory(context.out, context.err, showing_asked(line, context.locale),
+                      jobs_asked(line));
   for (const std::string_view operand : line.operands) {
     const std::string directory(operand);
     if (line.has("--recursive")) {

@@ -11,18 +11,14 @@
 // error and never stops the others; nothing is written into any of them.
 #pragma once
 
-#include <ostream>
-#include <string>
-#include <vector>
-
-#include "tools/shared/command_line.h"
-#include "tools/shared/shown_text.h"
+#include "tools/shared/command.h"
 
 namespace tools {
 
+extern const char kInventoryHelp[];
+
 // `arguments` begins with the command word. 0 when every installation was
 // read cleanly, 1 when any was not (or --recursive found none under a DIR).
-int run_inventory(Arguments arguments, std::ostream& out,
-                  std::ostream& err, TextForm locale);
+int run_inventory(Arguments arguments, const CommandContext& context);
 
 }  // namespace tools

@@ -140,43 +140,42 @@ OpenResult create_marked(const Directory& base, const std::string& resolved, mod
   return OpenResult{std::move(file), 0};
 }
 
+// Moves `count` bytes by one call of `transfer` after another, each given
+// the bytes moved so far, until all have moved, a call moves none (the end
+// of the file) or a call fails; a short call is no failure.
+template <class Transfer>
+IoResult transfer_all(std::size_t count, Transfer transfer) {
+  IoResult result;
+  while (result.bytes < count) {
+    const ssize_t moved = transfer(result.bytes);
+    if (moved < 0) result.os_error = last_error();
+    if (moved <= 0) break;
+    result.bytes += static_cast<std::size_t>(moved);
+  }
+  return result;
+}
+
 }  // namespace
 
 IoResult File::read(void* buffer, std::size_t count) {
-  IoResult result;
   auto* bytes = static_cast<char*>(buffer);
-  while (result.bytes < count) {
-    const ssize_t got = os::read(descriptor_, bytes + result.bytes, count - result.bytes);
-    if (got < 0) result.os_error = last_error();
-    if (got <= 0) break;
-    result.bytes += static_cast<std::size_t>(got);
-  }
-  return result;
+  return transfer_all(count, [&](std::size_t done) {
+    return os::read(descriptor_, bytes + done, count - done);
+  });
 }
 
 IoResult File::read_at(std::uint64_t offset, void* buffer, std::size_t count) {
-  IoResult result;
   auto* bytes = static_cast<char*>(buffer);
-  while (result.bytes < count) {
-    const auto position = static_cast<off_t>(offset + result.bytes);
-    const ssize_t got = os::pread(descriptor_, bytes + result.bytes, count - result.bytes, position);
-    if (got < 0) result.os_error = last_error();
-    if (got <= 0) break;
-    result.bytes += static_cast<std::size_t>(got);
-  }
-  return result;
+  return transfer_all(count, [&](std::size_t done) {
+    return os::pread(descriptor_, bytes + done, count - done, static_cast<off_t>(offset + done));
+  });
 }
 
 IoResult File::write(const void* data, std::size_t count) {
-  IoResult result;
   const auto* bytes = static_cast<const char*>(data);
-  while (result.bytes < count) {
-    const ssize_t put = os::write(descriptor_, bytes + result.bytes, count - result.bytes);
-    if (put < 0) result.os_error = last_error();
-    if (put <= 0) break;
-    result.bytes += static_cast<std::size_t>(put);
-  }
-  return result;
+  return transfer_all(count, [&](std::size_t done) {
+    return os::write(descriptor_, bytes + done, count - done);
+  });
 }
 
 SizeResult File::seek(std::uint64_t offset) {

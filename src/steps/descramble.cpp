@@ -1,14 +1,14 @@
-#include "report/descramble.h"
+#include "steps/descramble.h"
 
 #include <cstdint>
 #include <optional>
 
-#include "report/report.h"
+#include "steps/report_module.h"
 #include "values/compare.h"
 #include "values/operators.h"
 #include "values/text_functions.h"
 
-namespace report {
+namespace steps {
 namespace {
 
 // LESENHA's source lines.
@@ -133,4 +133,4 @@ core::Value LESENHA(core::Services& services, const core::Value& text,
   });
 }
 
-}  // namespace report
+}  // namespace steps

@@ -1,4 +1,4 @@
-#include "report/control_steps.h"
+#include "steps/control_steps.h"
 
 #include "core/change_setting.h"
 #include "core/file_name_options.h"
@@ -9,7 +9,7 @@
 #include "variables/expression_type.h"
 #include "variables/memory_file.h"
 
-namespace report {
+namespace steps {
 namespace {
 
 using core::Value;
@@ -27,7 +27,7 @@ constexpr core::Frame kSkipRecords = core::leaf_frame("skip_records");
 // runtime services run in an activation of their own.
 class ControlSteps {
  public:
-  ControlSteps(StepServices services, ControlSink& sink) : s_(services), sink_(sink) {}
+  ControlSteps(tables::TableRuntime& runtime, ControlSink& sink) : s_(runtime), sink_(sink) {}
 
  private:
   // The line of the step that runs next.
@@ -214,14 +214,14 @@ class ControlSteps {
     service("print_line", [&] { sink_.print({shown, text, value, true}); });
   }
 
-  StepServices s_;
+  tables::TableRuntime& s_;
   ControlSink& sink_;
 };
 
 }  // namespace
 
-void run_control_steps(StepServices services, ControlSink& sink) {
-  ControlSteps(services, sink).run();
+void run_control_steps(tables::TableRuntime& runtime, ControlSink& sink) {
+  ControlSteps(runtime, sink).run();
 }
 
-}  // namespace report
+}  // namespace steps

@@ -13,17 +13,12 @@
 #include <optional>
 #include <string_view>
 
-#include "core/services.h"
 #include "core/value.h"
-#include "report/descramble.h"
-#include "tables/work_areas.h"
-#include "variables/variable_store.h"
+#include "steps/descramble.h"
+#include "steps/report_module.h"
+#include "tables/table_runtime.h"
 
-namespace report {
-
-// The entry procedure, as start-up calls it and errors name it.
-inline constexpr const char* kEntryName = "MAIN";
-inline constexpr const char* kModuleName = "quillmark";
+namespace steps {
 
 // The control files, in the order they are looked for.
 inline constexpr const char* kControlFiles[] = {"CONTROLE.OVL", "CONTROLE.IC"};
@@ -92,19 +87,11 @@ class ControlSink {
   virtual void reading(const char* name) { (void)name; }
 };
 
-// The services the steps run on: the runtime core, the variable store and
-// the work areas, wired to each other (the field lookup, the private
-// keeper) as start-up wires them.
-struct StepServices {
-  core::Services& core;
-  variables::VariableStore& variables;
-  tables::WorkAreas& work_areas;
-};
+// Runs the steps on the table runtime's services (the core, the variable
+// store and the work areas, wired to each other), in the entry
+// procedure's activation, which the caller has opened. A failure raises
+// through the runtime's error launcher as any service's does; neither
+// control file ends the steps with a quit request.
+void run_control_steps(tables::TableRuntime& runtime, ControlSink& sink);
 
-// Runs the steps in the entry procedure's activation, which the caller
-// has opened. A failure raises through the runtime's error launcher as
-// any service's does; neither control file ends the steps with a quit
-// request.
-void run_control_steps(StepServices services, ControlSink& sink);
-
-}  // namespace report
+}  // namespace steps

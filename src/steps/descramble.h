@@ -14,7 +14,7 @@
 #include "core/services.h"
 #include "core/value.h"
 
-namespace report {
+namespace steps {
 
 struct OffsetPair {
   int even_offset;
@@ -36,4 +36,4 @@ std::string unscramble(std::string_view bytes, OffsetPair offsets);
 core::Value LESENHA(core::Services& services, const core::Value& text,
                     const core::Value& even_offset, const core::Value& odd_offset);
 
-}  // namespace report
+}  // namespace steps

@@ -1,4 +1,4 @@
-#include "report/control_steps.h"
+#include "steps/control_steps.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include "tables/table_runtime.h"
 #include "tools/companies/companies_table.h"
 
-namespace report {
+namespace steps {
 namespace {
 
 using core::Value;
@@ -65,7 +65,7 @@ struct StepsRig {
   bool run() {
     try {
       core::call_routine(runtime.core.call_stack, kEntryName, kModuleName, [&] {
-        run_control_steps({runtime.core, runtime.variables, runtime.work_areas}, sink);
+        run_control_steps(runtime, sink);
       });
     } catch (const core::QuitUnwind&) {
       return true;
@@ -192,4 +192,4 @@ TEST(ControlSteps, AFailingStepRaisesAtItsLineAndAQuitEndsTheSteps) {
 }
 
 }  // namespace
-}  // namespace report
+}  // namespace steps

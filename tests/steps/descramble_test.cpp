@@ -1,4 +1,4 @@
-#include "report/descramble.h"
+#include "steps/descramble.h"
 
 #include <gtest/gtest.h>
 
@@ -7,11 +7,11 @@
 #include <string>
 
 #include "core/error_codes.h"
-#include "report/report.h"
+#include "steps/report_module.h"
 #include "values/raising_services.h"
 #include "values/subsystem_codes.h"
 
-namespace report {
+namespace steps {
 namespace {
 
 using core::Value;
@@ -186,4 +186,4 @@ TEST(Lesenha, ANonNumberOffsetFailsAtItsFirstUse) {
 }
 
 }  // namespace
-}  // namespace report
+}  // namespace steps

@@ -1,0 +1,38 @@
+// One command of the companion: its name, the line the general help gives
+// it, its own help and the function that runs it. The commands stand in
+// one table (tools/control_command.cpp), which dispatches, answers "help"
+// and writes the general help's list of commands.
+#pragma once
+
+#include <ostream>
+
+#include "tools/shared/command_line.h"
+#include "tools/shared/shown_text.h"
+
+namespace tools {
+
+// What the companion's messages on the error stream begin with.
+inline constexpr const char* kProgram = "quillmark-control: ";
+
+// What every command runs with: standard output, the error stream and the
+// locale's form of texts, read once for the whole run.
+struct CommandContext {
+  std::ostream& out;
+  std::ostream& err;
+  TextForm locale;
+};
+
+struct Command {
+  const char* name;
+  const char* summary;  // its line among the commands of the general help
+  const char* help;     // "help COMMAND" and "COMMAND --help"
+  // `arguments` begin with the command word. The exit code; a bad command
+  // line throws UsageError, a file that fails ToolFailure.
+  int (*run)(Arguments arguments, const CommandContext& context);
+};
+
+// The form of texts given and shown: the locale's, or bytes with --bytes.
+TextForm given_form(const CommandLine& line, TextForm locale);
+TextForm shown_form(const CommandLine& line, TextForm locale);
+
+}  // namespace tools
