@@ -91,8 +91,8 @@ users; or why it could not be read. Nothing is written into an installation.
                locale; not with JSON
 --jobs N       read up to N installations at once (1 to 64, default 8): the
                output is the same, in the same order; on a file server the
-               waits of several reads overlap, on a local disk readers that
-               have nothing to do are never started
+               waits of several reads overlap, on a local disk they cost
+               next to nothing
 
 Exit status: 0 when every installation was read, 1 when one could not be,
 2 bad arguments.

@@ -31,7 +31,7 @@ constexpr int kErrorStream = 2;
 // Installations read at once when --jobs does not say. On a file server
 // most of the time of a read is spent waiting for answers, and eight at
 // once take the most of that waiting away; on a local disk a read waits
-// for nothing, and readers that are not needed are never started.
+// for nothing, and the readers cost a few per cent more work in all.
 constexpr std::size_t kDefaultJobs = 8;
 constexpr std::size_t kMostJobs = 64;
 // Installations handed to the readers ahead of the one shown next, per
