@@ -17,6 +17,7 @@
 #include "tools/control/file_kind.h"
 #include "tools/inventory/inventory_command.h"
 #include "tools/shared/command_line.h"
+#include "tools/shared/exit_codes.h"
 #include "tools/shared/shown_text.h"
 #include "tools/shared/tool_failure.h"
 #include "variables/memory_file_reader.h"
@@ -25,9 +26,6 @@
 namespace tools {
 namespace {
 
-constexpr int kDone = 0;
-constexpr int kFailed = 1;
-constexpr int kBadArguments = 2;
 
 constexpr const char* kProgram = "quillmark-control: ";
 

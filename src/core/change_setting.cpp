@@ -2,13 +2,13 @@
 
 #include <cerrno>
 
+#include "core/error_codes.h"
+#include "core/subsystem_codes.h"
 #include "platform/ascii_case.h"
 
 namespace core {
 namespace {
 
-constexpr std::uint16_t kArgumentError = 1;
-constexpr std::uint16_t kNegativeSettingValue = 2020;
 constexpr int kDefaultErrorLoop = 8;
 constexpr int kDefaultBackgroundTick = 1000;
 
@@ -51,7 +51,7 @@ void change_number(Settings& settings, ErrorLauncher& errors, int number, const 
   auto n = whole_from(value);
   if (!n) return;
   if (*n < 0 && rejects_negative(number)) {
-    errors.raise_base(kArgumentError, kNegativeSettingValue, "change_setting",
+    errors.raise_base(kArgumentError, kNegativeSettingSubcode, "change_setting",
                       {Value::whole(number), value});
     return;
   }
@@ -86,10 +86,8 @@ void reopen_output_file(Services& services, int number, const std::string& name,
   if (name.empty()) return;
   std::string full = has_extension(name) ? name : name + default_extension_of(number);
   if (!file->open(services.directory, full, append)) {
-    constexpr std::uint16_t kCreateError = 20;
-    constexpr std::uint16_t kCreateSubcode = 2013;
-    services.errors.raise_base_os(kCreateError, kCreateSubcode, full,
-                         file->open_error(), flag_can_default);
+    services.errors.raise_base_os(kCreateError, kOutputFileCreateSubcode, full,
+                                  file->open_error(), flag_can_default);
   }
 }
 

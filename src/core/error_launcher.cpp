@@ -1,14 +1,9 @@
 #include "core/error_launcher.h"
 
+#include "core/error_codes.h"
 #include "core/error_messages.h"
 
 namespace core {
-namespace {
-
-constexpr std::uint16_t kSeverityError = 2;
-constexpr std::uint16_t kWorkareaNotInUse = 35;
-
-}  // namespace
 
 RuntimeError ErrorLauncher::new_error() const {
   RuntimeError error;
@@ -45,9 +40,9 @@ RuntimeError ErrorLauncher::make_error(std::uint16_t severity, const std::string
 
 bool ErrorLauncher::run_handler(RuntimeError& error, Value& result) {
   if (stack_.quit_requested()) return false;
-  if (!handler_) stop_.stop(9002);
+  if (!handler_) stop_.stop(kNoErrorHandler);
   std::int64_t limit = settings_.number(setting::errorloop);
-  if (launch_depth_ >= limit) stop_.stop(9003);
+  if (launch_depth_ >= limit) stop_.stop(kTooManyHandlerCalls);
   ++launch_depth_;
   last_os_error_ = error.oscode;
   stack_.enter_handler();
@@ -80,7 +75,7 @@ ErrorAnswer ErrorLauncher::launch_error(RuntimeError& error) {
   const Value& result = *answer;
   bool accepted = result.is_logical() && !error.can_substitute() &&
                   (result.as_logical() ? error.can_retry() : error.can_default());
-  if (!accepted) stop_.stop(9001);
+  if (!accepted) stop_.stop(kErrorRecoveryFailure);
   if (result.as_logical()) {
     ++error.tries;
     return ErrorAnswer::answer_retry;
@@ -90,7 +85,7 @@ ErrorAnswer ErrorLauncher::launch_error(RuntimeError& error) {
 
 std::optional<Value> ErrorLauncher::launch_error_substitute(RuntimeError& error) {
   std::optional<Value> answer = handler_answer(error);
-  if (answer && !error.can_substitute()) stop_.stop(9001);
+  if (answer && !error.can_substitute()) stop_.stop(kErrorRecoveryFailure);
   return answer;
 }
 

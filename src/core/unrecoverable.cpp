@@ -1,7 +1,13 @@
 #include "core/unrecoverable.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstdlib>
+#include <cstring>
+#include <iterator>
+#include <string_view>
 
+#include "core/error_codes.h"
 #include "core/error_log_files.h"
 #include "core/error_messages.h"
 #include "platform/file.h"
@@ -41,6 +47,53 @@ void write_error_output(int fd, const std::string& bytes) {
   platform::write_all(fd, bytes);
 }
 
+// "Called from NAME(LINE)" for every routine running, the innermost first,
+// handed to `add` piece by piece.
+template <class Add>
+void add_routine_lines(const CallStack& stack, Add&& add) {
+  if (stack.depth() == 0) {
+    add("Called from the exit path");
+    add(kLineBreak);
+    return;
+  }
+  for (std::size_t i = 0; i < stack.depth(); ++i) {
+    const Frame& f = stack.frame(i);
+    char digits[16];
+    const char* end = std::to_chars(std::begin(digits), std::end(digits), f.line).ptr;
+    add("Called from ");
+    add(f.name);
+    add("(");
+    add(std::string_view(digits, static_cast<std::size_t>(end - digits)));
+    add(")");
+    add(kLineBreak);
+  }
+}
+
+// Bytes gathered on the stack and written to a descriptor when full and
+// at the end: output that asks for no memory.
+class StackOutput {
+ public:
+  explicit StackOutput(int fd) : fd_(fd) {}
+  void add(std::string_view bytes) {
+    while (!bytes.empty()) {
+      if (used_ == sizeof buffer_) flush();
+      const std::size_t taken = std::min(bytes.size(), sizeof buffer_ - used_);
+      std::memcpy(buffer_ + used_, bytes.data(), taken);
+      used_ += taken;
+      bytes.remove_prefix(taken);
+    }
+  }
+  void flush() {
+    platform::write_all(fd_, std::string_view(buffer_, used_));
+    used_ = 0;
+  }
+
+ private:
+  int fd_;
+  char buffer_[1024];
+  std::size_t used_ = 0;
+};
+
 }  // namespace
 
 std::string fill_places(const std::string& format, const std::string& first,
@@ -78,17 +131,13 @@ std::string Unrecoverable::title(int code) {
 std::string Unrecoverable::body(int code, const std::optional<std::string>& text,
                                 const std::string& first, const std::string& second) {
   std::string format = text ? *text : error_message_entry(code - kUnrecoverableCodeOffset);
-  if (!text && (code < 9001 || code > 9025)) format.clear();
+  if (!text && (code < kFirstDescribedStop || code > kLastDescribedStop)) format.clear();
   return fill_places(format, first, second).substr(0, kBodyLimit);
 }
 
 std::string Unrecoverable::routine_lines() const {
-  if (stack_.depth() == 0) return std::string("Called from the exit path") + kLineBreak;
   std::string lines;
-  for (std::size_t i = 0; i < stack_.depth(); ++i) {
-    const Frame& f = stack_.frame(i);
-    lines += "Called from " + std::string(f.name) + "(" + std::to_string(f.line) + ")" + kLineBreak;
-  }
+  add_routine_lines(stack_, [&](std::string_view piece) { lines += piece; });
   return lines;
 }
 
@@ -110,6 +159,25 @@ void Unrecoverable::stop(int code, std::optional<std::string> text, const std::s
   write_error_output(error_fd_, utf8_text_ ? platform::cp850_to_utf8(out) : out);
   if (after_write_) after_write_();
   platform::show_error_window(heading, message);
+  if (release_) release_();
+  std::_Exit(1);
+}
+
+// As stop() does for a code without a text of its own. The routine names
+// are the program's own, in ASCII, so they need no conversion for the
+// locale; the debugger channel gets the title and the text.
+void Unrecoverable::stop_out_of_memory() const {
+  if (intercept_) intercept_(kMemoryExhausted, memory_message_);
+  if (before_write_) before_write_();
+  platform::send_to_debugger(memory_message_);
+  StackOutput out(error_fd_);
+  out.add(kLineBreak);
+  out.add(memory_message_);
+  out.add(kLineBreak);
+  add_routine_lines(stack_, [&](std::string_view piece) { out.add(piece); });
+  out.flush();
+  if (after_write_) after_write_();
+  platform::show_error_window(memory_heading_, memory_body_);
   if (release_) release_();
   std::_Exit(1);
 }

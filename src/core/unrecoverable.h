@@ -14,6 +14,7 @@
 #include <string>
 
 #include "core/call_stack.h"
+#include "core/error_codes.h"
 #include "platform/directory.h"
 
 namespace core {
@@ -49,6 +50,10 @@ class Unrecoverable {
   [[noreturn]] void stop(int code, std::optional<std::string> text = std::nullopt,
                          const std::string& first = {},
                          const std::string& second = {}) const;
+  // The same stop for exhausted memory (kMemoryExhausted), which allocates
+  // nothing of its own: its title and text are made with the stop, and the
+  // routines are written from a buffer on the stack.
+  [[noreturn]] void stop_out_of_memory() const;
 
   // The pieces of the stop, for their tests.
   static std::string title(int code);
@@ -63,6 +68,10 @@ class Unrecoverable {
   std::function<void()> after_write_;
   std::function<void()> release_;
   Interception intercept_;
+  // Made ahead, for stop_out_of_memory.
+  const std::string memory_heading_ = title(kMemoryExhausted);
+  const std::string memory_body_ = body(kMemoryExhausted, std::nullopt, {}, {});
+  const std::string memory_message_ = memory_heading_ + memory_body_;
   int error_fd_ = 2;
   bool utf8_text_ = false;
 };

@@ -29,19 +29,16 @@ Value Value::timestamp(std::int32_t day_number, std::int32_t millis) {
 
 // The payload is constructed before the kind says it is there.
 
-Value Value::text(std::string bytes) {
+Value Value::with_bytes(ValueKind kind, std::string bytes) {
   Value v;
   new (&v.payload_.text) std::string(std::move(bytes));
-  v.scalars_.kind = ValueKind::text;
+  v.scalars_.kind = kind;
   return v;
 }
 
-Value Value::memo(std::string bytes) {
-  Value v;
-  new (&v.payload_.text) std::string(std::move(bytes));
-  v.scalars_.kind = ValueKind::memo;
-  return v;
-}
+Value Value::text(std::string bytes) { return with_bytes(ValueKind::text, std::move(bytes)); }
+
+Value Value::memo(std::string bytes) { return with_bytes(ValueKind::memo, std::move(bytes)); }
 
 Value Value::array(ValueList items) {
   auto shared = std::make_shared<ValueList>(std::move(items));
@@ -66,10 +63,7 @@ Value Value::block() {
 }
 
 Value Value::object(std::string class_name) {
-  Value v;
-  new (&v.payload_.text) std::string(std::move(class_name));
-  v.scalars_.kind = ValueKind::object;
-  return v;
+  return with_bytes(ValueKind::object, std::move(class_name));
 }
 
 Value Value::pointer() {

@@ -223,6 +223,8 @@ class Value {
     scalars_ = Scalars{};
     scalars_.kind = ValueKind::integer;
   }
+  // A value of a kind whose payload is bytes: text, memo or object.
+  static Value with_bytes(ValueKind kind, std::string bytes);
   // Construct this payload (of other's kind, already copied) from other's.
   void copy_payload_from(const Value& other);
   void move_payload_from(Value& other) noexcept;

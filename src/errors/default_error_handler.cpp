@@ -1,19 +1,16 @@
 #include "errors/default_error_handler.h"
 
+#include "core/error_codes.h"
 #include "errors/error_log.h"
 #include "errors/error_texts.h"
 #include "errors/trace_entry.h"
+#include "platform/os_error.h"
 
 namespace errors {
 namespace {
 
 using core::Value;
 
-constexpr std::uint16_t kZeroDivisor = 5;
-constexpr std::uint16_t kOpenError = 21;
-constexpr std::uint16_t kAppendLockFailed = 40;
-constexpr std::uint16_t kLockFailure = 41;
-constexpr std::uint16_t kSharingViolation = 32;
 constexpr int kStandardError = 2;  // the stream the log's failure is told on
 
 std::string routine_text(const std::string& name, int line) {
@@ -47,13 +44,14 @@ Value report_handler_failure(HandlerServices& s, core::RuntimeError& error) {
 
 // The errors settled without a word; nothing when the error is to be shown.
 std::optional<Value> settled_silently(HandlerServices& s, const core::RuntimeError& error) {
-  if (error.gencode == kZeroDivisor) return Value::whole(0);
-  if (error.gencode == kLockFailure && error.can_retry()) return Value::logical(true);
-  if (error.gencode == kOpenError && error.oscode == kSharingViolation && error.can_default()) {
+  if (error.gencode == core::kZeroDivisor) return Value::whole(0);
+  if (error.gencode == core::kLockFailure && error.can_retry()) return Value::logical(true);
+  if (error.gencode == core::kOpenError && error.oscode == platform::kSharingViolation &&
+      error.can_default()) {
     s.work_areas.set_network_error(true);
     return Value::logical(false);
   }
-  if (error.gencode == kAppendLockFailed && error.can_default()) {
+  if (error.gencode == core::kAppendLockFailed && error.can_default()) {
     s.work_areas.set_network_error(true);
     return Value::logical(false);
   }

@@ -5,11 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "core/error_codes.h"
 #include "core/file_name_options.h"
 #include "errors/build_info.h"
 #include "errors/error_texts.h"
 #include "errors/log_text.h"
 #include "errors/program_lines.h"
+#include "errors/subsystem_codes.h"
 #include "platform/ascii_case.h"
 #include "platform/file.h"
 #include "platform/file_names.h"
@@ -30,9 +32,6 @@ constexpr int kFirstWorkArea = 1;
 constexpr int kLastWorkArea = 600;
 // Routine names in the trace lines are padded or cut to this width.
 constexpr std::size_t kTraceNameWidth = 21;
-// The free-space query's failure: "Open error", with its own subsystem code.
-constexpr std::uint16_t kOpenError = 21;
-constexpr std::uint16_t kFreeSpaceQueryFailed = 2018;
 constexpr const char* kFreeSpaceService = "free_disk_space";
 constexpr std::uint64_t kBytesPerKilobyte = 1024;
 
@@ -302,10 +301,9 @@ class EntryWriter {
     core::Activation query(stack_, kFreeSpaceService, core::kRuntimeModule);
     platform::FreeSpace free = sources_.free_disk_space();
     if (free.os_error == 0) return free.bytes;
-    core::ErrorAnswer answer =
-        errors_.raise_base_os(kOpenError, kFreeSpaceQueryFailed, kFreeSpaceService,
-                              free.os_error, core::flag_can_default,
-                              {core::Value::text(directory)});
+    core::ErrorAnswer answer = errors_.raise_base_os(
+        core::kOpenError, kFreeSpaceQuerySubcode, kFreeSpaceService, free.os_error,
+        core::flag_can_default, {core::Value::text(directory)});
     if (answer == core::ErrorAnswer::answer_default) return 0;
     return std::nullopt;
   }

@@ -1,12 +1,11 @@
 #include "errors/error_texts.h"
 
+#include "core/error_codes.h"
 #include "values/value_text.h"
 
 namespace errors {
 namespace {
 
-// Severities up to this one are warnings.
-constexpr std::uint16_t kHighestWarningSeverity = 1;
 constexpr std::size_t kArgumentNumberWidth = 2;
 
 std::string right_aligned(const std::string& text, std::size_t width) {
@@ -23,7 +22,7 @@ std::string involved_object(const core::RuntimeError& error) {
 }  // namespace
 
 std::string error_message(const core::RuntimeError& error) {
-  std::string kind = error.severity > kHighestWarningSeverity ? "Error" : "Warning";
+  std::string kind = error.severity > core::kSeverityWarning ? "Error" : "Warning";
   return kind + " " + error.subsystem + "/" + std::to_string(error.subcode) + "  " +
          error.description + involved_object(error);
 }

@@ -7,10 +7,12 @@
 // them and torn down in reverse.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "console/console.h"
+#include "console/console_driver.h"
 #include "errors/alert_box.h"
 #include "errors/default_error_handler.h"
 #include "errors/runtime_log_sources.h"
@@ -23,7 +25,14 @@ namespace process {
 // console runs.
 class Runtime : public tables::TableRuntime {
  public:
-  explicit Runtime(Switches switches, std::string program_name = "quillmark");
+  // Start-up starts the console on `driver`; without one, on the driver
+  // the "GT" switch names (or the one that suits the terminal). A test
+  // hands in the memory driver.
+  explicit Runtime(Switches switches, std::string program_name = "quillmark",
+                   std::unique_ptr<console::ConsoleDriver> driver = nullptr);
+
+  // The driver given to the constructor, the first time; nothing after.
+  std::unique_ptr<console::ConsoleDriver> take_console_driver() { return std::move(driver_); }
 
   Switches switches;
   std::string program_name;  // the first item of the command line
@@ -31,6 +40,9 @@ class Runtime : public tables::TableRuntime {
   errors::Alert alert{console, core.settings, [this] { return switches.has("NOALERT"); }};
   errors::RuntimeLogSources log_sources{console, work_areas, program_name};
   errors::HandlerServices handler_services{core, console, work_areas, alert, log_sources};
+
+ private:
+  std::unique_ptr<console::ConsoleDriver> driver_;
 };
 
 }  // namespace process

@@ -21,8 +21,6 @@ namespace {
 constexpr const char* kTraceFile = "trace.log";
 constexpr int kConsoleFailure = 10001;
 constexpr int kScreenDriverFailure = 6001;
-// The memory allocator's failure: exhausted memory ends the process.
-constexpr int kMemoryExhausted = 9006;
 
 // The trace file is emptied when it exists; it is never created here.
 void empty_trace_file(const platform::Directory& directory) {
@@ -61,7 +59,8 @@ void write_build_info(console::Console& console, int fd) {
 }
 
 void start_console(Runtime& rt) {
-  auto driver = console::make_driver_for(rt.switches.find("GT"));
+  std::unique_ptr<console::ConsoleDriver> driver = rt.take_console_driver();
+  if (!driver) driver = console::make_driver_for(rt.switches.find("GT"));
   if (auto failure = rt.console.start(std::move(driver))) {
     const int code = *failure == console::kDriverStartFailure ? kScreenDriverFailure
                                                                : kConsoleFailure;
@@ -114,7 +113,7 @@ int run_entry(Runtime& rt, const std::string& name, const std::string& module,
       try {
         entry(rt, rt.switches.program_arguments());
       } catch (const std::bad_alloc&) {
-        rt.core.unrecoverable.stop(kMemoryExhausted);
+        rt.core.unrecoverable.stop_out_of_memory();
       }
     });
   } catch (const core::QuitUnwind&) {
@@ -134,7 +133,7 @@ int start(int argc, char** argv, const std::string& entry_name,
     start_services(rt);
     return run_entry(rt, entry_name, entry_module, entry);
   } catch (const std::bad_alloc&) {
-    rt.core.unrecoverable.stop(kMemoryExhausted);
+    rt.core.unrecoverable.stop_out_of_memory();
   }
 }
 

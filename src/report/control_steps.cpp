@@ -6,8 +6,8 @@
 #include "values/compare.h"
 #include "values/number_text.h"
 #include "values/operators.h"
+#include "variables/expression_type.h"
 #include "variables/memory_file.h"
-#include "variables/name_test.h"
 
 namespace report {
 namespace {
@@ -134,10 +134,10 @@ class ControlSteps {
     print(Shown::blank, Value::text(" "));
   }
 
-  // The walk: while not at the end, XCOD := XCOD + 1 and
-  // one record forward. The services are taken out of the runtime once, as
-  // the loop runs once per record. Kept out of line: inlined into the
-  // steps around it, the loop took an instruction more per record.
+  // The walk: while not at the end, XCOD := XCOD + 1 and one record
+  // forward. The loop runs once per record: the services are taken out of
+  // the runtime once, before it, and it is kept out of line, apart from
+  // the steps around it.
   [[gnu::noinline]] void walk_counting(variables::NameEntry& xcod) {
     tables::WorkAreas& areas = s_.work_areas;
     variables::VariableStore& store = s_.variables;

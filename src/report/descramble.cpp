@@ -74,9 +74,9 @@ std::optional<OffsetPair> plain_run(const core::Value& text, const core::Value& 
 
 core::Value unscrambled(core::Services& s, const core::Value& text,
                         const core::Value& even_offset, const core::Value& odd_offset) {
-  // Nothing can fail on the way, so the bytes are shifted in one pass: a
-  // step-by-step run cost some hundred instructions and five activations
-  // per byte, and the inventory unscrambles three values per installation.
+  // When nothing can fail on the way, the bytes are shifted in one pass,
+  // with no step and no activation per byte; the steps below run only for
+  // values that raise an error, so that the error names its step.
   if (std::optional<OffsetPair> offsets = plain_run(text, even_offset, odd_offset)) {
     return core::Value::text(unscramble(text.as_text(), *offsets));
   }

@@ -7,30 +7,12 @@
 #include "tables/cursor_moves.h"
 #include "tables/field_value.h"
 #include "core/file_name_options.h"
+#include "core/error_codes.h"
+#include "tables/subsystem_codes.h"
 
 namespace tables {
 namespace {
 
-namespace gen {
-constexpr std::uint16_t open_error = 21;
-constexpr std::uint16_t read_error = 23;
-constexpr std::uint16_t corruption = 32;
-constexpr std::uint16_t data_type = 33;
-constexpr std::uint16_t illegal_alias = 17;
-constexpr std::uint16_t alias_in_use = 18;
-}  // namespace gen
-
-namespace sub {
-constexpr std::uint16_t table_open = 1001;
-constexpr std::uint16_t read = 1010;
-constexpr std::uint16_t corruption = 1012;
-constexpr std::uint16_t data_type = 1020;
-constexpr std::uint16_t memo_type_missing = 1056;
-constexpr std::uint16_t illegal_alias = 1010;
-constexpr std::uint16_t alias_in_use = 1011;
-}  // namespace sub
-
-constexpr std::uint16_t kSeverityError = 2;
 constexpr unsigned kRetryOrDefault = core::flag_can_retry | core::flag_can_default;
 constexpr std::size_t kAliasLimit = 32;
 constexpr std::uint16_t kNoSharing = 2;  // AUTOSHARE value that forces exclusive use
@@ -118,7 +100,7 @@ std::string DbfDriver::completed_name(const std::string& file_name) const {
 
 bool DbfDriver::retry_open(std::uint16_t subsystem_code, const std::string& file_name,
                            std::uint16_t os_code) {
-  return table_error(gen::open_error, subsystem_code, file_name, os_code, kRetryOrDefault) ==
+  return table_error(core::kOpenError, subsystem_code, file_name, os_code, kRetryOrDefault) ==
          core::ErrorAnswer::answer_retry;
 }
 
@@ -133,7 +115,7 @@ std::optional<core::FoundFile> DbfDriver::open_table_file(const WorkArea& area,
 }
 
 bool DbfDriver::open_data_file(WorkArea& area, const std::string& completed) {
-  auto opened = open_table_file(area, completed, sub::table_open);
+  auto opened = open_table_file(area, completed, kTableOpenSubcode);
   if (!opened) return false;
   area.data_file = std::move(opened->file);
   area.data_name = std::move(opened->name);
@@ -142,7 +124,7 @@ bool DbfDriver::open_data_file(WorkArea& area, const std::string& completed) {
 
 bool DbfDriver::corruption(const std::string& file_name, std::uint16_t os_code,
                            unsigned flags) {
-  return table_error(gen::corruption, sub::corruption, file_name, os_code, flags) ==
+  return table_error(core::kCorruption, kCorruptionSubcode, file_name, os_code, flags) ==
          core::ErrorAnswer::answer_retry;
 }
 
@@ -204,22 +186,24 @@ std::string DbfDriver::table_name_without_extension(const WorkArea& area) {
 }
 
 bool DbfDriver::open_memo_file(WorkArea& area) {
-  table_error(gen::open_error, sub::memo_type_missing, table_name_without_extension(area), 0, 0);
+  table_error(core::kOpenError, kMemoTypeMissingSubcode, table_name_without_extension(area), 0, 0);
   return false;
 }
 
 bool DbfDriver::register_alias(WorkArea& area) {
   auto raise = [&](std::uint16_t general, std::uint16_t subsystem) {
-    core::RuntimeError e = services_.core.errors.make_error(kSeverityError, "DBCMD", general, subsystem,
-                                                       std::nullopt, area.alias, 0,
-                                                       core::flag_can_default);
+    core::RuntimeError e =
+        services_.core.errors.make_error(core::kSeverityError, "DBCMD", general, subsystem,
+                                         std::nullopt, area.alias, 0, core::flag_can_default);
     services_.core.errors.launch_error(e);
     return false;
   };
-  if (!is_legal_alias(area.alias)) return raise(gen::illegal_alias, sub::illegal_alias);
+  if (!is_legal_alias(area.alias)) return raise(core::kIllegalAlias, kIllegalAliasSubcode);
   std::string name = platform::ascii_upper(without_trailing_spaces(area.alias));
   variables::NameEntry& entry = services_.names.find_or_create(name);
-  if (is_reserved_alias(name) || entry.area != 0) return raise(gen::alias_in_use, sub::alias_in_use);
+  if (is_reserved_alias(name) || entry.area != 0) {
+    return raise(core::kAliasInUse, kAliasInUseSubcode);
+  }
   area.alias = name;
   entry.area = area.number;
   area.alias_entry = &entry;
@@ -341,7 +325,7 @@ bool DbfDriver::get_record(WorkArea& area) {
   platform::IoResult read = area.data_file.read_at(offset, area.record.data(), area.record.size());
   if (read.bytes < area.record.size()) {
     area.buffer_valid = false;
-    table_error(gen::read_error, sub::read, area.data_name, read.os_error, 0);
+    table_error(core::kReadError, kReadSubcode, area.data_name, read.os_error, 0);
     return false;
   }
   area.buffer_valid = true;
@@ -363,7 +347,7 @@ bool DbfDriver::get_value(WorkArea& area, std::size_t index, core::Value& value)
   Bytes bytes = Bytes(area.record).subspan(field.offset, field.layout.length);
   std::optional<core::Value> stored = stored_value(field.layout, bytes);
   if (!stored) {
-    table_error(gen::data_type, sub::data_type, {}, 0, 0, field.name_entry->name);
+    table_error(core::kDataTypeError, kDataTypeSubcode, {}, 0, 0, field.name_entry->name);
     return false;
   }
   value = std::move(*stored);

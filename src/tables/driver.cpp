@@ -1,11 +1,8 @@
 #include "tables/driver.h"
 
+#include "core/error_codes.h"
+
 namespace tables {
-namespace {
-
-constexpr std::uint16_t kSeverityError = 2;
-
-}  // namespace
 
 // The general path of skipping: one record at a time, each step followed by
 // the DELETED setting's look at the record it lands on.
@@ -67,7 +64,7 @@ bool Driver::skip_filter(WorkArea& area, int direction) {
 }
 
 core::ErrorAnswer Driver::error(core::RuntimeError& error) {
-  error.severity = kSeverityError;
+  error.severity = core::kSeverityError;
   error.subsystem = name();
   return services_.core.errors.launch_error(error);
 }
@@ -76,9 +73,9 @@ core::ErrorAnswer Driver::table_error(std::uint16_t general_code,
                                       std::uint16_t subsystem_code,
                                       const std::string& file_name, std::uint16_t os_code,
                                       unsigned flags, const std::string& operation) {
-  core::RuntimeError e = services_.core.errors.make_error(kSeverityError, name(), general_code,
-                                                     subsystem_code, std::nullopt, operation,
-                                                     os_code, flags);
+  core::RuntimeError e =
+      services_.core.errors.make_error(core::kSeverityError, name(), general_code, subsystem_code,
+                                       std::nullopt, operation, os_code, flags);
   e.filename = file_name;
   return error(e);
 }

@@ -1,11 +1,10 @@
 #include "tables/driver_registry.h"
 
+#include "core/error_codes.h"
 #include "tables/index_driver.h"
 
 namespace tables {
 namespace {
-
-constexpr int kRegistrationFailed = 9004;
 
 std::unique_ptr<Driver> make_driver(std::string_view name, TableServices& services) {
   if (name == "DBF") return std::make_unique<DbfDriver>(services);
@@ -57,7 +56,7 @@ bool DriverRegistry::set_default_driver(std::string_view name) {
 
 void register_standard_drivers(DriverRegistry& registry, const core::Unrecoverable& stop) {
   for (const char* name : {"DBF", "DBF", "DBFFPT", "DBFBLOB", "DBF", "DBFFPT", "DBFNTX"}) {
-    if (!registry.register_driver(name)) stop.stop(kRegistrationFailed);
+    if (!registry.register_driver(name)) stop.stop(core::kDriverNotRegistered);
   }
 }
 

@@ -13,17 +13,11 @@
 
 #include "tables/field_value.h"
 #include "core/file_name_options.h"
+#include "core/error_codes.h"
+#include "tables/subsystem_codes.h"
 
 namespace tables {
 namespace {
-
-constexpr std::uint16_t kMemoOpen = 1002;
-constexpr std::uint16_t kReadError = 23;
-constexpr std::uint16_t kReadSubcode = 1010;
-constexpr std::uint16_t kCorruption = 32;
-constexpr std::uint16_t kCorruptionSubcode = 1012;
-constexpr std::uint16_t kDataTypeError = 33;
-constexpr std::uint16_t kDataTypeSubcode = 1020;
 
 constexpr std::uint8_t kDbt4Mark[] = {0xFF, 0xFF, 0x08, 0x00};
 constexpr std::size_t kDbt4Prefix = 8;
@@ -102,7 +96,7 @@ bool FptDriver::open_memo_file(WorkArea& area) {
   platform::FileNameParts parts = platform::split_file_name(area.data_name, options);
   area.memo_name = platform::merge_file_name(parts.directory, parts.base,
                                              memo_extension(area.memo_type), options);
-  auto opened = open_table_file(area, area.memo_name, kMemoOpen);
+  auto opened = open_table_file(area, area.memo_name, kMemoOpenSubcode);
   if (!opened) return false;
   area.memo_file = std::move(opened->file);
   return read_memo_header(area);
@@ -121,7 +115,7 @@ bool FptDriver::read_memo_header(WorkArea& area) {
   if (area.shared) area.memo_file.unlock_range(0, 1);
   area.memo_block_size = memo_block_size(area.memo_type, Bytes(header, read.bytes));
   if (area.memo_block_size != 0) return true;
-  table_error(kCorruption, kCorruptionSubcode, area.memo_name, 0, 0);
+  table_error(core::kCorruption, kCorruptionSubcode, area.memo_name, 0, 0);
   return false;
 }
 
@@ -149,7 +143,7 @@ bool FptDriver::memo_value(WorkArea& area, const FieldInfo& field, core::Value& 
     read = read_fpt(area.memo_file, offset, text);
   } else {
     // Memo references of SMT files are not read by this system.
-    table_error(kDataTypeError, kDataTypeSubcode, {}, 0, 0, field.name_entry->name);
+    table_error(core::kDataTypeError, kDataTypeSubcode, {}, 0, 0, field.name_entry->name);
     return false;
   }
   if (!read) return read_memo_error(area);
@@ -158,14 +152,12 @@ bool FptDriver::memo_value(WorkArea& area, const FieldInfo& field, core::Value& 
 }
 
 bool FptDriver::read_memo_error(WorkArea& area) {
-  table_error(kReadError, kReadSubcode, area.memo_name, 0, 0);
+  table_error(core::kReadError, kReadSubcode, area.memo_name, 0, 0);
   return false;
 }
 
 bool BlobDriver::open(WorkArea&, const OpenRequest& request) {
-  constexpr std::uint16_t kNotSupported = 30;
-  constexpr std::uint16_t kTableOpen = 1001;
-  table_error(kNotSupported, kTableOpen, request.file_name, 0, core::flag_can_default);
+  table_error(core::kNotSupported, kTableOpenSubcode, request.file_name, 0, core::flag_can_default);
   return false;
 }
 

@@ -1,15 +1,12 @@
 #include "tables/work_areas.h"
 
+#include "core/error_codes.h"
 #include "platform/ascii_case.h"
+#include "tables/subsystem_codes.h"
 
 namespace tables {
 namespace {
 
-constexpr std::uint16_t kArgumentError = 1;
-constexpr std::uint16_t kWorkareaNotInUse = 35;
-constexpr std::uint16_t kNoFileName = 1005;
-constexpr std::uint16_t kNoAreaForTable = 1015;
-constexpr std::uint16_t kNoTable = 2001;
 constexpr std::int64_t kHighestSelectable = 65535;
 
 std::string driver_name(const std::string& driver) {
@@ -55,7 +52,8 @@ bool WorkAreas::open_table(const TableToOpen& table) {
   bool area_taken = current_ != 0 && areas_.count(current_) != 0;
   if (chosen != nullptr && !area_taken && current_ == 0) set_current(lowest_free_area());
   if (chosen == nullptr || area_taken || current_ == 0) {
-    services_.core.errors.raise_table_command(kArgumentError, kNoAreaForTable, kOperation);
+    services_.core.errors.raise_table_command(core::kArgumentError, kNoAreaForTableSubcode,
+                                              kOperation);
     return false;
   }
   std::uint16_t number = current_;
@@ -63,7 +61,7 @@ bool WorkAreas::open_table(const TableToOpen& table) {
   set_current(number);
   if (!table.file_name) {
     free_area(number);
-    services_.core.errors.raise_table_command(kArgumentError, kNoFileName, kOperation);
+    services_.core.errors.raise_table_command(core::kArgumentError, kNoFileNameSubcode, kOperation);
     return false;
   }
 
@@ -115,7 +113,7 @@ void WorkAreas::free_area(std::uint16_t number) {
 }
 
 bool WorkAreas::no_table(const char* operation) {
-  services_.core.errors.raise_table_command(kWorkareaNotInUse, kNoTable, operation);
+  services_.core.errors.raise_table_command(core::kWorkareaNotInUse, kNoTableSubcode, operation);
   return false;
 }
 

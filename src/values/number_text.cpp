@@ -4,11 +4,12 @@
 #include <charconv>
 #include <cmath>
 
+#include "core/error_codes.h"
+#include "values/subsystem_codes.h"
+
 namespace values {
 namespace {
 
-constexpr std::uint16_t kArgumentError = 1;
-constexpr std::uint16_t kNumberToTextArgument = 1099;
 constexpr int kSignificantDigits = 16;
 
 struct Layout {
@@ -164,7 +165,7 @@ core::Value number_to_text(const core::Settings& settings, core::ErrorLauncher& 
     if (width || decimals) args.push_back(width.value_or(core::Value()));
     if (decimals) args.push_back(*decimals);
     return errors
-        .raise_base_substitute(kArgumentError, kNumberToTextArgument, "number_to_text",
+        .raise_base_substitute(core::kArgumentError, kNumberToTextArgumentSubcode, "number_to_text",
                                std::move(args))
         .value_or(core::Value());
   }

@@ -5,23 +5,16 @@
 #include <cstdint>
 #include <optional>
 
+#include "core/error_codes.h"
 #include "values/computed_number.h"
 #include "values/dates.h"
 #include "values/number_text.h"
+#include "values/subsystem_codes.h"
 #include "values/text_functions.h"
 
 namespace values {
 namespace {
 
-constexpr std::uint16_t kArgumentError = 1;
-constexpr std::uint16_t kStringOverflow = 3;
-constexpr std::uint16_t kZeroDivisor = 5;
-constexpr std::uint16_t kAddArgument = 1081;
-constexpr std::uint16_t kSubtractArgument = 1082;
-constexpr std::uint16_t kModulusArgument = 1085;
-constexpr std::uint16_t kIncrementArgument = 1086;
-constexpr std::uint16_t kStringOverflowCode = 1209;
-constexpr std::uint16_t kZeroDivisorCode = 1341;
 constexpr std::uint64_t kMaxTextLength = UINT32_MAX;
 // Beyond this many days any move leaves the range of day numbers.
 constexpr std::int64_t kDayRange = std::int64_t{1} << 33;
@@ -38,7 +31,7 @@ core::Value join_texts(core::ErrorLauncher& errors, const core::Value& a, const 
   if (b.as_text().empty()) return a;
   if (a.as_text().empty()) return b;
   if (joined_length_overflows(a.as_text().size(), b.as_text().size())) {
-    errors.raise_base(kStringOverflow, kStringOverflowCode, "+");
+    errors.raise_base(core::kStringOverflow, kStringOverflowSubcode, "+");
     return core::Value();
   }
   return core::Value::text(a.as_text() + b.as_text());
@@ -120,7 +113,7 @@ core::Value add(core::ErrorLauncher& errors, const core::Value& a, const core::V
     result = sum(a, b);
   }
   if (result) return std::move(*result);
-  return substitute(errors, kArgumentError, kAddArgument, "+", {a, b});
+  return substitute(errors, core::kArgumentError, kAddArgumentSubcode, "+", {a, b});
 }
 
 core::Value subtract(core::ErrorLauncher& errors, const core::Value& a, const core::Value& b) {
@@ -133,7 +126,7 @@ core::Value subtract(core::ErrorLauncher& errors, const core::Value& a, const co
     result = computed_whole(std::int64_t{a.day_number()} - b.day_number());
   }
   if (result) return std::move(*result);
-  return substitute(errors, kArgumentError, kSubtractArgument, "-", {a, b});
+  return substitute(errors, core::kArgumentError, kSubtractArgumentSubcode, "-", {a, b});
 }
 
 core::Value increment_other(core::ErrorLauncher& errors, core::Value value) {
@@ -156,19 +149,20 @@ core::Value increment_other(core::ErrorLauncher& errors, core::Value value) {
       if (is_one_byte_text(value)) return moved_byte(value, core::Value::whole(1));
       break;
   }
-  return substitute(errors, kArgumentError, kIncrementArgument, "++", {value});
+  return substitute(errors, core::kArgumentError, kIncrementArgumentSubcode, "++", {value});
 }
 
 core::Value modulus(const core::Settings& settings, core::ErrorLauncher& errors,
                     const core::Value& a, const core::Value& b) {
   if (!a.is_number() || !b.is_number()) {
-    return substitute(errors, kArgumentError, kModulusArgument, "%", {a, b});
+    return substitute(errors, core::kArgumentError, kModulusArgumentSubcode, "%", {a, b});
   }
   double x = a.as_double();
   double y = b.as_double();
   if (y == 0.0) {
     // Whatever the handler substitutes, the result is the dividend.
-    if (!errors.raise_base_substitute(kZeroDivisor, kZeroDivisorCode, "%", {a, b})) return core::Value();
+    if (!errors.raise_base_substitute(core::kZeroDivisor, kZeroDivisorSubcode, "%", {a, b}))
+      return core::Value();
     return computed_decimal(x, a.decimals());
   }
   double rest = std::fmod(x, y);

@@ -3,18 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/error_codes.h"
+#include "values/subsystem_codes.h"
+
 namespace values {
 namespace {
 
-constexpr std::uint16_t kArgumentError = 1;
-constexpr std::uint16_t kCharFromCodeArgument = 1104;
-constexpr std::uint16_t kCharCodeArgument = 1107;
-constexpr std::uint16_t kSubstringArgument = 1110;
-constexpr std::uint16_t kTextLengthArgument = 1111;
-
 core::Value argument_error(core::ErrorLauncher& errors, std::uint16_t subcode,
                            const char* operation, core::ValueList args) {
-  return errors.raise_base_substitute(kArgumentError, subcode, operation, std::move(args))
+  return errors.raise_base_substitute(core::kArgumentError, subcode, operation, std::move(args))
       .value_or(core::Value());
 }
 
@@ -42,7 +39,7 @@ core::Value text_length(core::ErrorLauncher& errors, const core::Value& value) {
   if (value.is_text()) return core::Value::whole(static_cast<std::int64_t>(value.as_text().size()));
   if (value.is_array()) return core::Value::whole(static_cast<std::int64_t>(value.items().size()));
   if (value.is_hash()) return core::Value::whole(static_cast<std::int64_t>(value.entries().size()));
-  return argument_error(errors, kTextLengthArgument, "text_length", {value});
+  return argument_error(errors, kTextLengthArgumentSubcode, "text_length", {value});
 }
 
 core::Value substring(core::ErrorLauncher& errors, const core::Value& text,
@@ -50,7 +47,7 @@ core::Value substring(core::ErrorLauncher& errors, const core::Value& text,
   if (!text.is_text() || !start.is_number() || (count && !count->is_number())) {
     core::ValueList args{text, start};
     if (count) args.push_back(*count);
-    return argument_error(errors, kSubstringArgument, "substring", std::move(args));
+    return argument_error(errors, kSubstringArgumentSubcode, "substring", std::move(args));
   }
   const std::string& bytes = text.as_text();
   auto length = static_cast<std::int64_t>(bytes.size());
@@ -63,14 +60,14 @@ core::Value substring(core::ErrorLauncher& errors, const core::Value& text,
 }
 
 core::Value char_code(core::ErrorLauncher& errors, const core::Value& text) {
-  if (!text.is_text()) return argument_error(errors, kCharCodeArgument, "char_code", {text});
+  if (!text.is_text()) return argument_error(errors, kCharCodeArgumentSubcode, "char_code", {text});
   const std::string& bytes = text.as_text();
   return core::Value::whole(bytes.empty() ? 0 : static_cast<unsigned char>(bytes[0]));
 }
 
 core::Value char_from_code(core::ErrorLauncher& errors, const core::Value& number) {
   if (!number.is_number()) {
-    return argument_error(errors, kCharFromCodeArgument, "char_from_code", {number});
+    return argument_error(errors, kCharFromCodeArgumentSubcode, "char_from_code", {number});
   }
   return core::Value::text(std::string(1, static_cast<char>(low_byte(number))));
 }

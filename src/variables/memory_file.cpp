@@ -7,24 +7,17 @@
 #include <optional>
 #include <string>
 
+#include "core/error_codes.h"
 #include "core/file_name_options.h"
 #include "platform/file.h"
 #include "platform/file_names.h"
 #include "variables/memory_file_reader.h"
 #include "variables/name_mask.h"
+#include "variables/subsystem_codes.h"
 
 namespace variables {
 namespace {
 
-constexpr std::uint16_t kArgumentError = 1;
-constexpr std::uint16_t kRestoreArgumentSubcode = 2007;
-constexpr std::uint16_t kSaveArgumentSubcode = 2008;
-constexpr std::uint16_t kOpenError = 21;
-constexpr std::uint16_t kOpenSubcode = 2005;
-constexpr std::uint16_t kCreateError = 20;
-constexpr std::uint16_t kCreateSubcode = 2006;
-constexpr std::uint16_t kReadError = 23;
-constexpr std::uint16_t kWriteError = 24;
 constexpr unsigned kRetryOrDefault = core::flag_can_retry | core::flag_can_default;
 
 constexpr const char* kRestoreOperation = "restore_memory_file";
@@ -68,7 +61,7 @@ std::optional<platform::File> open_to_restore(core::Services& core,
   auto opened = core::open_found_file(
       core.directory, core.settings, completed, platform::Access::read_only, platform::Share::readers_only,
       [&](std::uint16_t os_code) {
-        return core.errors.raise_base_os(kOpenError, kOpenSubcode, completed, os_code,
+        return core.errors.raise_base_os(core::kOpenError, kRestoreOpenSubcode, completed, os_code,
                                          kRetryOrDefault, args) == core::ErrorAnswer::answer_retry;
       });
   if (!opened) return std::nullopt;
@@ -79,7 +72,7 @@ std::optional<platform::File> open_to_restore(core::Services& core,
 // are not restored, and nothing is taken for damage.
 void raise_read_failure(core::Services& core, const std::string& completed,
                         std::uint16_t os_error, const core::ValueList& args) {
-  core.errors.raise_base_os(kReadError, kOpenSubcode, completed, os_error,
+  core.errors.raise_base_os(core::kReadError, kRestoreOpenSubcode, completed, os_error,
                             core::flag_can_default, args);
 }
 
@@ -227,7 +220,7 @@ std::optional<platform::File> create_to_save(core::Services& core,
         return platform::create_file(core.directory, platform::convert_file_name(completed, options));
       },
       [&](std::uint16_t os_code) {
-        return core.errors.raise_base_os(kCreateError, kCreateSubcode, completed, os_code,
+        return core.errors.raise_base_os(core::kCreateError, kSaveCreateSubcode, completed, os_code,
                                          kRetryOrDefault, args) == core::ErrorAnswer::answer_retry;
       });
 }
@@ -284,7 +277,7 @@ void save(core::Services& core, VariableStore& store, const SaveRequest& request
   if (failure == 0) failure = file->flush();
   if (std::uint16_t closed = file->close(); failure == 0) failure = closed;
   if (failure != 0) {
-    core.errors.raise_base_os(kWriteError, kCreateSubcode, completed, failure,
+    core.errors.raise_base_os(core::kWriteError, kSaveCreateSubcode, completed, failure,
                               core::flag_can_default, args);
   }
 }
@@ -306,10 +299,10 @@ void save_memory_file(core::Services& core, VariableStore& store, const SaveRequ
 void save_memory_file(core::Services& core, VariableStore& store, const SaveRequest& request,
                       platform::File& file) {
   if (std::uint16_t failure = write_records(store, request, file, core.unrecoverable)) {
-    core.errors.raise_base_os(kWriteError, kCreateSubcode, request.file_name, failure,
-                              core::flag_can_default,
-                              {core::Value::text(request.file_name), core::Value::text(request.mask),
-                               core::Value::logical(request.include)});
+    core.errors.raise_base_os(
+        core::kWriteError, kSaveCreateSubcode, request.file_name, failure, core::flag_can_default,
+        {core::Value::text(request.file_name), core::Value::text(request.mask),
+         core::Value::logical(request.include)});
   }
 }
 
@@ -318,7 +311,7 @@ core::Value restore_memory_file(core::Services& core, VariableStore& store,
                                 const core::Value& long_names, const core::Value& mask,
                                 const core::Value& include) {
   if (!file_name.is_text() || !additive.is_logical()) {
-    core.errors.raise_base(kArgumentError, kRestoreArgumentSubcode, kRestoreOperation,
+    core.errors.raise_base(core::kArgumentError, kRestoreArgumentSubcode, kRestoreOperation,
                            {file_name, additive});
     return core::Value();
   }
@@ -334,7 +327,7 @@ void save_memory_file(core::Services& core, VariableStore& store, const core::Va
                       const core::Value& mask, const core::Value& include,
                       const core::Value& long_names) {
   if (!file_name.is_text() || !mask.is_text() || !include.is_logical()) {
-    core.errors.raise_base(kArgumentError, kSaveArgumentSubcode, kSaveOperation,
+    core.errors.raise_base(core::kArgumentError, kSaveArgumentSubcode, kSaveOperation,
                            {file_name, mask, include});
     return;
   }

@@ -5,6 +5,8 @@
 #include <limits>
 #include <vector>
 
+#include "core/error_codes.h"
+
 namespace variables {
 namespace {
 
@@ -144,7 +146,7 @@ MemoryFileReader::Step MemoryFileReader::read_value(char type, std::uint8_t leng
 MemoryFileReader::Step MemoryFileReader::read_text(std::size_t stored_length,
                                                    MemoryRecord& record) {
   // A zero-size text has no terminator to drop: the allocator refuses it.
-  if (stored_length == 0) return fail(kZeroSizeAllocationCode, std::nullopt, {});
+  if (stored_length == 0) return fail(core::kZeroSizeAllocation, std::nullopt, {});
   std::string bytes(stored_length, '\0');
   if (!read_exactly(bytes.data(), stored_length)) {
     return fail(kRestoreFailedCode, kCutValueText, record.name);

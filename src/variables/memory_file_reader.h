@@ -42,6 +42,7 @@
 #include <vector>
 
 #include "core/value.h"
+#include "variables/subsystem_codes.h"
 
 namespace variables {
 
@@ -84,9 +85,6 @@ struct RestoreFailure {
   std::string first;
   std::string second;
 };
-
-constexpr int kRestoreFailedCode = 9100;
-constexpr int kZeroSizeAllocationCode = 9023;
 
 class MemoryFileReader {
  public:

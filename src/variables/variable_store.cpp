@@ -2,11 +2,12 @@
 
 #include <algorithm>
 
+#include "core/error_codes.h"
+#include "variables/subsystem_codes.h"
+
 namespace variables {
 namespace {
 
-constexpr std::uint16_t kVariableDoesNotExist = 14;
-constexpr std::uint16_t kMissingVariableSubcode = 1003;
 // The variable the store keeps when it releases all others.
 constexpr std::string_view kKeptVariable = "GETLIST";
 
@@ -138,8 +139,9 @@ std::optional<core::Value> VariableStore::find_name_value(std::string_view name)
 }
 
 bool VariableStore::missing_variable_retry(std::string_view name) {
-  core::ErrorAnswer answer = errors_.raise_base_os(kVariableDoesNotExist, kMissingVariableSubcode,
-                                                   std::string(name), 0, core::flag_can_retry);
+  core::ErrorAnswer answer =
+      errors_.raise_base_os(core::kVariableDoesNotExist, kMissingVariableSubcode, std::string(name),
+                            0, core::flag_can_retry);
   return answer == core::ErrorAnswer::answer_retry;
 }
 

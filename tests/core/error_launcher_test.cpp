@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/change_setting.h"
+#include "core/error_codes.h"
 #include "core/error_messages.h"
 #include "core/services.h"
 
@@ -10,13 +11,14 @@ namespace core {
 namespace {
 
 TEST(ErrorMessages, TableEntriesSitWhereTheCodesLookForThem) {
-  EXPECT_EQ(general_code_description(0), "Unknown error");
-  EXPECT_EQ(general_code_description(14), "Variable does not exist");
+  EXPECT_EQ(general_code_description(kUnknownError), "Unknown error");
+  EXPECT_EQ(general_code_description(kVariableDoesNotExist), "Variable does not exist");
   EXPECT_EQ(general_code_description(9), "");
-  EXPECT_EQ(general_code_description(35), "Workarea not in use");
-  EXPECT_EQ(general_code_description(51), "Invalid self");
+  EXPECT_EQ(general_code_description(kWorkareaNotInUse), "Workarea not in use");
+  EXPECT_EQ(general_code_description(kInvalidSelf), "Invalid self");
   EXPECT_EQ(error_message_entry(90), "Unrecoverable error %lu: ");
-  EXPECT_EQ(error_message_entry(9003 - 8910), "Too many recursive error handler calls");
+  EXPECT_EQ(error_message_entry(kTooManyHandlerCalls - kUnrecoverableCodeOffset),
+            "Too many recursive error handler calls");
   EXPECT_EQ(error_message_entry(9022 - 8910), "Memory buffer overflow");
   EXPECT_EQ(error_message_entry(119), "");
   EXPECT_EQ(error_message_entry(-1), "");

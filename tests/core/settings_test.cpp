@@ -5,6 +5,8 @@
 #include "core/services.h"
 #include "platform/file_names.h"
 
+#include "core/error_codes.h"
+#include "core/subsystem_codes.h"
 #include "support/test_support.h"
 
 namespace core {
@@ -98,8 +100,8 @@ TEST(ChangeSetting, NegativeValuesRaiseTheArgumentError) {
     ASSERT_EQ(s.raised.size(), 1u);
     const RuntimeError& e = s.raised[0];
     EXPECT_EQ(e.subsystem, "BASE");
-    EXPECT_EQ(e.gencode, 1);
-    EXPECT_EQ(e.subcode, 2020);
+    EXPECT_EQ(e.gencode, core::kArgumentError);
+    EXPECT_EQ(e.subcode, core::kNegativeSettingSubcode);
     EXPECT_EQ(e.operation, "change_setting");
     ASSERT_EQ(e.args.size(), 2u);
     EXPECT_EQ(e.args[0].as_whole(), number);

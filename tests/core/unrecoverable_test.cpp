@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/error_codes.h"
 #include "support/test_support.h"
 
 namespace core {
@@ -53,7 +54,7 @@ TEST(UnrecoverableDeathTest, WithoutATextNothingIsLogged) {
         testing_support::ScopedCwd cwd(dir.path());
         CallStack stack;
         const platform::Directory here;
-        Unrecoverable(stack, here).stop(9003);
+        Unrecoverable(stack, here).stop(kTooManyHandlerCalls);
       },
       ::testing::ExitedWithCode(1), "Too many recursive error handler calls\r\nCalled from the exit path");
   EXPECT_FALSE(std::filesystem::exists(dir.file("error.log")));

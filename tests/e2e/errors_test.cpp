@@ -21,16 +21,16 @@
 #include <gtest/gtest.h>
 
 #include "support/small_file_system.h"
+#include "support/control_fixture.h"
 #include "support/test_support.h"
 #include "tools/companies/companies_table.h"
-#include "tools/control/control_file.h"
-#include "tools/control/control_values.h"
 
 extern char** environ;
 
 namespace {
 
 using testing_support::TempDir;
+using testing_support::write_control;
 
 constexpr uid_t kNobody = 65534;
 
@@ -142,18 +142,6 @@ Outcome run_quillmark(const TempDir& dir, const RunOptions& options = {}) {
   ::waitpid(child, &status, 0);
   outcome.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return outcome;
-}
-
-// A control file of NAME[:KIND]=VALUE arguments, as the companion command
-// takes them; the three scrambled values are scrambled when they are texts.
-void write_control(const TempDir& dir, const std::vector<std::string>& assignments) {
-  tools::WriteRequest request;
-  request.path = dir.file("CONTROLE.OVL");
-  for (const std::string& text : assignments) {
-    request.variables.push_back(tools::parse_assignment(text, 10));
-  }
-  tools::scramble_texts(request.variables);
-  tools::write_control_file(request);
 }
 
 void write_companies(const TempDir& dir, int count) {

@@ -6,10 +6,11 @@
 #include <gtest/gtest.h>
 
 #include "console/memory_driver.h"
+#include "core/error_codes.h"
 #include "errors/error_log.h"
 #include "errors/runtime_log_sources.h"
+#include "process/runtime.h"
 #include "support/test_support.h"
-#include "variables/variable_store.h"
 
 namespace errors {
 namespace {
@@ -30,19 +31,36 @@ class Sources : public RuntimeLogSources {
   }
 };
 
-// The services of a process with the default handler installed, a console
-// in memory and a fresh working directory for error.log and trace.log.
-struct HandlerRig : core::Services {
-  explicit HandlerRig(console::ScreenSize size = {25, 80}, bool full_screen = true,
-                      bool start_console = true) {
-    auto made = std::make_unique<console::MemoryDriver>(size, full_screen);
-    driver = made.get();
-    if (start_console) {
+// The runtime of a process on a console in memory, in a fresh working
+// directory for error.log and trace.log, with the default handler
+// installed as start-up installs it, but over log sources that the test
+// can make fail.
+struct RigOptions {
+  console::ScreenSize size{25, 80};
+  bool full_screen = true;
+  bool start_console = true;
+  bool noalert = false;
+};
+
+process::Switches switches_for(const RigOptions& options) {
+  std::vector<std::string> given;
+  if (options.noalert) given.push_back("//NOALERT");
+  return process::Switches(given, nullptr, nullptr);
+}
+
+struct HandlerRig : process::Runtime {
+  explicit HandlerRig(RigOptions options = {})
+      : process::Runtime(switches_for(options), "quillmark",
+                         std::make_unique<console::MemoryDriver>(options.size,
+                                                                 options.full_screen)) {
+    std::unique_ptr<console::ConsoleDriver> made = take_console_driver();
+    driver = static_cast<console::MemoryDriver*>(made.get());
+    if (options.start_console) {
       EXPECT_FALSE(console.start(std::move(made)).has_value());
     } else {
       kept = std::move(made);
     }
-    errors.set_error_handler(default_handler_hook(services));
+    handle_errors(default_handler_hook(services));
   }
 
   // Launches a record made in the routine MAIN at `line`, as the services
@@ -50,12 +68,13 @@ struct HandlerRig : core::Services {
   core::ErrorAnswer launch(std::uint16_t gencode, std::uint16_t subcode,
                            const std::string& operation, std::uint16_t oscode, unsigned flags,
                            core::ValueList args = {}, int line = 16) {
-    core::Activation main(call_stack, "MAIN", "quillmark");
-    call_stack.set_line(line);
-    core::RuntimeError error =
-        errors.make_error(2, "BASE", gencode, subcode, std::nullopt, operation, oscode, flags);
+    core::Activation main(core.call_stack, "MAIN", "quillmark");
+    core.call_stack.set_line(line);
+    core::RuntimeError error = core.errors.make_error(core::kSeverityError, "BASE", gencode,
+                                                      subcode, std::nullopt, operation, oscode,
+                                                      flags);
     error.args = std::move(args);
-    core::ErrorAnswer answer = errors.launch_error(error);
+    core::ErrorAnswer answer = core.errors.launch_error(error);
     last_tries = error.tries;
     return answer;
   }
@@ -70,15 +89,10 @@ struct HandlerRig : core::Services {
 
   testing_support::TempDir dir;
   testing_support::ScopedCwd cwd{dir.path()};
-  console::Console console{settings};
   console::MemoryDriver* driver = nullptr;
-  std::unique_ptr<console::MemoryDriver> kept;
-  variables::VariableStore variables{errors};
-  tables::WorkAreas areas{*this, variables.names()};
-  bool noalert = false;
-  Alert alert{console, settings, [this] { return noalert; }};
-  Sources sources{console, areas, "quillmark"};
-  HandlerServices services{*this, console, areas, alert, sources};
+  std::unique_ptr<console::ConsoleDriver> kept;
+  Sources sources{console, work_areas, "quillmark"};
+  HandlerServices services{core, console, work_areas, alert, sources};
   std::uint16_t last_tries = 0;
 };
 
@@ -94,9 +108,9 @@ TEST(DefaultErrorHandler, QuitPrintsTheErrorLinesWritesTheLogAndEnds) {
   rig.console.screen().begin_display();
   EXPECT_THROW(rig.launch(14, 1003, "NUMEMP", 0, kRetry), core::QuitUnwind);
 
-  EXPECT_EQ(rig.error_level.get(), 1);
-  EXPECT_TRUE(rig.call_stack.quit_requested());
-  EXPECT_EQ(rig.errors.launch_depth(), 0);
+  EXPECT_EQ(rig.core.error_level.get(), 1);
+  EXPECT_TRUE(rig.core.call_stack.quit_requested());
+  EXPECT_EQ(rig.core.errors.launch_depth(), 0);
   EXPECT_EQ(rig.row(0), "");
   EXPECT_EQ(rig.row(1), "Report line");
   EXPECT_EQ(rig.row(2), "Error BASE/1003  Variable does not exist: NUMEMP Arguments: ()");
@@ -131,7 +145,7 @@ TEST(DefaultErrorHandler, ChoicesFollowTheRecord) {
                         {kRetry | kDefault, "(Quit, Retry, Default) "},
                         {kRetry | kDefault | core::flag_can_substitute, "(Quit, Retry, Default) "}};
   for (const Case& c : cases) {
-    HandlerRig rig({25, 80}, false);
+    HandlerRig rig({.full_screen = false});
     EXPECT_THROW(rig.launch(1, 1081, "+", 0, c.flags), core::QuitUnwind);
     const std::string asked = "Error BASE/1081  Argument error: + Arguments: () " + c.choices;
     EXPECT_EQ(rig.driver->streamed().substr(0, asked.size()), asked) << c.flags;
@@ -141,7 +155,7 @@ TEST(DefaultErrorHandler, ChoicesFollowTheRecord) {
 TEST(DefaultErrorHandler, RetryAndDefaultReachTheRaiser) {
   const core::ValueList args{Value::text("CONTROLE.OVL"), Value::logical(true)};
   {
-    HandlerRig rig({25, 80}, false);
+    HandlerRig rig({.full_screen = false});
     rig.press({letter('r')});
     EXPECT_EQ(rig.launch(21, 2005, "CONTROLE.OVL", 4, kRetry | kDefault, args, 6),
               core::ErrorAnswer::answer_retry);
@@ -149,9 +163,9 @@ TEST(DefaultErrorHandler, RetryAndDefaultReachTheRaiser) {
     EXPECT_EQ(rig.driver->streamed(),
               "Error BASE/2005  Open error: CONTROLE.OVL Arguments: ( [ 1] = Type: C Val: "
               "CONTROLE.OVL [ 2] = Type: L Val: .T.)\r\n(DOS Error 4) (Quit, Retry, Default) r");
-    EXPECT_EQ(rig.error_level.get(), 0);
-    EXPECT_FALSE(rig.call_stack.quit_requested());
-    EXPECT_FALSE(rig.areas.network_error());
+    EXPECT_EQ(rig.core.error_level.get(), 0);
+    EXPECT_FALSE(rig.core.call_stack.quit_requested());
+    EXPECT_FALSE(rig.work_areas.network_error());
   }
   {
     HandlerRig rig;
@@ -197,15 +211,15 @@ TEST(DefaultErrorHandler, SilentCases) {
     for (int time = 0; time < 3; ++time) {
       EXPECT_EQ(rig.launch(c.gencode, 1001, "x", c.oscode, c.flags), c.answer) << c.gencode;
     }
-    EXPECT_EQ(rig.areas.network_error(), c.network_error) << c.gencode;
+    EXPECT_EQ(rig.work_areas.network_error(), c.network_error) << c.gencode;
     EXPECT_TRUE(rig.driver->read_timeouts().empty()) << c.gencode;
     EXPECT_EQ(rig.row(1), "") << c.gencode;
-    EXPECT_EQ(rig.error_level.get(), 0);
+    EXPECT_EQ(rig.core.error_level.get(), 0);
   }
 
   HandlerRig zero;
-  core::Activation main(zero.call_stack, "MAIN", "quillmark");
-  auto result = zero.errors.raise_base_substitute(5, 1340, "/", {Value::whole(1), Value::whole(0)});
+  core::Activation main(zero.core.call_stack, "MAIN", "quillmark");
+  auto result = zero.core.errors.raise_base_substitute(5, 1340, "/", {Value::whole(1), Value::whole(0)});
   ASSERT_TRUE(result.has_value());
   EXPECT_EQ(*result, Value::whole(0));
   EXPECT_TRUE(zero.driver->read_timeouts().empty());
@@ -222,28 +236,27 @@ TEST(DefaultErrorHandler, NotSilentWithoutThePermission) {
     HandlerRig rig;
     EXPECT_THROW(rig.launch(c.gencode, 1001, "x", c.oscode, c.flags), core::QuitUnwind);
     EXPECT_EQ(rig.driver->read_timeouts().size(), 1u);
-    EXPECT_FALSE(rig.areas.network_error());
+    EXPECT_FALSE(rig.work_areas.network_error());
   }
 }
 
 TEST(DefaultErrorHandler, NoalertGoesStraightToTheFinalReport) {
-  HandlerRig rig;
-  rig.noalert = true;
+  HandlerRig rig({.noalert = true});
   rig.press({letter('r')});
   EXPECT_THROW(rig.launch(14, 1003, "NUMEMP", 0, kRetry), core::QuitUnwind);
   EXPECT_TRUE(rig.driver->read_timeouts().empty());
   EXPECT_EQ(rig.row(1), "Error BASE/1003  Variable does not exist: NUMEMP Arguments: ()");
-  EXPECT_EQ(rig.error_level.get(), 1);
+  EXPECT_EQ(rig.core.error_level.get(), 1);
 }
 
 TEST(DefaultErrorHandler, CalledFromLinesSkipTheHandlersLevels) {
-  HandlerRig rig({25, 80}, false);
-  core::Activation main(rig.call_stack, "MAIN", "quillmark");
-  rig.call_stack.set_line(33);
-  core::Activation lesenha(rig.call_stack, "LESENHA", "quillmark");
-  rig.call_stack.set_line(50);
-  core::Activation len(rig.call_stack, "text_length", "runtime");
-  EXPECT_THROW(rig.errors.raise_base_substitute(1, 1111, "text_length", {Value::whole(1234)}),
+  HandlerRig rig({.full_screen = false});
+  core::Activation main(rig.core.call_stack, "MAIN", "quillmark");
+  rig.core.call_stack.set_line(33);
+  core::Activation lesenha(rig.core.call_stack, "LESENHA", "quillmark");
+  rig.core.call_stack.set_line(50);
+  core::Activation len(rig.core.call_stack, "text_length", "runtime");
+  EXPECT_THROW(rig.core.errors.raise_base_substitute(1, 1111, "text_length", {Value::whole(1234)}),
                core::QuitUnwind);
   EXPECT_EQ(rig.driver->streamed(),
             "Error BASE/1111  Argument error: text_length Arguments: ( [ 1] = Type: N Val:       "
@@ -253,12 +266,12 @@ TEST(DefaultErrorHandler, CalledFromLinesSkipTheHandlersLevels) {
             "Error at ...: text_length(0) in Module: runtime\r\n"
             "Called from : LESENHA(50) in Module: quillmark\r\n"
             "Called from : MAIN(33) in Module: quillmark\r\n");
-  EXPECT_EQ(rig.error_level.get(), 1);
+  EXPECT_EQ(rig.core.error_level.get(), 1);
 }
 
 // A console of one column still asks with the error's choices, on a line.
 TEST(DefaultErrorHandler, AConsoleOfOneColumnAsksWithTheErrorsChoices) {
-  HandlerRig rig({25, 1});
+  HandlerRig rig({.size = {25, 1}});
   rig.press({letter('r')});
   EXPECT_EQ(rig.launch(14, 1003, "NUMEMP", 0, kRetry), core::ErrorAnswer::answer_retry);
   EXPECT_EQ(rig.driver->streamed(),
@@ -266,19 +279,19 @@ TEST(DefaultErrorHandler, AConsoleOfOneColumnAsksWithTheErrorsChoices) {
 }
 
 TEST(DefaultErrorHandler, WithoutAScreenTheAlertNamesTheRoutineAndTheProcessEnds) {
-  HandlerRig rig({25, 80}, true, false);
+  HandlerRig rig({.start_console = false});
   EXPECT_THROW(rig.launch(21, 2005, "CONTROLE.OVL", 4, kRetry | kDefault), core::QuitUnwind);
-  EXPECT_EQ(rig.error_level.get(), 1);
+  EXPECT_EQ(rig.core.error_level.get(), 1);
   EXPECT_NE(rig.log().find(" Video Screen Dump not available\r\n"), std::string::npos);
 }
 
 TEST(DefaultErrorHandler, AFailureWhileWritingTheLogIsAnErrorSystemFailure) {
-  HandlerRig rig({25, 80}, false);
+  HandlerRig rig({.full_screen = false});
   rig.sources.fail_free_space = true;
   EXPECT_THROW(rig.launch(14, 1003, "NUMEMP", 0, kRetry), core::QuitUnwind);
-  EXPECT_EQ(rig.error_level.get(), 1);
-  EXPECT_EQ(rig.errors.launch_depth(), 0);
-  EXPECT_EQ(rig.call_stack.depth(), 0u);
+  EXPECT_EQ(rig.core.error_level.get(), 1);
+  EXPECT_EQ(rig.core.errors.launch_depth(), 0);
+  EXPECT_EQ(rig.core.call_stack.depth(), 0u);
 
   const std::string& shown = rig.driver->streamed();
   const std::string failure =

@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include "core/error_codes.h"
 #include "core/services.h"
 #include "core/version.h"
 #include "errors/build_info.h"
+#include "errors/subsystem_codes.h"
 #include "platform/file_names.h"
 #include "support/test_support.h"
 
@@ -403,8 +405,8 @@ TEST_F(ErrorLog, FailingFreeSpaceQueryIsRaisedAndCutsTheEntryShort) {
   ASSERT_EQ(seen.size(), 2u);
   const core::RuntimeError& inner = seen[1];
   EXPECT_EQ(inner.subsystem, "BASE");
-  EXPECT_EQ(inner.gencode, 21);
-  EXPECT_EQ(inner.subcode, 2018);
+  EXPECT_EQ(inner.gencode, core::kOpenError);
+  EXPECT_EQ(inner.subcode, kFreeSpaceQuerySubcode);
   EXPECT_EQ(inner.description, "Open error");
   EXPECT_EQ(inner.oscode, 5);
   EXPECT_EQ(inner.flags(), unsigned{core::flag_can_default});

@@ -6,8 +6,10 @@
 #include <random>
 #include <string>
 
+#include "core/error_codes.h"
 #include "report/report.h"
 #include "values/raising_services.h"
+#include "values/subsystem_codes.h"
 
 namespace report {
 namespace {
@@ -117,7 +119,8 @@ TEST(Lesenha, ANonTextFailsInTheLengthServiceCalledFromLine50) {
       return lesenha(s, bad, kNameOffsets);
     });
     EXPECT_EQ(result, text(""));
-    expect_one_error(s.raised, {1, 1111, "text_length", {bad}});
+    expect_one_error(
+        s.raised, {core::kArgumentError, values::kTextLengthArgumentSubcode, "text_length", {bad}});
     const core::RuntimeError& e = s.raised[0];
     EXPECT_EQ(e.procname, "text_length");
     EXPECT_EQ(e.procline, 0);
@@ -136,7 +139,10 @@ TEST(Lesenha, CollectionsFailInTheSubstringServiceUnlessEmpty) {
   RaisingServices s;
   s.quit = true;
   EXPECT_THROW(lesenha(s, array, kNumberOffsets), core::QuitUnwind);
-  expect_one_error(s.raised, {1, 1110, "substring", {array, Value::whole(1), Value::whole(1)}});
+  expect_one_error(s.raised, {core::kArgumentError,
+                              values::kSubstringArgumentSubcode,
+                              "substring",
+                              {array, Value::whole(1), Value::whole(1)}});
   EXPECT_EQ(s.raised[0].procname, "substring");
   EXPECT_EQ(s.raised[0].aastack.at(1).line, 52);
   EXPECT_EQ(s.call_stack.depth(), 0u);
@@ -172,7 +178,8 @@ TEST(Lesenha, ANonNumberOffsetFailsAtItsFirstUse) {
     s.quit = true;
     EXPECT_THROW(lesenha(s, text("DE"), c.even, c.odd), core::QuitUnwind);
     Value code = Value::whole(c.line == 55 ? 'E' : 'D');
-    expect_one_error(s.raised, {1, 1082, "-", {code, c.bad}});
+    expect_one_error(s.raised,
+                     {core::kArgumentError, values::kSubtractArgumentSubcode, "-", {code, c.bad}});
     EXPECT_EQ(s.raised[0].procname, "LESENHA");
     EXPECT_EQ(s.raised[0].procline, c.line);
   }

@@ -3,6 +3,8 @@
 #include <filesystem>
 
 #include "core/change_setting.h"
+#include "core/error_codes.h"
+#include "tables/subsystem_codes.h"
 #include "tables/table_fixture.h"
 
 namespace tables {
@@ -183,9 +185,9 @@ TEST_F(Navigation, HiddenFieldIsADataTypeError) {
   EXPECT_THROW(work_areas.field_value(2, v), core::QuitUnwind);
   core.call_stack.clear_quit();
   EXPECT_EQ(raised.back().subsystem, "DBFNTX");
-  EXPECT_EQ(raised.back().gencode, 33);
+  EXPECT_EQ(raised.back().gencode, core::kDataTypeError);
   EXPECT_EQ(raised.back().description, "Data type error");
-  EXPECT_EQ(raised.back().subcode, 1020);
+  EXPECT_EQ(raised.back().subcode, tables::kDataTypeSubcode);
   EXPECT_EQ(raised.back().operation, "_NULLFLAGS");
   // As a name lookup, a failed read is no field: the variable is next.
   variables.declare_public("_NULLFLAGS");
@@ -256,8 +258,8 @@ TEST_F(Navigation, ExclusiveFileShrinkingUnderTheCursor) {
   Value v;
   EXPECT_THROW(work_areas.field_value(1, v), core::QuitUnwind);
   core.call_stack.clear_quit();
-  EXPECT_EQ(raised.back().gencode, 23);
-  EXPECT_EQ(raised.back().subcode, 1010);
+  EXPECT_EQ(raised.back().gencode, core::kReadError);
+  EXPECT_EQ(raised.back().subcode, tables::kReadSubcode);
   EXPECT_EQ(raised.back().filename, "tab.dbf");
   EXPECT_EQ(raised.back().flags(), 0u);
   EXPECT_FALSE(work_areas.current_area()->buffer_valid);
@@ -265,7 +267,7 @@ TEST_F(Navigation, ExclusiveFileShrinkingUnderTheCursor) {
 
 TEST_F(Navigation, NoTableInTheCurrentArea) {
   EXPECT_FALSE(work_areas.skip_records());
-  EXPECT_EQ(raised.back().gencode, 35);
+  EXPECT_EQ(raised.back().gencode, core::kWorkareaNotInUse);
   EXPECT_EQ(raised.back().operation, "skip_records");
   EXPECT_TRUE(work_areas.at_end());
   EXPECT_FALSE(work_areas.is_deleted());
@@ -292,7 +294,7 @@ TEST_F(Navigation, MemoValues) {
   Value v;
   EXPECT_THROW(work_areas.field_value(1, v), core::QuitUnwind);  // block 99 is not there
   core.call_stack.clear_quit();
-  EXPECT_EQ(raised.back().gencode, 23);
+  EXPECT_EQ(raised.back().gencode, core::kReadError);
   EXPECT_EQ(raised.back().filename, "memos.fpt");
 }
 

@@ -10,6 +10,9 @@
 #include "tables/index_driver.h"
 #include "tables/table_fixture.h"
 #include "support/held_file.h"
+#include "core/error_codes.h"
+#include "platform/os_error.h"
+#include "tables/subsystem_codes.h"
 
 namespace tables {
 namespace {
@@ -93,10 +96,10 @@ TEST_F(OpenTable, DbfExtensionOnlyForNamesWithoutOne) {
   write_table("firmas.dat", companies(1));
   EXPECT_FALSE(open("firmas"));  // firmas.dbf does not exist
   EXPECT_EQ(last().filename, "firmas.dbf");
-  EXPECT_EQ(last().oscode, 2);
+  EXPECT_EQ(last().oscode, platform::kFileNotFound);
   EXPECT_EQ(last().subsystem, "DBFNTX");
-  EXPECT_EQ(last().gencode, 21);
-  EXPECT_EQ(last().subcode, 1001);
+  EXPECT_EQ(last().gencode, core::kOpenError);
+  EXPECT_EQ(last().subcode, tables::kTableOpenSubcode);
   EXPECT_EQ(last().flags(), core::flag_can_retry | core::flag_can_default);
   EXPECT_EQ(work_areas.current_area_number(), 1);
   EXPECT_EQ(work_areas.current_area(), nullptr);
@@ -108,7 +111,7 @@ TEST_F(OpenTable, OpenErrorRetriedUntilTheFileIsThere) {
   before_retry = [&] { write_table("firmas.dat", companies(2)); };
   EXPECT_TRUE(open("firmas.dat"));
   ASSERT_EQ(raised.size(), 1u);
-  EXPECT_EQ(raised[0].oscode, 2);
+  EXPECT_EQ(raised[0].oscode, platform::kFileNotFound);
   EXPECT_EQ(work_areas.record_count(), 2u);
 }
 
@@ -200,9 +203,9 @@ TEST_F(OpenTable, DamagedHeadersAreCorruption) {
     EXPECT_FALSE(open("bad"));
     ASSERT_EQ(raised.size(), 1u);
     EXPECT_EQ(last().subsystem, "DBFNTX");
-    EXPECT_EQ(last().gencode, 32);
+    EXPECT_EQ(last().gencode, core::kCorruption);
     EXPECT_EQ(last().description, "Corruption detected");
-    EXPECT_EQ(last().subcode, 1012);
+    EXPECT_EQ(last().subcode, tables::kCorruptionSubcode);
     EXPECT_EQ(last().filename, "bad.dbf");
     EXPECT_EQ(last().flags(), c.flags);
     EXPECT_EQ(work_areas.current_area(), nullptr);
@@ -227,9 +230,9 @@ TEST_F(OpenTable, MemoFileMissingOrWithoutType) {
   shape.version = 0x83;
   write_table("m.dbf", shape);
   EXPECT_FALSE(open("m"));
-  EXPECT_EQ(last().gencode, 21);
-  EXPECT_EQ(last().subcode, 1002);
-  EXPECT_EQ(last().oscode, 2);
+  EXPECT_EQ(last().gencode, core::kOpenError);
+  EXPECT_EQ(last().subcode, tables::kMemoOpenSubcode);
+  EXPECT_EQ(last().oscode, platform::kFileNotFound);
   EXPECT_EQ(last().filename, "m.dbt");
   EXPECT_EQ(last().flags(), core::flag_can_retry | core::flag_can_default);
   EXPECT_EQ(work_areas.current_area(), nullptr);
@@ -243,8 +246,8 @@ TEST_F(OpenTable, MemoFileMissingOrWithoutType) {
   testing_support::write_file(dir.file("n.dbt"), std::string(1024, '\0'));
   EXPECT_THROW(open("n"), core::QuitUnwind);
   core.call_stack.clear_quit();
-  EXPECT_EQ(last().gencode, 21);
-  EXPECT_EQ(last().subcode, 1056);
+  EXPECT_EQ(last().gencode, core::kOpenError);
+  EXPECT_EQ(last().subcode, tables::kMemoTypeMissingSubcode);
   EXPECT_EQ(last().filename, "n");
   EXPECT_EQ(last().flags(), 0u);
   EXPECT_EQ(work_areas.current_area(), nullptr);
@@ -258,7 +261,7 @@ TEST_F(OpenTable, MemoBlockSizeZeroIsCorruption) {
   testing_support::write_file(dir.file("z.fpt"), tables_test::memo_header(0, true, 1024));
   EXPECT_THROW(open("z"), core::QuitUnwind);
   core.call_stack.clear_quit();
-  EXPECT_EQ(last().gencode, 32);
+  EXPECT_EQ(last().gencode, core::kCorruption);
   EXPECT_EQ(last().filename, "z.fpt");
   EXPECT_EQ(last().flags(), 0u);
   EXPECT_EQ(work_areas.current_area(), nullptr);
@@ -271,15 +274,15 @@ TEST_F(OpenTable, AliasRules) {
   write_table("1abc.dbf", companies(1));
   EXPECT_FALSE(open("1abc"));
   EXPECT_EQ(last().subsystem, "DBCMD");
-  EXPECT_EQ(last().gencode, 17);
-  EXPECT_EQ(last().subcode, 1010);
+  EXPECT_EQ(last().gencode, core::kIllegalAlias);
+  EXPECT_EQ(last().subcode, tables::kIllegalAliasSubcode);
   EXPECT_EQ(last().operation, "1ABC");
   EXPECT_EQ(last().flags(), core::flag_can_default);
 
   write_table("a.dbf", companies(1));
   EXPECT_FALSE(open("a"));
-  EXPECT_EQ(last().gencode, 18);
-  EXPECT_EQ(last().subcode, 1011);
+  EXPECT_EQ(last().gencode, core::kAliasInUse);
+  EXPECT_EQ(last().subcode, tables::kAliasInUseSubcode);
   EXPECT_EQ(last().operation, "A");
 
   write_table("loja.dbf", companies(1));
@@ -296,7 +299,7 @@ TEST_F(OpenTable, AliasRules) {
   EXPECT_EQ(work_areas.current_area_number(), 2);
   EXPECT_EQ(work_areas.area_alias(), "OUTRA");
   EXPECT_FALSE(work_areas.open_table(loja));
-  EXPECT_EQ(last().gencode, 18);
+  EXPECT_EQ(last().gencode, core::kAliasInUse);
   EXPECT_EQ(last().operation, "LOJA");
   work_areas.select_area(1);
   work_areas.close_area();
@@ -387,14 +390,14 @@ TEST_F(OpenTable, ArgumentErrorsOfTheOpen) {
                core::QuitUnwind);
   core.call_stack.clear_quit();
   EXPECT_EQ(last().subsystem, "DBCMD");
-  EXPECT_EQ(last().gencode, 1);
-  EXPECT_EQ(last().subcode, 1015);
+  EXPECT_EQ(last().gencode, core::kArgumentError);
+  EXPECT_EQ(last().subcode, tables::kNoAreaForTableSubcode);
   EXPECT_EQ(last().operation, "open_table");
   EXPECT_THROW(work_areas.open_table(Value::logical(false), Value(), Value(), Value(), Value(),
                                      Value(), Value(), Value()),
                core::QuitUnwind);
   core.call_stack.clear_quit();
-  EXPECT_EQ(last().subcode, 1005);
+  EXPECT_EQ(last().subcode, tables::kNoFileNameSubcode);
   EXPECT_EQ(work_areas.current_area(), nullptr);
 }
 
@@ -408,14 +411,14 @@ TEST_F(OpenTable, ExclusiveLockOfAnotherProcess) {
     EXPECT_FALSE(open("firmas.dat"));
   }
   ASSERT_EQ(raised.size(), 1u);
-  EXPECT_EQ(last().gencode, 21);
-  EXPECT_EQ(last().oscode, 32);
+  EXPECT_EQ(last().gencode, core::kOpenError);
+  EXPECT_EQ(last().oscode, platform::kSharingViolation);
   EXPECT_TRUE(work_areas.network_error());
   EXPECT_EQ(work_areas.current_area_number(), 1);
   EXPECT_FALSE(work_areas.go_top());
   EXPECT_EQ(last().subsystem, "DBCMD");
-  EXPECT_EQ(last().gencode, 35);
-  EXPECT_EQ(last().subcode, 2001);
+  EXPECT_EQ(last().gencode, core::kWorkareaNotInUse);
+  EXPECT_EQ(last().subcode, tables::kNoTableSubcode);
   EXPECT_EQ(last().operation, "go_top");
   EXPECT_EQ(last().flags(), core::flag_can_default);
   EXPECT_TRUE(work_areas.at_end());
@@ -434,7 +437,7 @@ TEST_F(OpenTable, ReadOnlyFileOpenedForWritingFailsQuietly) {
   std::string path = write_table("firmas.dat", companies(2));
   std::filesystem::permissions(path, std::filesystem::perms::owner_read);
   EXPECT_FALSE(open("firmas.dat"));
-  EXPECT_EQ(last().oscode, 32);
+  EXPECT_EQ(last().oscode, platform::kSharingViolation);
   EXPECT_TRUE(work_areas.network_error());
 }
 

@@ -1,5 +1,8 @@
 #include "tables/table_fixture.h"
 
+#include "core/error_codes.h"
+#include "platform/os_error.h"
+
 namespace tables_test {
 
 // Mimics the default handler where the table layer meets it: an open error
@@ -9,7 +12,8 @@ namespace tables_test {
 TableFixture::TableFixture()
     : tables::TableRuntime([this](core::RuntimeError& e) {
         raised.push_back(e);
-        if (e.gencode == 21 && e.oscode == 32 && e.can_default()) {
+        if (e.gencode == core::kOpenError && e.oscode == platform::kSharingViolation &&
+            e.can_default()) {
           work_areas.set_network_error(true);
           return core::Value::logical(false);
         }

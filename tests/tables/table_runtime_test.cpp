@@ -5,6 +5,9 @@
 #include <filesystem>
 
 #include "core/change_setting.h"
+#include "core/error_codes.h"
+#include "platform/os_error.h"
+#include "tables/subsystem_codes.h"
 #include "tables/table_fixture.h"
 #include "values/raising_services.h"
 
@@ -52,13 +55,14 @@ TEST_F(TableRuntimeAfresh, LeavesNothingOfTheRunBefore) {
   ASSERT_TRUE(open("firmas.dat"));
   ASSERT_EQ(variables.read_name("NUMEMP"), Value::text("FROMTBL "));
   work_areas.set_network_error(true);
-  core.errors.raise_base_os(21, 1001, "open_table", 32, core::flag_can_default);
+  core.errors.raise_base_os(core::kOpenError, kTableOpenSubcode, "open_table",
+                            platform::kSharingViolation, core::flag_can_default);
   core.call_stack.enter_handler();
   core.call_stack.request_quit();
   core.call_stack.leave_handler();
   core.error_level.set(3);
   ASSERT_TRUE(core.settings.century());
-  ASSERT_EQ(core.errors.last_os_error(), 32);
+  ASSERT_EQ(core.errors.last_os_error(), platform::kSharingViolation);
 
   start_afresh();
 

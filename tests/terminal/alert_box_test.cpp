@@ -9,11 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include "support/control_fixture.h"
 #include "support/test_support.h"
 #include "support/tmux_session.h"
 #include "tools/companies/companies_table.h"
-#include "tools/control/control_file.h"
-#include "tools/control/control_values.h"
 
 namespace {
 
@@ -21,6 +20,7 @@ using testing_support::eventually;
 using testing_support::lines_of;
 using testing_support::shell_quoted;
 using testing_support::TempDir;
+using testing_support::write_control;
 
 // The test's tmux session, read row by row.
 class Pane : public testing_support::TmuxSession {
@@ -62,16 +62,6 @@ const std::vector<std::string> kNumempBox = {
     boxed(std::string(18, ' ') + "Quit    Retry" + std::string(19, ' ')),
     std::string(14, ' ') + kBottomLeft + times("\xE2\x94\x80", 50) + kBottomRight,
 };
-
-void write_control(const TempDir& dir, const std::vector<std::string>& assignments) {
-  tools::WriteRequest request;
-  request.path = dir.file("CONTROLE.OVL");
-  for (const std::string& text : assignments) {
-    request.variables.push_back(tools::parse_assignment(text, 10));
-  }
-  tools::scramble_texts(request.variables);
-  tools::write_control_file(request);
-}
 
 // Runs the report in the pane, `before` its command (a variable to set, a
 // command to run first) and `after` it (a redirection); its exit code

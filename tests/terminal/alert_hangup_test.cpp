@@ -8,10 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include "support/control_fixture.h"
 #include "support/test_support.h"
 #include "support/tmux_session.h"
-#include "tools/control/control_file.h"
-#include "tools/control/control_values.h"
 
 namespace {
 
@@ -19,6 +18,7 @@ using testing_support::eventually;
 using testing_support::read_file;
 using testing_support::shell_quoted;
 using testing_support::TempDir;
+using testing_support::write_control;
 
 // Whether the process has ended (gone, or a zombie nobody has reaped yet).
 bool has_ended(const std::string& pid) {
@@ -37,14 +37,6 @@ std::set<std::string> names_in(const TempDir& dir) {
   return names;
 }
 
-// A control file without NUMEMP: the report's first line raises an error.
-void write_control_without_numemp(const TempDir& dir) {
-  tools::WriteRequest request;
-  request.path = dir.file("CONTROLE.OVL");
-  request.variables.push_back(tools::parse_assignment("NVERSAO1=1.0", 10));
-  tools::write_control_file(request);
-}
-
 TEST(AlertHangUp, IsNotAKeyAndLeavesTheOldLogAlone) {
   if (!testing_support::tmux_available()) GTEST_SKIP() << "tmux is missing";
   // The shell may pass the hang-up on as a signal before the program sees
@@ -53,7 +45,8 @@ TEST(AlertHangUp, IsNotAKeyAndLeavesTheOldLogAlone) {
   for (const char* start : starts) {
     SCOPED_TRACE(start);
     TempDir dir, server;
-    write_control_without_numemp(dir);
+    // Without NUMEMP, the report's first line raises an error.
+    write_control(dir, {"NVERSAO1=1.0"});
     const std::string old_log = "the log of an earlier run\r\n";
     testing_support::write_file(dir.file("error.log"), old_log);
     const struct timespec old_time = testing_support::modification_time(dir.file("error.log"));

@@ -12,6 +12,7 @@
 #include "support/process_runner.h"
 #include "support/test_support.h"
 #include "tools/run_tool.h"
+#include "tools/shared/exit_codes.h"
 
 namespace tools_test {
 namespace {
@@ -20,8 +21,6 @@ using testing_support::read_file;
 using testing_support::TempDir;
 using testing_support::write_file;
 
-constexpr int kFailed = 1;
-constexpr int kBadArguments = 2;
 
 std::string scrambled_shown(const std::string& plain, report::OffsetPair pair) {
   std::string shown = "\"";
@@ -118,7 +117,7 @@ TEST(ControlCommand, NeverReplacesAFileOfTheSameNameInAnyCaseWithoutForce) {
            {"write", "controle.ovl", "A=1"},
            {"companies", "firmas.dat", "X"}}) {
     ToolRun run = run_tool(args, dir.path());
-    EXPECT_EQ(run.exit_code, kFailed) << args[1];
+    EXPECT_EQ(run.exit_code, tools::kFailed) << args[1];
     EXPECT_NE(run.err.find("exists"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("--force"), std::string::npos) << run.err;
   }
@@ -197,7 +196,7 @@ TEST(ControlCommand, RefusesBadArgumentsWithTheirOwnLineAndAPointerToHelpAndWrit
   for (const Case& c : cases) {
     ToolRun run = run_tool(c.args, dir.path());
     std::string shown = c.args.empty() ? "(none)" : c.args.back();
-    EXPECT_EQ(run.exit_code, kBadArguments) << shown;
+    EXPECT_EQ(run.exit_code, tools::kBadArguments) << shown;
     EXPECT_NE(run.err.find(c.message), std::string::npos) << shown << ": " << run.err;
     std::vector<std::string> lines = lines_of(run.err);
     ASSERT_EQ(lines.size(), 2u) << shown << ": " << run.err;
@@ -218,17 +217,17 @@ TEST(ControlCommand, RefusesBadArgumentsWithTheirOwnLineAndAPointerToHelpAndWrit
 TEST(ControlCommand, ReportsFilesItCannotReadOrWriteWithTheReason) {
   TempDir dir;
   ToolRun no_directory = run_tool({"write", "nowhere/C.OVL", "A=1"}, dir.path());
-  EXPECT_EQ(no_directory.exit_code, kFailed);
+  EXPECT_EQ(no_directory.exit_code, tools::kFailed);
   EXPECT_EQ(no_directory.err, "quillmark-control: nowhere/C.OVL: cannot create: path not found\n");
 
   // The runtime takes a backslash for a directory separator.
   ToolRun renamed = run_tool({"write", "x\\y.ovl", "A=1"}, dir.path());
-  EXPECT_EQ(renamed.exit_code, kFailed);
+  EXPECT_EQ(renamed.exit_code, tools::kFailed);
   EXPECT_NE(renamed.err.find("would write this file as \"x/y.ovl\""), std::string::npos) << renamed.err;
   EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 
   ToolRun missing = run_tool({"list", "NONE.OVL"}, dir.path());
-  EXPECT_EQ(missing.exit_code, kFailed);
+  EXPECT_EQ(missing.exit_code, tools::kFailed);
   EXPECT_EQ(missing.err, "quillmark-control: NONE.OVL: cannot open: file not found\n");
 }
 
@@ -239,7 +238,7 @@ TEST(ControlCommand, ListsTheRecordsBeforeADamagedOneAndFails) {
   write_file(dir.file("C.OVL"), bytes.substr(0, 32 + 2 + 32 + 1));  // B's text cut short
 
   ToolRun listed = run_tool({"list", "C.OVL"}, dir.path());
-  EXPECT_EQ(listed.exit_code, kFailed);
+  EXPECT_EQ(listed.exit_code, tools::kFailed);
   EXPECT_EQ(lines_of(listed.out).size(), 2u) << listed.out;
   EXPECT_NE(listed.out.find("A     C      1    0  \"1\""), std::string::npos) << listed.out;
   EXPECT_EQ(listed.err, "quillmark-control: C.OVL: record 2 is damaged: Restore failed for: 'B'\n");
@@ -403,7 +402,7 @@ TEST(ControlCommand, RefusesInAUtf8LocaleWhatCodePage850CannotHold) {
   TempDir dir;
   for (const Case& c : cases) {
     ToolRun run = run_tool(c.args, dir.path(), utf8);
-    EXPECT_EQ(run.exit_code, kBadArguments);
+    EXPECT_EQ(run.exit_code, tools::kBadArguments);
     EXPECT_EQ(lines_of(run.err).front(), c.message);
   }
   EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
@@ -470,7 +469,7 @@ TEST(ControlCommand, ListSaysWhatAFileOfAnotherKindSeemsToBeAndWhatReadsIt) {
   };
   for (const Case& c : cases) {
     ToolRun run = run_tool(c.args, dir.path());
-    EXPECT_EQ(run.exit_code, kFailed) << c.args.back();
+    EXPECT_EQ(run.exit_code, tools::kFailed) << c.args.back();
     EXPECT_EQ(run.err, c.err);
     if (c.args.back() != "NOISE.BIN") {
       EXPECT_EQ(run.out, "") << c.args.back();
@@ -486,10 +485,10 @@ TEST(ControlCommand, VersionIsTheProgramsOwn) {
     ToolRun version = run_tool({option}, dir.path());
     EXPECT_EQ(version.exit_code, 0) << option;
     EXPECT_EQ(version.out, "quillmark-control " + std::string(core::kVersionText) + "\n");
-    EXPECT_EQ(run_tool({"list", "--", option}, dir.path()).exit_code, kFailed) << option;
+    EXPECT_EQ(run_tool({"list", "--", option}, dir.path()).exit_code, tools::kFailed) << option;
   }
   ToolRun operand = run_tool({"inventory", "--", "-x"}, dir.path());
-  EXPECT_EQ(operand.exit_code, kFailed);
+  EXPECT_EQ(operand.exit_code, tools::kFailed);
   EXPECT_EQ(operand.out, "DIRECTORY  CONTROL FILE  NUMEMP  COMPANIES  COMPANY NAME  COPY ID  "
                          "DISK NUMBER  USERS\n-x         -             error: no such directory\n");
 }

@@ -9,7 +9,9 @@
 #include <string>
 
 #include "core/change_setting.h"
+#include "core/error_codes.h"
 #include "values/raising_services.h"
+#include "values/subsystem_codes.h"
 
 namespace values {
 namespace {
@@ -130,7 +132,8 @@ TEST(NumberToText, ServiceTakesValuesAndRaises1099) {
     SCOPED_TRACE(c.name);
     RaisingServices r;
     EXPECT_EQ(number_to_text(r.settings, r.errors, c.number, c.width, c.decimals), r.answer);
-    expect_one_error(r.raised, {1, 1099, "number_to_text", c.args});
+    expect_one_error(
+        r.raised, {core::kArgumentError, kNumberToTextArgumentSubcode, "number_to_text", c.args});
   }
 }
 

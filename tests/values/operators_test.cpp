@@ -6,8 +6,10 @@
 #include <functional>
 
 #include "core/change_setting.h"
+#include "core/error_codes.h"
 #include "values/dates.h"
 #include "values/raising_services.h"
+#include "values/subsystem_codes.h"
 
 namespace values {
 namespace {
@@ -107,23 +109,26 @@ TEST(Operators, ArgumentErrorsCarryBothOperandsAndGiveTheSubstitute) {
   Op plus = add;
   Op minus = subtract;
   const ErrorCase cases[] = {
-      {"two bytes plus number", plus, 1081, "+", text("AB"), Value::whole(1)},
-      {"text plus number", plus, 1081, "+", text("Numero de Empresas:"), Value::whole(5)},
-      {"number plus one byte", plus, 1081, "+", Value::whole(5), text("A")},
-      {"text plus nil", plus, 1081, "+", text("x"), Value()},
-      {"text plus date", plus, 1081, "+", text("Copia: "), Value::date(kDay2000)},
-      {"two logicals", plus, 1081, "+", Value::logical(true), Value::logical(false)},
-      {"two dates", plus, 1081, "+", Value::date(kDay2000), Value::date(kDay2000)},
-      {"date beyond the day range", plus, 1081, "+", Value::date(INT32_MAX), Value::whole(1)},
-      {"two texts", minus, 1082, "-", text("a"), text("b")},
-      {"number less nil", minus, 1082, "-", Value::whole(66), Value()},
-      {"number less date", minus, 1082, "-", Value::whole(1), Value::date(kDay2000)},
+      {"two bytes plus number", plus, kAddArgumentSubcode, "+", text("AB"), Value::whole(1)},
+      {"text plus number", plus, kAddArgumentSubcode, "+", text("Numero de Empresas:"),
+       Value::whole(5)},
+      {"number plus one byte", plus, kAddArgumentSubcode, "+", Value::whole(5), text("A")},
+      {"text plus nil", plus, kAddArgumentSubcode, "+", text("x"), Value()},
+      {"text plus date", plus, kAddArgumentSubcode, "+", text("Copia: "), Value::date(kDay2000)},
+      {"two logicals", plus, kAddArgumentSubcode, "+", Value::logical(true), Value::logical(false)},
+      {"two dates", plus, kAddArgumentSubcode, "+", Value::date(kDay2000), Value::date(kDay2000)},
+      {"date beyond the day range", plus, kAddArgumentSubcode, "+", Value::date(INT32_MAX),
+       Value::whole(1)},
+      {"two texts", minus, kSubtractArgumentSubcode, "-", text("a"), text("b")},
+      {"number less nil", minus, kSubtractArgumentSubcode, "-", Value::whole(66), Value()},
+      {"number less date", minus, kSubtractArgumentSubcode, "-", Value::whole(1),
+       Value::date(kDay2000)},
   };
   for (const ErrorCase& c : cases) {
     SCOPED_TRACE(c.name);
     RaisingServices s;
     EXPECT_EQ(c.op(s.errors, c.a, c.b), s.answer);
-    expect_one_error(s.raised, {1, c.subcode, c.operation, {c.a, c.b}});
+    expect_one_error(s.raised, {core::kArgumentError, c.subcode, c.operation, {c.a, c.b}});
   }
 }
 
@@ -185,7 +190,7 @@ TEST(Increment, KeepsKindsAndFollowsTheWidthRules) {
   for (const Value& bad : {text("AB"), text(""), Value(), Value::logical(true), Value::array()}) {
     RaisingServices s;
     EXPECT_EQ(increment(s.errors, bad), s.answer);
-    expect_one_error(s.raised, {1, 1086, "++", {bad}});
+    expect_one_error(s.raised, {core::kArgumentError, kIncrementArgumentSubcode, "++", {bad}});
     Value in_place = bad;
     EXPECT_FALSE(increment_integer_in_place(in_place));
   }
@@ -218,11 +223,13 @@ TEST(Modulus, ZeroDivisorGivesTheDividendWhateverTheSubstitute) {
     RaisingServices s;
     s.answer = Value::whole(0);
     EXPECT_EQ(modulus(s.settings, s.errors, a, Value::whole(0)), dec(a.as_double(), a.decimals()));
-    expect_one_error(s.raised, {5, 1341, "%", {a, Value::whole(0)}});
+    expect_one_error(s.raised,
+                     {core::kZeroDivisor, kZeroDivisorSubcode, "%", {a, Value::whole(0)}});
   }
   RaisingServices s;
   EXPECT_EQ(modulus(s.settings, s.errors, text("7"), Value::whole(2)), s.answer);
-  expect_one_error(s.raised, {1, 1085, "%", {text("7"), Value::whole(2)}});
+  expect_one_error(
+      s.raised, {core::kArgumentError, kModulusArgumentSubcode, "%", {text("7"), Value::whole(2)}});
 }
 
 TEST(Operators, QuitFromTheHandlerEndsTheRaiser) {

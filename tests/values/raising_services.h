@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/error_codes.h"
 #include "core/error_messages.h"
 #include "core/runtime_error.h"
 #include "core/services.h"
@@ -57,7 +58,7 @@ inline void expect_one_error(const std::vector<core::RuntimeError>& raised,
   ASSERT_EQ(raised.size(), 1u);
   const core::RuntimeError& e = raised[0];
   EXPECT_EQ(e.subsystem, "BASE");
-  EXPECT_EQ(e.severity, 2);
+  EXPECT_EQ(e.severity, core::kSeverityError);
   EXPECT_EQ(e.gencode, x.gencode);
   EXPECT_EQ(e.subcode, x.subcode);
   EXPECT_EQ(e.operation, x.operation);

@@ -5,7 +5,9 @@
 #include <optional>
 #include <string>
 
+#include "core/error_codes.h"
 #include "values/raising_services.h"
+#include "values/subsystem_codes.h"
 
 namespace values {
 namespace {
@@ -29,7 +31,8 @@ TEST(TextLength, BytesOfTextsAndElementsOfCollections) {
                            Value::block()}) {
     RaisingServices r;
     EXPECT_EQ(text_length(r.errors, bad), r.answer);
-    expect_one_error(r.raised, {1, 1111, "text_length", {bad}});
+    expect_one_error(r.raised,
+                     {core::kArgumentError, kTextLengthArgumentSubcode, "text_length", {bad}});
   }
 }
 
@@ -84,7 +87,8 @@ TEST(Substring, BadArgumentsRaiseWithTheArgumentsGiven) {
     SCOPED_TRACE(c.name);
     RaisingServices s;
     EXPECT_EQ(substring(s.errors, c.text, c.start, c.count), s.answer);
-    expect_one_error(s.raised, {1, 1110, "substring", c.args});
+    expect_one_error(s.raised,
+                     {core::kArgumentError, kSubstringArgumentSubcode, "substring", c.args});
   }
 }
 
@@ -95,7 +99,8 @@ TEST(CharCode, FirstByteUnsignedAndZeroForEmpty) {
   EXPECT_EQ(char_code(s.errors, byte(0xFF)), Value::whole(255));
   EXPECT_TRUE(s.raised.empty());
   EXPECT_EQ(char_code(s.errors, Value::whole(65)), s.answer);
-  expect_one_error(s.raised, {1, 1107, "char_code", {Value::whole(65)}});
+  expect_one_error(
+      s.raised, {core::kArgumentError, kCharCodeArgumentSubcode, "char_code", {Value::whole(65)}});
 }
 
 TEST(CharFromCode, LowEightBitsOfTheWholeNumber) {
@@ -117,7 +122,9 @@ TEST(CharFromCode, LowEightBitsOfTheWholeNumber) {
   }
   RaisingServices s;
   EXPECT_EQ(char_from_code(s.errors, text("A")), s.answer);
-  expect_one_error(s.raised, {1, 1104, "char_from_code", {text("A")}});
+  expect_one_error(
+      s.raised,
+      {core::kArgumentError, kCharFromCodeArgumentSubcode, "char_from_code", {text("A")}});
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/error_codes.h"
 #include "memory_file_bytes.h"
 
 namespace variables {
@@ -167,15 +168,20 @@ TEST(MemoryFileReader, DamagedRecordsGiveTheirFailure) {
   const std::string cut_format = "Restore failed for: '%s'\n";
   const std::string type_format = "Restore failed, unsupported type: %s for: '%s'\n";
   const Case cases[] = {
-      {"cut text", text_record("NUMEMP", "12").substr(0, 33), 9100, cut_format, "NUMEMP", ""},
-      {"huge stored length", record("BIG", 0xC3, 0xFF, 0xFF, "short"), 9100, cut_format, "BIG", ""},
-      {"cut number", number_record("N", 1, 10, 0).substr(0, 39), 9100, cut_format, "N", ""},
-      {"cut logical", record("L", 0xCC, 1, 0, ""), 9100, cut_format, "L", ""},
-      {"letter without its high bit", record("X", 0x41, 1, 0, "\1"), 9100, type_format, "65473",
-       "X"},
-      {"unknown letter", record("X", 0xC1, 1, 0, "\1"), 9100, type_format, "65", "X"},
-      {"zero byte type", record("Z", 0x00, 1, 0, ""), 9100, type_format, "65408", "Z"},
-      {"stored length 0", record("E", 0xC3, 0, 0, "abc"), 9023, std::nullopt, "", ""},
+      {"cut text", text_record("NUMEMP", "12").substr(0, 33), kRestoreFailedCode, cut_format,
+       "NUMEMP", ""},
+      {"huge stored length", record("BIG", 0xC3, 0xFF, 0xFF, "short"), kRestoreFailedCode,
+       cut_format, "BIG", ""},
+      {"cut number", number_record("N", 1, 10, 0).substr(0, 39), kRestoreFailedCode, cut_format,
+       "N", ""},
+      {"cut logical", record("L", 0xCC, 1, 0, ""), kRestoreFailedCode, cut_format, "L", ""},
+      {"letter without its high bit", record("X", 0x41, 1, 0, "\1"), kRestoreFailedCode,
+       type_format, "65473", "X"},
+      {"unknown letter", record("X", 0xC1, 1, 0, "\1"), kRestoreFailedCode, type_format, "65", "X"},
+      {"zero byte type", record("Z", 0x00, 1, 0, ""), kRestoreFailedCode, type_format, "65408",
+       "Z"},
+      {"stored length 0", record("E", 0xC3, 0, 0, "abc"), core::kZeroSizeAllocation, std::nullopt,
+       "", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

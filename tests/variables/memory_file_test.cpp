@@ -10,12 +10,15 @@
 #include <filesystem>
 
 #include "core/change_setting.h"
+#include "core/error_codes.h"
 #include "memory_file_bytes.h"
 #include "platform/file.h"
 #include "platform/file_names.h"
+#include "platform/os_error.h"
 #include "store_fixture.h"
 #include "support/held_file.h"
 #include "support/test_support.h"
+#include "variables/subsystem_codes.h"
 
 namespace variables {
 namespace {
@@ -133,11 +136,11 @@ TEST_F(MemoryFileTest, NotAdditiveReleasesFirstEvenWhenTheOpenFails) {
   ASSERT_EQ(s.raised.size(), 1u);
   const core::RuntimeError& e = s.raised[0];
   EXPECT_EQ(e.subsystem, "BASE");
-  EXPECT_EQ(e.gencode, 21);
-  EXPECT_EQ(e.subcode, 2005);
+  EXPECT_EQ(e.gencode, core::kOpenError);
+  EXPECT_EQ(e.subcode, variables::kRestoreOpenSubcode);
   EXPECT_EQ(e.description, "Open error");
   EXPECT_EQ(e.operation, "MISSING.mem");
-  EXPECT_EQ(e.oscode, 2);
+  EXPECT_EQ(e.oscode, platform::kFileNotFound);
   EXPECT_EQ(e.flags(), unsigned{core::flag_can_retry | core::flag_can_default});
   EXPECT_TRUE(e.filename.empty());
   ASSERT_EQ(e.args.size(), 2u);
@@ -224,7 +227,7 @@ TEST_F(MemoryFileTest, AFileHeldByAnotherProcessIsASharingViolation) {
     });
   }
   ASSERT_EQ(s.raised.size(), 1u);
-  EXPECT_EQ(s.raised[0].oscode, 32);
+  EXPECT_EQ(s.raised[0].oscode, platform::kSharingViolation);
 }
 
 TEST_F(MemoryFileTest, ArgumentsOfAnotherKindAreRefused) {
@@ -237,10 +240,10 @@ TEST_F(MemoryFileTest, ArgumentsOfAnotherKindAreRefused) {
   s.core.call_stack.clear_quit();
   EXPECT_THROW(save(Value::text("OUT"), Value(), Value::logical(true)), core::QuitUnwind);
   ASSERT_EQ(s.raised.size(), 2u);
-  EXPECT_EQ(s.raised[0].gencode, 1);
-  EXPECT_EQ(s.raised[0].subcode, 2007);
+  EXPECT_EQ(s.raised[0].gencode, core::kArgumentError);
+  EXPECT_EQ(s.raised[0].subcode, variables::kRestoreArgumentSubcode);
   EXPECT_EQ(s.raised[0].args.size(), 2u);
-  EXPECT_EQ(s.raised[1].subcode, 2008);
+  EXPECT_EQ(s.raised[1].subcode, variables::kSaveArgumentSubcode);
   EXPECT_EQ(s.raised[1].args.size(), 3u);
   EXPECT_TRUE(exists("OLD"));  // nothing was released
   EXPECT_FALSE(std::filesystem::exists("OUT.mem"));
@@ -318,11 +321,11 @@ TEST_F(MemoryFileTest, ShortNamesAreCutToTenCharacters) {
 TEST_F(MemoryFileTest, CreateFailureIsReportedAndNothingIsWritten) {
   save(Value::text("no/such/dir/OUT"), Value::text("*"), Value::logical(true));
   ASSERT_EQ(s.raised.size(), 1u);
-  EXPECT_EQ(s.raised[0].gencode, 20);
-  EXPECT_EQ(s.raised[0].subcode, 2006);
+  EXPECT_EQ(s.raised[0].gencode, core::kCreateError);
+  EXPECT_EQ(s.raised[0].subcode, variables::kSaveCreateSubcode);
   EXPECT_EQ(s.raised[0].description, "Create error");
   EXPECT_EQ(s.raised[0].operation, "no/such/dir/OUT.mem");
-  EXPECT_EQ(s.raised[0].oscode, 3);
+  EXPECT_EQ(s.raised[0].oscode, platform::kPathNotFound);
   EXPECT_EQ(s.raised[0].args.size(), 3u);
 }
 
@@ -343,7 +346,7 @@ TEST_F(MemoryFileTest, AWriteFailureIsReportedNotPassedForASavedFile) {
   std::signal(SIGXFSZ, previous_handler);
   ASSERT_EQ(s.raised.size(), 1u);
   EXPECT_EQ(s.raised[0].description, "Write error");
-  EXPECT_EQ(s.raised[0].subcode, 2006);
+  EXPECT_EQ(s.raised[0].subcode, variables::kSaveCreateSubcode);
   EXPECT_NE(s.raised[0].oscode, 0);
   EXPECT_TRUE(s.raised[0].can_default());
 }

@@ -4,8 +4,10 @@
 
 #include <string>
 
+#include "core/error_codes.h"
 #include "store_fixture.h"
-#include "variables/name_test.h"
+#include "variables/expression_type.h"
+#include "variables/subsystem_codes.h"
 
 namespace variables {
 namespace {
@@ -242,8 +244,8 @@ TEST(VariableStore, MissingVariableIsRaisedAndRetried) {
   const core::RuntimeError& e = s.raised[0];
   EXPECT_EQ(e.severity, 2);
   EXPECT_EQ(e.subsystem, "BASE");
-  EXPECT_EQ(e.gencode, 14);
-  EXPECT_EQ(e.subcode, 1003);
+  EXPECT_EQ(e.gencode, core::kVariableDoesNotExist);
+  EXPECT_EQ(e.subcode, variables::kMissingVariableSubcode);
   EXPECT_EQ(e.description, "Variable does not exist");
   EXPECT_EQ(e.operation, "NumEmp");
   EXPECT_EQ(e.flags(), unsigned{core::flag_can_retry});
@@ -271,28 +273,6 @@ TEST(VariableStore, MissingVariableIsRaisedAndRetried) {
   EXPECT_TRUE(q.variables.read_name("NO_US1").is_nil());
   EXPECT_TRUE(q.variables.read_variable("NO_US1").is_nil());
   q.core.call_stack.leave_handler();
-}
-
-TEST(NameTest, TypeLettersOfNamesAndOtherTexts) {
-  StoreServices s;
-  s.variables.declare_public("TXT");
-  s.variables.assign_variable("TXT", Value::text("x"));
-  s.variables.declare_public("NUM");
-  s.variables.assign_variable("NUM", Value::whole(3));
-  s.variables.declare_public("NIL");
-  s.variables.assign_variable("NIL", Value());
-  struct Case {
-    const char* text;
-    const char* expected;
-  };
-  const Case cases[] = {
-      {"NO_US1", "U"}, {"TXT", "C"}, {"txt", "C"},   {" NUM ", "N"}, {"NIL", "U"},
-      {"TXT+1", "UE"}, {"", "UE"},   {"1ABC", "UE"}, {"A B", "UE"},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(expression_type(s.variables, c.text, 11), c.expected) << c.text;
-  }
-  EXPECT_TRUE(s.raised.empty());
 }
 
 }  // namespace

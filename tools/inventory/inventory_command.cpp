@@ -18,13 +18,12 @@
 #include "tools/inventory/progress_line.h"
 #include "tools/inventory/reading_pool.h"
 #include "tools/shared/command_line.h"
+#include "tools/shared/exit_codes.h"
 #include "tools/shared/tool_failure.h"
 
 namespace tools {
 namespace {
 
-constexpr int kAllClean = 0;
-constexpr int kNotAllClean = 1;
 constexpr int kOutputStream = 1;
 constexpr int kErrorStream = 2;
 

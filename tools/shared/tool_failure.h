@@ -1,6 +1,6 @@
 // The two ways the companion command fails: a bad command line (a pointer
-// to --help follows the message, exit code 2) and a file that could not be read or
-// written (the message alone, exit code 1).
+// to --help follows the message, exit code kBadArguments) and a file that
+// could not be read or written (the message alone, exit code kFailed).
 #pragma once
 
 #include <stdexcept>

@@ -52,10 +52,9 @@ const char* ctype_locale_name() {
 }  // namespace
 
 // A name that states its character set is judged by it, as the installed
-// locale of that name would be; only a name that states none (an alias,
-// "pt_BR") has the locale's files read. Reading them took a tenth of a
-// short run, and a name whose locale is not installed still says what
-// the terminal speaks.
+// locale of that name would be, without reading the locale's files; only a
+// name that states none (an alias, "pt_BR") has them read. A name whose
+// locale is not installed still says what the terminal speaks.
 bool locale_is_utf8() {
   const char* name = ctype_locale_name();
   if (name == nullptr) return false;  // the C locale

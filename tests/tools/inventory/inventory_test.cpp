@@ -15,13 +15,13 @@
 #include "support/held_file.h"
 #include "support/test_support.h"
 #include "tools/run_tool.h"
+#include "tools/shared/exit_codes.h"
 
 namespace tools_test {
 namespace {
 
 using testing_support::TempDir;
 
-constexpr int kNotAllClean = 1;
 
 class Inventory : public testing::Test {
  protected:
@@ -102,7 +102,7 @@ TEST_F(Inventory, ShowsEveryInstallationInAnAlignedTableInTheLocalesCharset) {
   };
 
   ToolRun in_c = inventory(dirs);
-  EXPECT_EQ(in_c.exit_code, kNotAllClean) << in_c.err;
+  EXPECT_EQ(in_c.exit_code, tools::kNotAllClean) << in_c.err;
   EXPECT_EQ(in_c.err, "");
   EXPECT_EQ(in_c.out, table("Padaria S\xC6o Jos\\x82", 19));
 
@@ -135,7 +135,7 @@ TEST_F(Inventory, PrintsOneJsonLineInUtf8PerInstallationFoundUnderAFolder) {
   for (const std::vector<std::string>& environment :
        {std::vector<std::string>{}, std::vector<std::string>{"LC_ALL=C.UTF-8"}}) {
     ToolRun run = inventory({"--json", "--recursive", "."}, environment);
-    EXPECT_EQ(run.exit_code, kNotAllClean) << run.err;
+    EXPECT_EQ(run.exit_code, tools::kNotAllClean) << run.err;
     EXPECT_EQ(run.err, "");
     std::vector<std::string> lines;
     for (std::size_t start = 0, end; start < run.out.size(); start = end + 1) {
@@ -189,7 +189,7 @@ TEST_F(Inventory, WritesTabAndCommaSeparatedValuesOneLineEach) {
     std::vector<std::string> arguments = c.options;
     arguments.insert(arguments.end(), dirs.begin(), dirs.end());
     ToolRun run = inventory(arguments, c.environment);
-    EXPECT_EQ(run.exit_code, kNotAllClean) << run.err;
+    EXPECT_EQ(run.exit_code, tools::kNotAllClean) << run.err;
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.out, c.out) << c.options[0];
   }
@@ -202,7 +202,7 @@ TEST_F(Inventory, EndsWithZeroOnlyWhenEveryInstallationReadCleanly) {
   EXPECT_EQ(std::count(clean.out.begin(), clean.out.end(), '\n'), 2);
 
   ToolRun none_found = inventory({"--recursive", "empty"});
-  EXPECT_EQ(none_found.exit_code, kNotAllClean);
+  EXPECT_EQ(none_found.exit_code, tools::kNotAllClean);
   EXPECT_EQ(none_found.err, "quillmark-control: empty: no installation found (no directory holding "
                             "CONTROLE.OVL, CONTROLE.IC or FIRMAS.DAT)\n");
   expect_unchanged();
@@ -212,7 +212,7 @@ TEST_F(Inventory, EndsWithZeroOnlyWhenEveryInstallationReadCleanly) {
 // read as given, and the error says what was likely meant.
 TEST_F(Inventory, AFolderOfInstallationsPointsToRecursive) {
   ToolRun run = inventory({".", "empty"});
-  EXPECT_EQ(run.exit_code, kNotAllClean);
+  EXPECT_EQ(run.exit_code, tools::kNotAllClean);
   EXPECT_EQ(run.out,
             "DIRECTORY  CONTROL FILE  NUMEMP  COMPANIES  COMPANY NAME  COPY ID  DISK NUMBER  USERS\n"
             ".          -             error: no control file; did you mean --recursive?\n"
@@ -253,7 +253,7 @@ TEST_F(Inventory, AnInstallationThatExhaustsMemoryFailsAloneWithOutOfMemory) {
       "ulimit -v 30000 && exec '" QM_BINARY_DIR "/quillmark-control' inventory --json sound huge "
       "lower";
   ToolRun run = testing_support::run_program("/bin/sh", {"-c", command}, root_.path());
-  EXPECT_EQ(run.exit_code, kNotAllClean) << run.err;
+  EXPECT_EQ(run.exit_code, tools::kNotAllClean) << run.err;
   EXPECT_EQ(run.err, "");
   const std::string none =
       R"("numemp":null,"companies":null,"company_name":null,"copy_id":null,"disk_number":null,)"
@@ -337,7 +337,7 @@ TEST_F(Inventory, SaysWhyADirectoryCannotBeRead) {
   };
   for (const auto& [fault, reason] : cases) {
     ToolRun run = inventory({"sound"}, {"QM_FAULT=" + fault});
-    EXPECT_EQ(run.exit_code, kNotAllClean) << fault;
+    EXPECT_EQ(run.exit_code, tools::kNotAllClean) << fault;
     EXPECT_NE(run.out.find("sound      -             error: cannot read the directory: " + reason +
                            "\n"),
               std::string::npos)
@@ -401,7 +401,7 @@ TEST_F(Inventory, ListsAnInstallationThatHasLostItsControlFile) {
   std::filesystem::create_directories(root_.file("lost/nothing"));
 
   ToolRun run = inventory({"--recursive", "lost"});
-  EXPECT_EQ(run.exit_code, kNotAllClean);
+  EXPECT_EQ(run.exit_code, tools::kNotAllClean);
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.out,
             "DIRECTORY        CONTROL FILE  NUMEMP  COMPANIES  COMPANY NAME  COPY ID  DISK NUMBER  "

@@ -19,6 +19,7 @@
 #include "support/process_runner.h"
 #include "support/test_support.h"
 #include "tools/run_tool.h"
+#include "tools/shared/exit_codes.h"
 
 namespace tools_test {
 namespace {
@@ -27,7 +28,6 @@ using testing_support::read_file;
 using testing_support::TempDir;
 using testing_support::write_file;
 
-constexpr int kFailed = 1;
 const std::string kTool = QM_BINARY_DIR "/quillmark-control";
 const std::string kOld = "the old file";
 
@@ -93,14 +93,14 @@ TEST(WrittenFiles, AFileSizeLimitIsAnErrorAndLeavesTheOldFileOrNone) {
     TempDir dir;
     write_file(dir.file(w.file), kOld);
     ToolRun replacing = run_limited(w.arguments, dir);
-    EXPECT_EQ(replacing.exit_code, kFailed);
+    EXPECT_EQ(replacing.exit_code, tools::kFailed);
     EXPECT_EQ(replacing.err, "quillmark-control: " + w.file + ": cannot write: file too large\n");
     EXPECT_EQ(read_file(dir.file(w.file)), kOld);
     EXPECT_EQ(names_in(dir), std::vector<std::string>{w.file});
 
     std::filesystem::remove(dir.file(w.file));
     ToolRun creating = run_limited(w.arguments, dir);
-    EXPECT_EQ(creating.exit_code, kFailed) << creating.err;
+    EXPECT_EQ(creating.exit_code, tools::kFailed) << creating.err;
     EXPECT_TRUE(names_in(dir).empty());
   }
 }
@@ -155,7 +155,7 @@ TEST(WrittenFiles, ForceReplacesOnlyARegularFile) {
       c.make(dir, w.file, elsewhere.file("target"));
       const auto kind = std::filesystem::symlink_status(dir.file(w.file)).type();
       ToolRun run = run_tool(w.arguments, dir.path());
-      EXPECT_EQ(run.exit_code, kFailed);
+      EXPECT_EQ(run.exit_code, tools::kFailed);
       EXPECT_EQ(run.err, "quillmark-control: " + w.file + ": not a regular file; it is left as it is\n");
       EXPECT_EQ(std::filesystem::symlink_status(dir.file(w.file)).type(), kind);
       EXPECT_EQ(read_file(elsewhere.file("target")), kOld);
@@ -166,7 +166,7 @@ TEST(WrittenFiles, ForceReplacesOnlyARegularFile) {
   if (std::filesystem::exists("/dev/full")) {
     TempDir dir;
     ToolRun full = run_tool({"companies", "--force", "/dev/full", "--count", "1000"}, dir.path());
-    EXPECT_EQ(full.exit_code, kFailed);
+    EXPECT_EQ(full.exit_code, tools::kFailed);
     EXPECT_EQ(full.err, "quillmark-control: /dev/full: not a regular file; it is left as it is\n");
     EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));
   }
@@ -182,7 +182,7 @@ TEST(WrittenFiles, ForceRefusesAFileThatAnotherProcessHolds) {
     testing_support::HeldElsewhere held(dir.file(w.file));
     ASSERT_TRUE(held.held());
     ToolRun run = run_tool(w.arguments, dir.path());
-    EXPECT_EQ(run.exit_code, kFailed);
+    EXPECT_EQ(run.exit_code, tools::kFailed);
     EXPECT_EQ(run.err, "quillmark-control: " + w.file +
                            ": cannot write: access denied or the file is in use\n");
     EXPECT_TRUE(read_file(dir.file(w.file)) == kOld) << "the held file was replaced";
@@ -292,7 +292,7 @@ TEST(WrittenFiles, OutputThatCannotBeWrittenIsAFailure) {
                              "inventory --json .", "inventory --format tsv ."}) {
     ToolRun full = testing_support::run_program(
         "/bin/sh", {"-c", "exec \"$0\" $1 >/dev/full", kTool, option}, dir.path().string());
-    EXPECT_EQ(full.exit_code, kFailed) << option;
+    EXPECT_EQ(full.exit_code, tools::kFailed) << option;
     EXPECT_EQ(full.err, "quillmark-control: cannot write to standard output: disk full\n") << option;
 
     ToolRun gone = testing_support::run_program(
@@ -409,7 +409,7 @@ TEST(WrittenFiles, AFileThatAppearsMeanwhileIsNeverReplacedWithoutForce) {
       write_file(dir.file(appearing), kOthers);
       const ToolRun run = writer.resume();
       const std::string as = appearing == w.file ? "" : " (as " + appearing + ")";
-      EXPECT_EQ(run.exit_code, kFailed);
+      EXPECT_EQ(run.exit_code, tools::kFailed);
       EXPECT_EQ(run.err, "quillmark-control: " + w.file + ": the file exists" + as +
                              "; --force replaces it\n");
       EXPECT_TRUE(read_file(dir.file(appearing)) == kOthers) << "the other file was replaced";
@@ -431,7 +431,7 @@ TEST(WrittenFiles, TwoWritersNeverMakeTwoSpellingsOfOneName) {
     std::vector<std::string> other_spelling = w.arguments;
     other_spelling.at(1) = lower_case(w.file);
     const ToolRun second = run_tool(other_spelling, dir.path());
-    EXPECT_EQ(second.exit_code, kFailed);
+    EXPECT_EQ(second.exit_code, tools::kFailed);
     EXPECT_EQ(second.err, "quillmark-control: " + lower_case(w.file) +
                               ": cannot write: access denied or the file is in use\n");
     EXPECT_EQ(first.resume().exit_code, 0);

@@ -1,4 +1,4 @@
-// The name test: the one-letter type of what a text names.
+// expression_type: the one-letter type of what a text names.
 #pragma once
 
 #include <string>

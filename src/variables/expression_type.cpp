@@ -1,4 +1,4 @@
-#include "variables/name_test.h"
+#include "variables/expression_type.h"
 
 #include "platform/ascii_case.h"
 
