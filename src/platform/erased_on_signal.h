@@ -6,11 +6,12 @@
 // While a LineErasedOnSignal lives, SIGINT, SIGTERM, SIGHUP and SIGQUIT
 // first write the bytes that erase the line when it is shown, then do
 // what they did before (remove_side_files_on_ending_signals included). A
-// signal that comes while a WholeWrite lives waits for its end. What the
-// handler reads is the one process-wide state here: one such line at a
-// time, and the signals taken by the thread that writes (other threads
-// hold them: EndingSignalsHeld). On Windows, which has none of these
-// signals, it does nothing.
+// signal that comes while a WholeWrite lives waits for its end; a second
+// one does not, for a write that never ends. What the handler reads is the
+// one process-wide state here: one such line at a time, and the signals
+// taken by the thread that writes (other threads hold them:
+// EndingSignalsHeld). On Windows, which has none of these signals, it does
+// nothing.
 #pragma once
 
 #include <string_view>

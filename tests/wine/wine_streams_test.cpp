@@ -122,25 +122,35 @@ TEST_F(WineStreams, AControlFileBeingWrittenIsPassedOverSilently) {
 }
 
 // The inventory of a folder's installations shows the paths it found as
-// the Linux build does, with Windows' own separator as itself.
-TEST_F(WineStreams, TheInventoryShowsTheSeparatorAsItself) {
+// the Linux build does, with Windows' own separator as itself, and the
+// same lines in the same order however many installations it reads at
+// once; a broken one among them ends the run with 1 on both.
+TEST_F(WineStreams, TheInventoryShowsTheSeparatorAsItselfWithAnyNumberOfReaders) {
   for (const fs::path& dir : {linux_dir_, windows_dir_}) {
-    fs::create_directory(dir / "site199");
-    copy_sample(dir / "site199", true, true);
+    for (const char* site : {"site101", "site102", "site103", "site104", "site199"}) {
+      fs::create_directory(dir / site);
+      copy_sample(dir / site, std::string(site) != "site103", true);
+    }
   }
   ProcessRun linux_run = run_program(std::string(QM_BINARY_DIR) + "/quillmark-control",
-                                     {"inventory", "--recursive", "."}, linux_dir_);
-  ProcessRun windows_run =
-      run_program(wine_loader(),
-                  {windows_program("quillmark-control.exe"), "inventory", "--recursive", "."},
-                  windows_dir_, wine_environment());
-  EXPECT_EQ(windows_run.exit_code, 0) << windows_run.err;
-  // The companion's streams are the C runtime's text streams there.
-  std::erase(windows_run.out, '\r');
+                                     {"inventory", "--recursive", "--jobs", "1", "."}, linux_dir_);
+  EXPECT_EQ(linux_run.exit_code, 1) << linux_run.err;
   EXPECT_NE(linux_run.out.find("\n./site199  "), std::string::npos) << linux_run.out;
   std::string expected = linux_run.out;
-  expected.replace(expected.find("./site199"), 9, ".\\site199");
-  EXPECT_EQ(windows_run.out, expected);
+  for (std::string::size_type at = 0; (at = expected.find("./site", at)) != std::string::npos;) {
+    expected.replace(at, 2, ".\\");
+  }
+  for (const char* jobs : {"1", "4"}) {
+    SCOPED_TRACE(std::string("--jobs ") + jobs);
+    ProcessRun windows_run = run_program(
+        wine_loader(),
+        {windows_program("quillmark-control.exe"), "inventory", "--recursive", "--jobs", jobs, "."},
+        windows_dir_, wine_environment());
+    EXPECT_EQ(windows_run.exit_code, 1) << windows_run.err;
+    // The companion's streams are the C runtime's text streams there.
+    std::erase(windows_run.out, '\r');
+    EXPECT_EQ(windows_run.out, expected);
+  }
 }
 
 }  // namespace

@@ -52,8 +52,8 @@ users; or why it could not be read. Nothing is written into an installation.
                locale; not with JSON
 --jobs N       read up to N installations at once (1 to 64, default 8): the
                output is the same, in the same order; on a file server the
-               waits of several reads overlap, on a local disk readers that
-               have nothing to do are never started
+               waits of several reads overlap, on a local disk they cost
+               next to nothing
 
 Exit status: 0 when every installation was read, 1 when one could not be,
 2 bad arguments.
@@ -67,7 +67,7 @@ constexpr int kErrorStream = 2;
 // Installations read at once when --jobs does not say. On a file server
 // most of the time of a read is spent waiting for answers, and eight at
 // once take the most of that waiting away; on a local disk a read waits
-// for nothing, and readers that are not needed are never started.
+// for nothing, and the readers cost a few per cent more work in all.
 constexpr std::size_t kDefaultJobs = 8;
 constexpr std::size_t kMostJobs = 64;
 // Installations handed to the readers ahead of the one shown next, per

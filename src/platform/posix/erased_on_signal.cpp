@@ -41,9 +41,11 @@ void end_with(int signal_number) {
   ::raise(signal_number);
 }
 
+// A second signal while a write is held up (a reader that does not read, a
+// terminal stopped with Ctrl-S) ends the program at once.
 void on_ending_signal(int signal_number) {
   const int saved = errno;
-  if (g_line.writing != 0) {
+  if (g_line.writing != 0 && g_line.deferred == 0) {
     g_line.deferred = signal_number;
   } else {
     end_with(signal_number);

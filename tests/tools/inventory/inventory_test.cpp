@@ -242,8 +242,8 @@ void write_many_variables(const std::string& path, int count) {
 // Exhausted memory while one installation is read fails that installation
 // only: the ones after it are still read and shown.
 TEST_F(Inventory, AnInstallationThatExhaustsMemoryFailsAloneWithOutOfMemory) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "the address sanitizer reserves more address space than the limit allows";
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizer reserves more address space than the limit allows";
 #endif
   // 300,000 variables take some 50 MB; the limit is 30 MB of address
   // space, where an ordinary installation takes less than 8 MB.
