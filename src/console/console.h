@@ -5,9 +5,9 @@
 // printed stays on the console.
 //
 //   console::Console console(settings);
-//   if (auto failure = console.start(console::make_driver_for(switches.find("GT"))))
+//   if (auto failure = console.start(console::make_driver_for(chosen.driver)))
 //     unrecoverable.stop(10001, *failure);
-//   if (switches.has("INFO")) console.write_info();
+//   if (chosen.info) console.write_info(unrecoverable.error_output());
 //   console.register_stop_hooks(unrecoverable);
 //   ...
 //   console.stop();

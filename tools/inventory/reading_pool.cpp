@@ -105,13 +105,13 @@ void ReadingPool::work() {
     --idle_;
     if (stopping_) return;
     const std::uint64_t number = next_to_take_++;
-    Slot& slot = slots_[number - first_];
+    Slot& slot = slots_[static_cast<std::size_t>(number - first_)];
     slot.taken = true;
     Work work = std::move(slot.work);
     lock.unlock();
     InstallationInfo info = read(reader, work);
     lock.lock();
-    slots_[number - first_].result = std::move(info);
+    slots_[static_cast<std::size_t>(number - first_)].result = std::move(info);
     if (awaited_ != 0 && read_in_a_row() >= awaited_) result_came_.notify_one();
   }
 }
