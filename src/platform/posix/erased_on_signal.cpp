@@ -8,10 +8,11 @@
 #include <csignal>
 #include <cstring>
 
+#include "platform/posix/signal_handlers.h"
+
 namespace platform {
 namespace {
 
-constexpr std::array<int, 4> kEndingSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 constexpr std::size_t kLongestErase = 16;
 
 // What the handler reads: it may touch nothing else.
@@ -22,8 +23,7 @@ struct ShownLine {
   int fd = -1;
   char erase[kLongestErase] = {};
   std::size_t length = 0;
-  struct sigaction previous[kEndingSignals.size()];
-  bool installed[kEndingSignals.size()] = {};
+  HandlerSet<kEndingSignals.size()> handlers;
 };
 ShownLine g_line;
 
@@ -35,9 +35,7 @@ void end_with(int signal_number) {
     [[maybe_unused]] const ssize_t written = ::write(g_line.fd, g_line.erase, g_line.length);
     g_line.shown = 0;
   }
-  for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
-    if (kEndingSignals[i] == signal_number) ::sigaction(signal_number, &g_line.previous[i], nullptr);
-  }
+  restore_previous(kEndingSignals, g_line.handlers, signal_number);
   ::raise(signal_number);
 }
 
@@ -59,26 +57,13 @@ LineErasedOnSignal::LineErasedOnSignal(int fd, std::string_view erase) {
   g_line.fd = fd;
   g_line.length = erase.size() < kLongestErase ? erase.size() : kLongestErase;
   std::memcpy(g_line.erase, erase.data(), g_line.length);
-  for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
-    struct sigaction previous {};
-    ::sigaction(kEndingSignals[i], nullptr, &previous);
-    if (previous.sa_handler == SIG_IGN) continue;  // ignored when started: stays so
-    struct sigaction action {};
-    action.sa_handler = on_ending_signal;
-    // A write the signal interrupts goes on, and is then written whole.
-    action.sa_flags = SA_RESTART;
-    sigemptyset(&action.sa_mask);
-    ::sigaction(kEndingSignals[i], &action, &g_line.previous[i]);
-    g_line.installed[i] = true;
-  }
+  // A write the signal interrupts goes on, and is then written whole.
+  install(kEndingSignals, on_ending_signal, SA_RESTART, g_line.handlers);
 }
 
 LineErasedOnSignal::~LineErasedOnSignal() {
   g_line.shown = 0;
-  for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
-    if (g_line.installed[i]) ::sigaction(kEndingSignals[i], &g_line.previous[i], nullptr);
-    g_line.installed[i] = false;
-  }
+  uninstall(kEndingSignals, g_line.handlers);
 }
 
 void LineErasedOnSignal::set_shown(bool shown) { g_line.shown = shown ? 1 : 0; }

@@ -10,10 +10,11 @@
 #include <csignal>
 #include <cstring>
 
+#include "platform/posix/signal_handlers.h"
+
 namespace platform {
 namespace {
 
-constexpr std::array<int, 4> kEndingSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 constexpr std::size_t kWatched = 4;
 constexpr std::size_t kLongestName = 4096;
 
@@ -26,7 +27,7 @@ struct Slot {
   volatile std::sig_atomic_t in_use = 0;
 };
 Slot g_watched[kWatched];
-struct sigaction g_previous[kEndingSignals.size()];
+HandlerSet<kEndingSignals.size()> g_handlers;
 
 sigset_t ending_set() {
   sigset_t set;
@@ -42,9 +43,7 @@ void on_ending_signal(int signal_number) {
   for (Slot& slot : g_watched) {
     if (slot.in_use != 0) ::unlinkat(slot.directory, slot.path, 0);
   }
-  for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
-    if (kEndingSignals[i] == signal_number) ::sigaction(signal_number, &g_previous[i], nullptr);
-  }
+  restore_previous(kEndingSignals, g_handlers, signal_number);
   ::raise(signal_number);
   errno = saved;
 }
@@ -52,15 +51,7 @@ void on_ending_signal(int signal_number) {
 }  // namespace
 
 void remove_side_files_on_ending_signals() {
-  for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
-    struct sigaction previous {};
-    ::sigaction(kEndingSignals[i], nullptr, &previous);
-    if (previous.sa_handler == SIG_IGN) continue;  // ignored when started: stays so
-    struct sigaction action {};
-    action.sa_handler = on_ending_signal;
-    sigemptyset(&action.sa_mask);
-    ::sigaction(kEndingSignals[i], &action, &g_previous[i]);
-  }
+  install(kEndingSignals, on_ending_signal, 0, g_handlers);
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);

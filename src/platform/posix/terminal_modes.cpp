@@ -9,47 +9,14 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "platform/posix/signal_handlers.h"
+
 namespace platform {
 namespace {
 
-constexpr std::array<int, 4> kEndingSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 constexpr std::array<int, 3> kJobSignals = {SIGTSTP, SIGCONT, SIGWINCH};
 constexpr std::size_t kResetCapacity = 256;
 constexpr std::size_t kResumeCapacity = 64;
-
-using Handler = void (*)(int);
-
-// The handlers put in for a group of signals, and what they replaced.
-template <std::size_t N>
-struct HandlerSet {
-  std::array<struct sigaction, N> previous{};
-  std::array<bool, N> handled{};
-};
-
-// Puts in each signal's handler, except where the signal is ignored.
-template <std::size_t N>
-void install(const std::array<int, N>& signals, const std::array<Handler, N>& handlers, int flags,
-             HandlerSet<N>& set) {
-  for (std::size_t i = 0; i < N; ++i) {
-    struct sigaction previous {};
-    ::sigaction(signals[i], nullptr, &previous);
-    set.handled[i] = previous.sa_handler != SIG_IGN;
-    if (!set.handled[i]) continue;
-    struct sigaction action {};
-    action.sa_handler = handlers[i];
-    action.sa_flags = flags;
-    sigemptyset(&action.sa_mask);
-    ::sigaction(signals[i], &action, &set.previous[i]);
-  }
-}
-
-template <std::size_t N>
-void uninstall(const std::array<int, N>& signals, HandlerSet<N>& set) {
-  for (std::size_t i = 0; i < N; ++i) {
-    if (set.handled[i]) ::sigaction(signals[i], &set.previous[i], nullptr);
-    set.handled[i] = false;
-  }
-}
 
 // What the signal handler reads. Written only outside the handler, and
 // each "active" flag is set after the data it guards.
@@ -222,9 +189,7 @@ SignalRestore::SignalRestore(int out_fd, const std::string& reset) {
   g_state.reset_length = std::min(reset.size(), kResetCapacity);
   std::memcpy(g_state.reset, reset.data(), g_state.reset_length);
   g_state.restore_installed = 1;
-  std::array<Handler, kEndingSignals.size()> handlers;
-  handlers.fill(give_back_terminal_and_reraise);
-  install(kEndingSignals, handlers, 0, g_state.ending);
+  install(kEndingSignals, give_back_terminal_and_reraise, 0, g_state.ending);
 }
 
 SignalRestore::~SignalRestore() {
