@@ -292,7 +292,7 @@ class Inventory {
     if (message.fails) clean_ = false;
     progress_.erase();
     const platform::WholeWrite whole;
-    err_ << "quillmark-control: " << message.text << '\n';
+    err_ << kProgram << message.text << '\n';
     err_.flush();
   }
 
