@@ -91,15 +91,12 @@ std::string asked_help(Arguments arguments) {
   return command->help;
 }
 
-int dispatch(Arguments arguments, std::ostream& out, std::ostream& err) {
+int dispatch(Arguments arguments, const CommandContext& context) {
   if (arguments.empty()) throw UsageError("no command given");
   const std::string name = arguments[0];
-  if (const Command* command = command_named(name)) {
-    // The locale is read once, for the whole run.
-    return command->run(arguments, {out, err, locale_text_form()});
-  }
+  if (const Command* command = command_named(name)) return command->run(arguments, context);
   if (name == "help") {
-    out << asked_help(arguments);
+    context.out << asked_help(arguments);
     return kDone;
   }
   if (name.starts_with("-")) throw UsageError("unknown option " + name);
@@ -129,7 +126,9 @@ int output_finished(DescriptorStream& out, std::ostream& err, int code) {
   return kFailed;
 }
 
-int run(Arguments arguments, std::ostream& out, std::ostream& err) {
+int run(Arguments arguments, const CommandContext& context) {
+  std::ostream& out = context.out;
+  std::ostream& err = context.err;
   if (asks_for(arguments, {"--help", "-h"})) {
     // After a command word, that command's own help.
     const Command* command = command_named(arguments[0]);
@@ -141,7 +140,7 @@ int run(Arguments arguments, std::ostream& out, std::ostream& err) {
     return kDone;
   }
   try {
-    return dispatch(arguments, out, err);
+    return dispatch(arguments, context);
   } catch (const UsageError& e) {
     err << kProgram << e.what() << '\n' << help_hint(arguments);
     return kBadArguments;
@@ -155,8 +154,11 @@ int run(Arguments arguments, std::ostream& out, std::ostream& err) {
 
 std::span<const Command> control_commands() { return kCommands; }
 
-int run_control_command(Arguments arguments, DescriptorStream& out, std::ostream& err) {
-  const int code = run(arguments, out, err);
+int run_control_command(Arguments arguments, DescriptorStream& out, DescriptorStream& err) {
+  // What the commands learn of their descriptors is read here, once.
+  const CommandContext context{out, err, locale_text_encoding(), terminal_width(out.fd()),
+                               err.fd()};
+  const int code = run(arguments, context);
   const int finished = output_finished(out, err, code);
   err.flush();
   return finished;

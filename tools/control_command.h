@@ -29,6 +29,6 @@ namespace tools {
 std::span<const Command> control_commands();
 
 // Runs one command; `arguments` leaves out the program's name.
-int run_control_command(Arguments arguments, DescriptorStream& out, std::ostream& err);
+int run_control_command(Arguments arguments, DescriptorStream& out, DescriptorStream& err);
 
 }  // namespace tools

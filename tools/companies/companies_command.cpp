@@ -30,7 +30,7 @@ int run_companies(Arguments arguments, const CommandContext& context) {
   request.replace = line.has("--force");
   for (std::size_t i = 1; i < line.operands.size(); ++i) {
     request.companies.push_back(
-        parse_company(std::string(line.operands[i]), given_form(line, context.locale)));
+        parse_company(std::string(line.operands[i]), given_encoding(line, context.locale)));
   }
   if (auto count = line.values.find("--count"); count != line.values.end()) {
     request.count = parse_record_number("--count", count->second);

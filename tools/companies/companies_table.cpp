@@ -65,7 +65,7 @@ std::uint16_t write_records(platform::File& out, const CompaniesRequest& request
 
 }  // namespace
 
-Company parse_company(const std::string& argument, TextForm given) {
+Company parse_company(const std::string& argument, TextEncoding given) {
   std::size_t bar = argument.find(kCitySeparator);
   std::string name = argument.substr(0, bar);
   std::string city = bar == std::string::npos ? "" : argument.substr(bar + 1);

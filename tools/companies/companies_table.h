@@ -38,7 +38,7 @@ void write_companies_table(const CompaniesRequest& request);
 
 // Parses "NAME" or "NAME|CITY", taking the texts in the `given` form
 // (bytes or utf8) and storing them in code page 850.
-Company parse_company(const std::string& argument, TextForm given = TextForm::bytes);
+Company parse_company(const std::string& argument, TextEncoding given = TextEncoding::bytes);
 
 // The date of the last update: today, or the day of SOURCE_DATE_EPOCH
 // (seconds since 1970, UTC) when that is set, so that a rebuilt sample is

@@ -157,7 +157,7 @@ core::Value logical_value(std::string_view name, std::string_view text) {
   bad(name, "a logical is T or F (or Y, N), not \"" + std::string(text) + "\"");
 }
 
-core::Value text_value(std::string_view name, std::string_view text, TextForm given) {
+core::Value text_value(std::string_view name, std::string_view text, TextEncoding given) {
   std::string stored = stored_text(text, given, name);
   if (stored.size() > kLongestText) {
     bad(name, "a text has at most " + std::to_string(kLongestText) + " bytes");
@@ -166,7 +166,7 @@ core::Value text_value(std::string_view name, std::string_view text, TextForm gi
 }
 
 core::Value typed_value(std::string_view name, std::string_view kind, std::string_view text,
-                        TextForm given) {
+                        TextEncoding given) {
   if (kind.size() != 1) bad(name, "the kind is one of the letters C, N, D, T, L");
   switch (kind[0]) {
     case 'C': case 'c': return text_value(name, text, given);
@@ -196,7 +196,7 @@ std::string number_shown(const core::Value& value) {
 
 }  // namespace
 
-Assignment parse_assignment(std::string_view argument, std::size_t name_limit, TextForm given) {
+Assignment parse_assignment(std::string_view argument, std::size_t name_limit, TextEncoding given) {
   std::size_t equals = argument.find(kValueSeparator);
   if (equals == std::string_view::npos) {
     throw UsageError("\"" + std::string(argument) + "\": a variable is given as NAME[:KIND]=VALUE");
@@ -238,7 +238,7 @@ void scramble_texts(std::vector<Assignment>& variables) {
   }
 }
 
-std::string shown_value(const core::Value& value, TextForm form) {
+std::string shown_value(const core::Value& value, TextEncoding form) {
   switch (value.kind()) {
     case core::ValueKind::logical: return value.as_logical() ? "T" : "F";
     case core::ValueKind::date: return iso_date(value.day_number());

@@ -43,7 +43,7 @@ constexpr std::size_t kMostDigits = 15;
 // `name_limit` is the longest name of the record layout in use; a text
 // value is taken in the `given` form (bytes or utf8).
 Assignment parse_assignment(std::string_view argument, std::size_t name_limit,
-                            TextForm given = TextForm::bytes);
+                            TextEncoding given = TextEncoding::bytes);
 
 // The offsets a variable of that (normalised) name is stored scrambled
 // with; nothing for the plain ones.
@@ -62,7 +62,7 @@ void scramble_texts(std::vector<Assignment>& variables);
 // `form` (shown_text); numbers with their decimals; dates YYYY-MM-DD
 // (nothing for the empty date); timestamps YYYY-MM-DD HH:MM:SS.mmm;
 // logicals T or F.
-std::string shown_value(const core::Value& value, TextForm form = TextForm::bytes);
+std::string shown_value(const core::Value& value, TextEncoding form = TextEncoding::bytes);
 // The name of a kind letter: "text", "number", "date", "timestamp",
 // "logical".
 std::string kind_name(char letter);

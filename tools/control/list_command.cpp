@@ -37,7 +37,7 @@ struct ListedName {
 };
 
 std::string listed_line(const variables::MemoryRecord& record, const ListedName& name,
-                        std::size_t name_width, TextForm form) {
+                        std::size_t name_width, TextEncoding form) {
   std::ostringstream line;
   line << name.shown << std::string(name_width - name.columns, ' ') << "  "
        << kind_letter(record.value) << std::right << std::setw(7) << shown_width(record.value)
@@ -54,7 +54,7 @@ std::string listed_line(const variables::MemoryRecord& record, const ListedName&
   return text;
 }
 
-void write_listing(const ControlFileContents& contents, std::ostream& out, TextForm form) {
+void write_listing(const ControlFileContents& contents, std::ostream& out, TextEncoding form) {
   std::vector<ListedName> names;
   std::size_t name_width = 4;
   for (const variables::MemoryRecord& r : contents.records) {
@@ -83,10 +83,10 @@ int run_list(Arguments arguments, const CommandContext& context) {
       return kFailed;
     }
   }
-  write_listing(contents, context.out, shown_form(line, context.locale));
+  write_listing(contents, context.out, shown_encoding(line, context.locale));
   if (contents.damage) {
     context.err << kProgram << path << ": record " << contents.records.size() + 1
-                << " is damaged: " << shown_text(*contents.damage, shown_form(line, context.locale))
+                << " is damaged: " << shown_text(*contents.damage, shown_encoding(line, context.locale))
                 << '\n';
     return kFailed;
   }

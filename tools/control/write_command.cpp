@@ -62,7 +62,7 @@ int run_write(Arguments arguments, const CommandContext& context) {
                                               : variables::kShortLayout.name_limit;
   std::set<std::string> names;
   for (std::size_t i = 1; i < line.operands.size(); ++i) {
-    Assignment a = parse_assignment(line.operands[i], name_limit, given_form(line, context.locale));
+    Assignment a = parse_assignment(line.operands[i], name_limit, given_encoding(line, context.locale));
     if (!names.insert(a.name).second) throw UsageError(a.name + ": given twice");
     request.variables.push_back(std::move(a));
   }

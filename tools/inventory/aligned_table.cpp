@@ -60,7 +60,7 @@ void read_lines(platform::File& file, Take take) {
 
 }  // namespace
 
-AlignedTable::AlignedTable(std::vector<Column> columns, TextForm form)
+AlignedTable::AlignedTable(std::vector<Column> columns, TextEncoding form)
     : columns_(std::move(columns)), form_(form) {
   platform::OpenResult scratch = platform::create_scratch_file();
   if (!scratch.ok()) fail_with_rows("make", scratch.os_error);
@@ -119,7 +119,7 @@ void AlignedTable::fit_widths(Layout& layout, std::size_t width) const {
         const std::size_t natural = widths_[layout.columns[k]];
         const std::size_t heading = shown_columns(column.heading, form_);
         const std::size_t floor = std::min(headings_kept ? heading : kNarrowest, natural);
-        if (column.number || widths[k] <= floor) continue;
+        if ((column.fit == ColumnFit::number) || widths[k] <= floor) continue;
         if (widest == widths.size() || widths[k] > widths[widest]) widest = k;
       }
       if (widest == widths.size()) break;
@@ -145,7 +145,7 @@ std::string AlignedTable::laid_out(const std::vector<std::string>& row, const La
     bool last = k + 1 == cells.size();
     bool runs_on = last && row_runs_on;
     if (k > 0) line += kGap;
-    if (fit && (runs_on || !column.number)) {
+    if (fit && (runs_on || !(column.fit == ColumnFit::number))) {
       // A cell that runs on takes what is left of the line.
       const std::size_t used = shown_columns(line, form_);
       const std::size_t room = !runs_on ? column_width : fit->width > used ? fit->width - used : 0;
@@ -153,9 +153,9 @@ std::string AlignedTable::laid_out(const std::vector<std::string>& row, const La
     }
     std::size_t width = shown_columns(cells[k], form_);
     std::size_t blanks = runs_on ? 0 : column_width - std::min(column_width, width);
-    if (column.number) line.append(blanks, ' ');
+    if ((column.fit == ColumnFit::number)) line.append(blanks, ' ');
     line += cells[k];
-    if (!column.number && !last) line.append(blanks, ' ');
+    if (!(column.fit == ColumnFit::number) && !last) line.append(blanks, ' ');
   }
   // Empty cells at the end leave no blanks behind.
   while (!line.empty() && line.back() == ' ') line.pop_back();

@@ -19,12 +19,23 @@
 
 namespace tools {
 
+// How a column gives way when the lines must fit a width.
+enum class ColumnFit {
+  path,    // shortened from the left, its last components kept
+  text,    // cut at its end, before a path is shortened
+  kept,    // never cut: compared by eye from row to row
+  number,  // never cut, aligned to the right
+};
+
 class AlignedTable {
  public:
   struct Column {
     std::string heading;
-    bool number = false;          // right-aligned, and never cut
+    ColumnFit fit = ColumnFit::text;
     bool only_when_used = false;  // left out when every row leaves it empty
+    // Where a line cannot hold every column, the columns are left out in
+    // this order, lowest first; 0 is never left out.
+    int left_out = 0;
   };
 
   // Where the lines must fit: the width, and the mark of a cut text (one
@@ -35,7 +46,7 @@ class AlignedTable {
   };
 
   // `form` tells how wide a cell is (shown_columns).
-  AlignedTable(std::vector<Column> columns, TextForm form);
+  AlignedTable(std::vector<Column> columns, TextEncoding form);
 
   // Cells as shown, none holding a tab or a line break. A row of fewer
   // cells than columns runs its last cell on across the columns left, and
@@ -59,7 +70,7 @@ class AlignedTable {
                        const std::optional<Fit>& fit) const;
 
   std::vector<Column> columns_;
-  TextForm form_;
+  TextEncoding form_;
   std::vector<std::size_t> widths_;  // the widest cell of each column
   std::vector<bool> used_;           // whether a row left something in it
   platform::File rows_;

@@ -10,7 +10,6 @@
 
 #include "platform/erased_on_signal.h"
 #include "platform/terminal_charset.h"
-#include "platform/terminal_io.h"
 #include "steps/control_steps.h"
 #include "tools/inventory/aligned_table.h"
 #include "tools/inventory/installation.h"
@@ -61,9 +60,6 @@ Exit status: 0 when every installation was read, 1 when one could not be,
 
 namespace {
 
-constexpr int kOutputStream = 1;
-constexpr int kErrorStream = 2;
-
 // Installations read at once when --jobs does not say. On a file server
 // most of the time of a read is spent waiting for answers, and eight at
 // once take the most of that waiting away; on a local disk a read waits
@@ -77,18 +73,21 @@ constexpr std::size_t kAheadPerJob = 4;
 // How often the progress line is looked at while a read is waited for.
 constexpr std::chrono::milliseconds kProgressTick{100};
 
-// How the installations are shown: the form, and how texts are.
+// How the installations are shown: the output format, how texts are
+// encoded, and the width of the terminal the output goes to, if it does.
 struct Showing {
-  InventoryForm form = InventoryForm::table;
-  TextForm text = TextForm::bytes;
+  OutputFormat form = OutputFormat::table;
+  TextEncoding text = TextEncoding::bytes;
+  std::optional<std::size_t> terminal_width;
 };
 
-// The form asked for: --format, or --json for short; the table when
+// The format asked for: --format, or --json for short; the table when
 // neither. --bytes keeps the texts' bytes, which JSON cannot hold.
-Showing showing_asked(const CommandLine& line, TextForm locale) {
-  Showing showing{InventoryForm::table, line.has("--bytes") ? TextForm::bytes : locale};
+Showing showing_asked(const CommandLine& line, const CommandContext& context) {
+  Showing showing{OutputFormat::table, line.has("--bytes") ? TextEncoding::bytes : context.locale,
+                  context.terminal_width};
   if (auto format = line.values.find("--format"); format != line.values.end()) {
-    std::optional<InventoryForm> named = inventory_form_named(format->second);
+    std::optional<OutputFormat> named = output_format_named(format->second);
     if (!named) {
       throw UsageError("inventory: --format: no form \"" + format->second +
                        "\" (table, tsv, csv or json)");
@@ -96,12 +95,12 @@ Showing showing_asked(const CommandLine& line, TextForm locale) {
     showing.form = *named;
   }
   if (line.has("--json")) {
-    if (line.values.count("--format") != 0 && showing.form != InventoryForm::json) {
+    if (line.values.count("--format") != 0 && showing.form != OutputFormat::json) {
       throw UsageError("inventory: --json is --format json; it cannot go with another form");
     }
-    showing.form = InventoryForm::json;
+    showing.form = OutputFormat::json;
   }
-  if (showing.form == InventoryForm::json && line.has("--bytes")) {
+  if (showing.form == OutputFormat::json && line.has("--bytes")) {
     throw UsageError("inventory: --bytes cannot go with JSON, which is always UTF-8");
   }
   return showing;
@@ -121,19 +120,12 @@ std::size_t jobs_asked(const CommandLine& line) {
   return jobs;
 }
 
-// On a terminal the table fits its width: COLUMNS when it holds one, else
-// what the terminal says. Into a pipe or a file nothing is cut.
-std::optional<AlignedTable::Fit> table_fit() {
-  if (!platform::is_terminal(kOutputStream)) return std::nullopt;
-  std::size_t width = 0;
-  if (const char* columns = std::getenv("COLUMNS")) {
-    char* end = nullptr;
-    const unsigned long value = std::strtoul(columns, &end, 10);
-    if (end != columns && *end == '\0' && value > 0 && value < 100000) width = value;
-  }
-  if (width == 0) width = static_cast<std::size_t>(platform::terminal_size(kOutputStream).columns);
+// On a terminal the table fits its width; into a pipe or a file nothing
+// is cut.
+std::optional<AlignedTable::Fit> table_fit(const std::optional<std::size_t>& terminal_width) {
+  if (!terminal_width) return std::nullopt;
   // The ellipsis where the locale can show it.
-  return AlignedTable::Fit{width, platform::locale_is_utf8() ? "\u2026" : "~"};
+  return AlignedTable::Fit{*terminal_width, platform::locale_is_utf8() ? "\u2026" : "~"};
 }
 
 // One run over the installations. Each is read by the pool and shown when
@@ -143,12 +135,13 @@ std::optional<AlignedTable::Fit> table_fit() {
 // table's rows wait in its temporary file.
 class Inventory {
  public:
-  Inventory(std::ostream& out, std::ostream& err, Showing showing, std::size_t jobs)
-      : out_(out), err_(err), showing_(showing), progress_(kErrorStream, showing.text),
+  Inventory(const CommandContext& context, Showing showing, std::size_t jobs)
+      : out_(context.out), err_(context.err), showing_(showing),
+        progress_(context.progress_fd, showing.text),
         pool_(jobs), most_ahead_(jobs * kAheadPerJob) {
-    if (showing.form == InventoryForm::table) {
+    if (showing.form == OutputFormat::table) {
       table_.emplace(inventory_columns(), showing.text);
-    } else if (showing.form != InventoryForm::json) {
+    } else if (showing.form != OutputFormat::json) {
       write_line(inventory_headings(showing.form));
     }
   }
@@ -213,7 +206,7 @@ class Inventory {
     show_all();
     progress_.erase();
     const platform::WholeWrite whole;
-    if (table_) table_->write(out_, table_fit());
+    if (table_) table_->write(out_, table_fit(showing_.terminal_width));
     return clean_ ? kAllClean : kNotAllClean;
   }
 
@@ -313,8 +306,7 @@ class Inventory {
 int run_inventory(Arguments arguments, const CommandContext& context) {
   CommandLine line = parse_command_line(arguments, {"--json", "--recursive", "--bytes"},
                                         {"--format", "--jobs"}, "DIR");
-  Inventory inventory(context.out, context.err, showing_asked(line, context.locale),
-                      jobs_asked(line));
+  Inventory inventory(context, showing_asked(line, context), jobs_asked(line));
   for (const std::string_view operand : line.operands) {
     const std::string directory(operand);
     if (line.has("--recursive")) {

@@ -1,52 +1,47 @@
 #include "tools/inventory/inventory_output.h"
 
-#include <array>
 #include <cstdio>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/terminal_charset.h"
 #include "tools/inventory/delimited_line.h"
+#include "tools/inventory/inventory_fields.h"
 
 namespace tools {
 namespace {
 
 using Json = nlohmann::ordered_json;
 
-constexpr const char* kNoFile = "-";
 constexpr int kCompact = -1;
 
-constexpr std::array<const char*, 10> kFieldNames = {
-    "directory", "control_file", "numemp", "companies",    "company_name",
-    "copy_id",   "disk_number",  "users",  "report_fails", "error"};
-
-// The fields as the separated values show them: texts in `form`, their
-// controls escaped in `style`; a missing one empty.
-std::vector<std::string> shown_fields(const InstallationInfo& info, TextForm form,
-                                      EscapeStyle style) {
-  const bool read = !info.error;
-  const auto text = [&](const std::optional<std::string>& value) {
-    return read && value ? shown_text(*value, form, style) : std::string();
-  };
-  return {shown_name(info.directory, form, style),
-          info.control_file ? shown_name(*info.control_file, form, style) : std::string(),
-          text(info.numemp),
-          read ? std::to_string(info.companies) : std::string(),
-          text(info.company_name),
-          text(info.copy_id),
-          text(info.disk_number),
-          text(info.users),
-          info.report_fails ? shown_name(*info.report_fails, form, style) : std::string(),
-          info.error ? shown_text(*info.error, TextForm::bytes, style) : std::string()};
+// A field as the table and the separated values show it: texts in
+// `encoding`, their controls escaped in `style`; a missing one as
+// `missing`.
+std::string shown_field(const InventoryField& field, const FieldValue& value,
+                        TextEncoding encoding, EscapeStyle style, const char* missing = "") {
+  if (!value.present) return missing;
+  switch (field.kind) {
+    case FieldKind::integer: return std::to_string(value.integer);
+    case FieldKind::cp850: return shown_text(value.text, encoding, style);
+    case FieldKind::name:
+    case FieldKind::message: return shown_name(value.text, encoding, style);
+  }
+  return {};
 }
 
-// Texts read from the installation's files are code page 850.
-Json from_cp850(const std::string& text) { return platform::cp850_to_utf8(text); }
-
-// Names from the file system and texts of this command are taken as they
-// are; bytes that are not UTF-8 become U+FFFD when the line is written.
-Json as_given_or_null(const std::optional<std::string>& text) {
-  return text ? Json(*text) : Json(nullptr);
+// Texts read from the installation's files are code page 850; names from
+// the file system and texts of this command are taken as they are, and
+// bytes that are not UTF-8 become U+FFFD when the line is written.
+Json json_field(const InventoryField& field, const FieldValue& value) {
+  if (!value.present) return nullptr;
+  switch (field.kind) {
+    case FieldKind::integer: return value.integer;
+    case FieldKind::cp850: return platform::cp850_to_utf8(value.text);
+    case FieldKind::name:
+    case FieldKind::message: return value.text;
+  }
+  return nullptr;
 }
 
 // JSON escapes only the controls below 0x20; DEL and the C1 controls
@@ -74,66 +69,62 @@ std::string without_controls(const std::string& line) {
 }
 
 std::string json_line(const InstallationInfo& info) {
-  bool read = !info.error;
-  Json line;
-  line["directory"] = info.directory;
-  line["control_file"] = as_given_or_null(info.control_file);
-  line["numemp"] = read ? from_cp850(info.numemp) : Json(nullptr);
-  line["companies"] = read ? Json(info.companies) : Json(nullptr);
-  line["company_name"] = read ? from_cp850(info.company_name) : Json(nullptr);
-  line["copy_id"] = read ? from_cp850(info.copy_id) : Json(nullptr);
-  line["disk_number"] = read ? from_cp850(info.disk_number) : Json(nullptr);
-  line["users"] = read && info.users ? from_cp850(*info.users) : Json(nullptr);
-  line["report_fails"] = as_given_or_null(info.report_fails);
-  line["error"] = as_given_or_null(info.error);
+  Json line = Json::object();
+  for (const InventoryField& field : inventory_fields()) {
+    line[field.name] = json_field(field, field.read(info));
+  }
   return without_controls(line.dump(kCompact, ' ', false, Json::error_handler_t::replace));
 }
 
 }  // namespace
 
-std::optional<InventoryForm> inventory_form_named(std::string_view name) {
-  if (name == "table") return InventoryForm::table;
-  if (name == "tsv") return InventoryForm::tsv;
-  if (name == "csv") return InventoryForm::csv;
-  if (name == "json") return InventoryForm::json;
+std::optional<OutputFormat> output_format_named(std::string_view name) {
+  if (name == "table") return OutputFormat::table;
+  if (name == "tsv") return OutputFormat::tsv;
+  if (name == "csv") return OutputFormat::csv;
+  if (name == "json") return OutputFormat::json;
   return std::nullopt;
 }
 
 std::vector<AlignedTable::Column> inventory_columns() {
-  return {{"DIRECTORY"},    {"CONTROL FILE"}, {"NUMEMP"}, {"COMPANIES", true},
-          {"COMPANY NAME"}, {"COPY ID"},      {"DISK NUMBER"},
-          {"USERS"},        {"REPORT FAILS", false, true}};
+  std::vector<AlignedTable::Column> columns;
+  for (const InventoryField& field : inventory_fields()) {
+    if (field.heading == nullptr) continue;
+    columns.push_back({field.heading, field.fit, field.only_when_used, field.left_out});
+  }
+  return columns;
 }
 
-std::vector<std::string> inventory_row(const InstallationInfo& info, TextForm form) {
-  std::vector<std::string> cells{shown_name(info.directory, form),
-                                 shown_name(info.control_file.value_or(kNoFile), form)};
-  if (info.error) {
-    std::string error = "error: " + shown_text(*info.error, TextForm::bytes);
-    if (info.report_fails) error += "; report fails: " + shown_name(*info.report_fails, form);
-    cells.push_back(error);
-    return cells;
+std::vector<std::string> inventory_row(const InstallationInfo& info, TextEncoding encoding) {
+  std::vector<std::string> cells;
+  for (const InventoryField& field : inventory_fields()) {
+    if (field.heading == nullptr || (info.error && !field.in_broken_row)) continue;
+    cells.push_back(
+        shown_field(field, field.read(info), encoding, EscapeStyle::hex, field.missing));
   }
-  cells.push_back(shown_text(info.numemp, form));
-  cells.push_back(std::to_string(info.companies));
-  cells.push_back(shown_text(info.company_name, form));
-  cells.push_back(shown_text(info.copy_id, form));
-  cells.push_back(shown_text(info.disk_number, form));
-  cells.push_back(info.users ? shown_text(*info.users, form) : "");
-  cells.push_back(info.report_fails ? shown_name(*info.report_fails, form) : "");
+  if (info.error) {
+    std::string error = "error: " + shown_name(*info.error, encoding);
+    if (info.report_fails) error += "; report fails: " + shown_name(*info.report_fails, encoding);
+    cells.push_back(error);
+  }
   return cells;
 }
 
-std::string inventory_headings(InventoryForm shape) {
-  const std::vector<std::string> names(kFieldNames.begin(), kFieldNames.end());
-  return shape == InventoryForm::csv ? csv_line(names) : tsv_line(names);
+std::string inventory_headings(OutputFormat format) {
+  std::vector<std::string> names;
+  for (const InventoryField& field : inventory_fields()) names.emplace_back(field.name);
+  return format == OutputFormat::csv ? csv_line(names) : tsv_line(names);
 }
 
-std::string inventory_line(const InstallationInfo& info, InventoryForm shape, TextForm form) {
-  if (shape == InventoryForm::json) return json_line(info);
-  const bool tsv = shape == InventoryForm::tsv;
-  const std::vector<std::string> fields =
-      shown_fields(info, form, tsv ? EscapeStyle::tab_separated : EscapeStyle::hex);
+std::string inventory_line(const InstallationInfo& info, OutputFormat format,
+                           TextEncoding encoding) {
+  if (format == OutputFormat::json) return json_line(info);
+  const bool tsv = format == OutputFormat::tsv;
+  const EscapeStyle style = tsv ? EscapeStyle::tab_separated : EscapeStyle::hex;
+  std::vector<std::string> fields;
+  for (const InventoryField& field : inventory_fields()) {
+    fields.push_back(shown_field(field, field.read(info), encoding, style));
+  }
   return tsv ? tsv_line(fields) : csv_line(fields);
 }
 

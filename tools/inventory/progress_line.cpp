@@ -14,7 +14,7 @@ constexpr const char* kEraseLine = "\r\x1b[K";
 
 }  // namespace
 
-ProgressLine::ProgressLine(int fd, TextForm form)
+ProgressLine::ProgressLine(int fd, TextEncoding form)
     : fd_(fd),
       form_(form),
       terminal_(platform::is_terminal(fd)),

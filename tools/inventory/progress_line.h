@@ -18,7 +18,7 @@ namespace tools {
 class ProgressLine {
  public:
   // `form`: how the directory's name is shown.
-  ProgressLine(int fd, TextForm form);
+  ProgressLine(int fd, TextEncoding form);
   ~ProgressLine() { erase(); }
   ProgressLine(const ProgressLine&) = delete;
   ProgressLine& operator=(const ProgressLine&) = delete;
@@ -32,7 +32,7 @@ class ProgressLine {
   using Clock = std::chrono::steady_clock;
 
   int fd_;
-  TextForm form_;
+  TextEncoding form_;
   bool terminal_;
   Clock::time_point started_;
   Clock::time_point drawn_;

@@ -4,6 +4,8 @@
 // and writes the general help's list of commands.
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <ostream>
 
 #include "tools/shared/command_line.h"
@@ -14,13 +16,23 @@ namespace tools {
 // What the companion's messages on the error stream begin with.
 inline constexpr const char* kProgram = "quillmark-control: ";
 
-// What every command runs with: standard output, the error stream and the
-// locale's form of texts, read once for the whole run.
+// What every command runs with: standard output, the error stream, the
+// locale's encoding of texts, and what the output goes to, all read once
+// for the whole run before the command starts.
 struct CommandContext {
   std::ostream& out;
   std::ostream& err;
-  TextForm locale;
+  TextEncoding locale;
+  // The width of the terminal standard output goes to; none when it goes
+  // to a pipe or a file.
+  std::optional<std::size_t> terminal_width;
+  // Where a progress line may be drawn (it shows only on a terminal), or -1.
+  int progress_fd = -1;
 };
+
+// The width of the terminal that `fd` is, none when it is not one: COLUMNS
+// when that holds a width, else what the terminal says.
+std::optional<std::size_t> terminal_width(int fd);
 
 struct Command {
   const char* name;
@@ -32,7 +44,7 @@ struct Command {
 };
 
 // The form of texts given and shown: the locale's, or bytes with --bytes.
-TextForm given_form(const CommandLine& line, TextForm locale);
-TextForm shown_form(const CommandLine& line, TextForm locale);
+TextEncoding given_encoding(const CommandLine& line, TextEncoding locale);
+TextEncoding shown_encoding(const CommandLine& line, TextEncoding locale);
 
 }  // namespace tools

@@ -23,12 +23,14 @@ class DescriptorStream : public std::ostream {
   // after it is dropped.
   std::uint16_t failure() const { return buffer_.failure(); }
   bool reader_gone() const;
+  int fd() const { return buffer_.fd(); }
 
  private:
   class Buffer : public std::streambuf {
    public:
     explicit Buffer(int fd);
     std::uint16_t failure() const { return failure_; }
+    int fd() const { return fd_; }
 
    protected:
     int_type overflow(int_type c) override;

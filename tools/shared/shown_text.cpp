@@ -49,9 +49,9 @@ void append_escapes(std::string& out, std::string_view bytes, EscapeStyle style)
 
 // A byte as itself, where it is not escaped: in the bytes and escapes forms
 // (the escapes form escaping every byte above 0x7E).
-bool escaped_as_byte(TextForm form, std::uint8_t byte) {
+bool escaped_as_byte(TextEncoding form, std::uint8_t byte) {
   if (is_control(byte)) return true;
-  return form == TextForm::escapes && byte >= kFirstUpper;
+  return form == TextEncoding::escapes && byte >= kFirstUpper;
 }
 
 std::string code_point_text(char32_t cp) {
@@ -102,13 +102,13 @@ struct Piece {
   std::size_t columns;
 };
 
-Piece piece_at(std::string_view shown, std::size_t at, TextForm form) {
+Piece piece_at(std::string_view shown, std::size_t at, TextEncoding form) {
   if (shown[at] == kBackslash && at + 1 < shown.size()) {
     const std::size_t length = shown[at + 1] == 'x' ? 4 : 2;
     const std::size_t fitting = std::min(length, shown.size() - at);
     return {fitting, fitting};
   }
-  if (form != TextForm::utf8) return {1, 1};
+  if (form != TextEncoding::utf8) return {1, 1};
   const platform::Utf8Sequence sequence = platform::first_utf8_sequence(shown.substr(at));
   const bool character = sequence.state == platform::Utf8Sequence::State::character;
   return {std::max<std::size_t>(sequence.length, 1),
@@ -117,18 +117,18 @@ Piece piece_at(std::string_view shown, std::size_t at, TextForm form) {
 
 }  // namespace
 
-TextForm locale_text_form() {
-  return platform::locale_is_utf8() ? TextForm::utf8 : TextForm::bytes;
+TextEncoding locale_text_encoding() {
+  return platform::locale_is_utf8() ? TextEncoding::utf8 : TextEncoding::bytes;
 }
 
-std::string shown_text(std::string_view cp850, TextForm form, EscapeStyle style) {
+std::string shown_text(std::string_view cp850, TextEncoding form, EscapeStyle style) {
   std::string out;
   out.reserve(cp850.size());
   for (char c : cp850) {
     auto byte = static_cast<std::uint8_t>(c);
     if (c == kBackslash) {
       out += "\\\\";
-    } else if (form == TextForm::utf8 && byte >= kFirstUpper) {
+    } else if (form == TextEncoding::utf8 && byte >= kFirstUpper) {
       // Code page 850 has no control above 0x7F: every such byte is a
       // character that shows.
       platform::append_utf8(out, platform::cp850_character(byte));
@@ -141,7 +141,7 @@ std::string shown_text(std::string_view cp850, TextForm form, EscapeStyle style)
   return out;
 }
 
-std::string shown_name(std::string_view name, TextForm form, EscapeStyle style) {
+std::string shown_name(std::string_view name, TextEncoding form, EscapeStyle style) {
   std::string out;
   out.reserve(name.size());
   for (std::size_t i = 0; i < name.size();) {
@@ -152,7 +152,7 @@ std::string shown_name(std::string_view name, TextForm form, EscapeStyle style) 
       // Tab-separated values keep their escapes unambiguous everywhere.
       const bool as_itself = kBackslashSeparates && style == EscapeStyle::hex;
       out += as_itself ? "\\" : "\\\\";
-    } else if (form == TextForm::utf8 && byte >= kFirstUpper) {
+    } else if (form == TextEncoding::utf8 && byte >= kFirstUpper) {
       append_name_character(out, name.substr(i), used, style);
     } else if (escaped_as_byte(form, byte)) {
       append_escape(out, byte, style);
@@ -164,8 +164,8 @@ std::string shown_name(std::string_view name, TextForm form, EscapeStyle style) 
   return out;
 }
 
-std::size_t shown_columns(std::string_view shown, TextForm form) {
-  if (form != TextForm::utf8) return shown.size();
+std::size_t shown_columns(std::string_view shown, TextEncoding form) {
+  if (form != TextEncoding::utf8) return shown.size();
   std::size_t columns = 0;
   for (std::size_t at = 0; at < shown.size();) {
     const Piece piece = piece_at(shown, at, form);
@@ -175,7 +175,7 @@ std::size_t shown_columns(std::string_view shown, TextForm form) {
   return columns;
 }
 
-std::string cut_to_columns(std::string_view shown, std::size_t columns, TextForm form,
+std::string cut_to_columns(std::string_view shown, std::size_t columns, TextEncoding form,
                            std::string_view mark) {
   if (shown_columns(shown, form) <= columns) return std::string(shown);
   if (columns == 0) return {};
@@ -191,8 +191,8 @@ std::string cut_to_columns(std::string_view shown, std::size_t columns, TextForm
   return cut + std::string(mark);
 }
 
-std::string stored_text(std::string_view given, TextForm form, std::string_view what) {
-  if (form != TextForm::utf8) return std::string(given);
+std::string stored_text(std::string_view given, TextEncoding form, std::string_view what) {
+  if (form != TextEncoding::utf8) return std::string(given);
   platform::Cp850Text converted = platform::cp850_from_utf8(given);
   if (converted.malformed) {
     throw UsageError(std::string(what) +

@@ -16,18 +16,18 @@ namespace tools {
 
 // How texts meet the user: their bytes as they are, as UTF-8, or (when
 // shown) as escapes of every byte outside printable ASCII.
-enum class TextForm { bytes, utf8, escapes };
+enum class TextEncoding { bytes, utf8, escapes };
 
 // How an escaped byte is written: always \xNN, or a tab, line feed and
 // carriage return as \t, \n and \r, the form of tab-separated values.
 enum class EscapeStyle { hex, tab_separated };
 
 // The locale's form (LC_ALL, else LC_CTYPE, else LANG): utf8 or bytes.
-TextForm locale_text_form();
+TextEncoding locale_text_encoding();
 
 // A text for showing: its controls escaped; the bytes 0x80-0xFF as UTF-8
 // in the utf8 form.
-std::string shown_text(std::string_view cp850, TextForm form,
+std::string shown_text(std::string_view cp850, TextEncoding form,
                        EscapeStyle style = EscapeStyle::hex);
 
 // A name from the file system (a directory as given or found, a file as it
@@ -36,24 +36,24 @@ std::string shown_text(std::string_view cp850, TextForm form,
 // escaped too. Windows names cannot hold a backslash: there it is the
 // separator and shows as itself (but in tab-separated values, where a
 // backslash always begins an escape).
-std::string shown_name(std::string_view name, TextForm form,
+std::string shown_name(std::string_view name, TextEncoding form,
                        EscapeStyle style = EscapeStyle::hex);
 
 // The columns a shown text takes on a terminal: in the utf8 form its
 // characters (two for the wide ones of East Asian scripts, none for a
 // combining mark), else its bytes.
-std::size_t shown_columns(std::string_view shown, TextForm form);
+std::size_t shown_columns(std::string_view shown, TextEncoding form);
 
 // A shown text cut to at most `columns` columns: unchanged when it fits,
 // else as much of it as fits before `mark` (which takes one column). An
 // escape (\xNN, \\) and a character are never cut in two.
-std::string cut_to_columns(std::string_view shown, std::size_t columns, TextForm form,
+std::string cut_to_columns(std::string_view shown, std::size_t columns, TextEncoding form,
                            std::string_view mark);
 
 // A text given on the command line as the bytes to store: in the utf8 form
 // converted to code page 850, else as given. A character that code page
 // 850 lacks, or text that is not UTF-8, is refused with a UsageError that
 // names `what` (the variable or field it is for).
-std::string stored_text(std::string_view given, TextForm form, std::string_view what);
+std::string stored_text(std::string_view given, TextEncoding form, std::string_view what);
 
 }  // namespace tools

@@ -18,7 +18,7 @@ std::string written(AlignedTable& table, const std::optional<AlignedTable::Fit>&
 // the number keeps its digits, a row that runs on stops at the edge; not
 // fitted, nothing is cut.
 TEST(AlignedTable, FitsAWidthByCuttingTheWidestTexts) {
-  AlignedTable table({{"NAME"}, {"COUNT", true}, {"CITY"}}, TextForm::bytes);
+  AlignedTable table({{"NAME"}, {"COUNT", ColumnFit::number}, {"CITY"}}, TextEncoding::bytes);
   table.add_row({"Padaria Sao Jose Ltda", "1234567", "Campinas do Sul"});
   table.add_row({"Ferragens", "3", "Natal"});
   table.add_row({"quebrada", "error: no companies table: FIRMAS.DAT not found"});
