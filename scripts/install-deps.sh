@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   cmake make g++ pkg-config
   libgtest-dev libbenchmark-dev libpcre2-dev
-  nlohmann-json3-dev tmux locales time
+  nlohmann-json3-dev libutf8proc-dev tmux locales time
   strace valgrind
   libfuse3-dev fuse3
   mandoc

@@ -4,8 +4,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <iterator>
+#include <vector>
 
 #include "platform/terminal_charset.h"
+#include "tools/shared/display_width.h"
 #include "tools/shared/tool_failure.h"
 
 namespace tools {
@@ -75,26 +77,6 @@ void append_name_character(std::string& out, std::string_view rest, std::size_t&
   }
 }
 
-// East Asian wide and fullwidth characters take two columns on a
-// terminal; combining marks take none.
-std::size_t character_columns(char32_t c) {
-  struct Range {
-    char32_t first, last;
-  };
-  static constexpr Range kCombining[] = {{0x0300, 0x036F}, {0x1AB0, 0x1AFF}, {0x1DC0, 0x1DFF},
-                                         {0x200B, 0x200F}, {0x20D0, 0x20FF}, {0xFE00, 0xFE0F},
-                                         {0xFE20, 0xFE2F}};
-  static constexpr Range kWide[] = {{0x1100, 0x115F},   {0x2E80, 0x303E},   {0x3041, 0x33FF},
-                                    {0x3400, 0x4DBF},   {0x4E00, 0x9FFF},   {0xA000, 0xA4CF},
-                                    {0xAC00, 0xD7A3},   {0xF900, 0xFAFF},   {0xFE30, 0xFE4F},
-                                    {0xFF00, 0xFF60},   {0xFFE0, 0xFFE6},   {0x1F300, 0x1F64F},
-                                    {0x1F900, 0x1F9FF}, {0x20000, 0x3FFFD}};
-  const auto within = [c](const Range& r) { return c >= r.first && c <= r.last; };
-  if (std::any_of(std::begin(kCombining), std::end(kCombining), within)) return 0;
-  if (std::any_of(std::begin(kWide), std::end(kWide), within)) return 2;
-  return 1;
-}
-
 // The length of the piece of a shown text that starts at `at`, and the
 // columns it takes: an escape, a character, or a byte.
 struct Piece {
@@ -109,10 +91,18 @@ Piece piece_at(std::string_view shown, std::size_t at, TextEncoding form) {
     return {fitting, fitting};
   }
   if (form != TextEncoding::utf8) return {1, 1};
-  const platform::Utf8Sequence sequence = platform::first_utf8_sequence(shown.substr(at));
-  const bool character = sequence.state == platform::Utf8Sequence::State::character;
-  return {std::max<std::size_t>(sequence.length, 1),
-          character ? character_columns(sequence.code_point) : 1};
+  const Cluster cluster = cluster_at(shown, at);
+  return {cluster.length, cluster.cells};
+}
+
+// The pieces of a shown text, in order.
+std::vector<Piece> pieces_of(std::string_view shown, TextEncoding form) {
+  std::vector<Piece> pieces;
+  for (std::size_t at = 0; at < shown.size();) {
+    pieces.push_back(piece_at(shown, at, form));
+    at += pieces.back().length;
+  }
+  return pieces;
 }
 
 }  // namespace
@@ -122,6 +112,10 @@ TextEncoding locale_text_encoding() {
 }
 
 std::string shown_text(std::string_view cp850, TextEncoding form, EscapeStyle style) {
+  if (style == EscapeStyle::none) {
+    return form == TextEncoding::utf8 ? platform::cp850_to_utf8(cp850)
+                                      : std::string(cp850);
+  }
   std::string out;
   out.reserve(cp850.size());
   for (char c : cp850) {
@@ -142,6 +136,7 @@ std::string shown_text(std::string_view cp850, TextEncoding form, EscapeStyle st
 }
 
 std::string shown_name(std::string_view name, TextEncoding form, EscapeStyle style) {
+  if (style == EscapeStyle::none) return std::string(name);
   std::string out;
   out.reserve(name.size());
   for (std::size_t i = 0; i < name.size();) {
@@ -188,7 +183,24 @@ std::string cut_to_columns(std::string_view shown, std::size_t columns, TextEnco
     used += piece.columns;
     at += piece.length;
   }
+  // The mark stands against the last word kept.
+  while (!cut.empty() && cut.back() == ' ') cut.pop_back();
   return cut + std::string(mark);
+}
+
+std::string cut_from_left(std::string_view shown, std::size_t columns, TextEncoding form,
+                          std::string_view mark) {
+  if (shown_columns(shown, form) <= columns) return std::string(shown);
+  if (columns == 0) return {};
+  const std::vector<Piece> pieces = pieces_of(shown, form);
+  std::size_t start = shown.size();
+  std::size_t used = 0;
+  for (auto piece = pieces.rbegin(); piece != pieces.rend(); ++piece) {
+    if (used + piece->columns > columns - 1) break;
+    used += piece->columns;
+    start -= piece->length;
+  }
+  return std::string(mark) + std::string(shown.substr(start));
 }
 
 std::string stored_text(std::string_view given, TextEncoding form, std::string_view what) {

@@ -19,8 +19,10 @@ namespace tools {
 enum class TextEncoding { bytes, utf8, escapes };
 
 // How an escaped byte is written: always \xNN, or a tab, line feed and
-// carriage return as \t, \n and \r, the form of tab-separated values.
-enum class EscapeStyle { hex, tab_separated };
+// carriage return as \t, \n and \r, the form of tab-separated values; or
+// nothing is escaped at all, every byte written as it is, for a program
+// that reads what is written (a field quoted as RFC 4180 quotes it).
+enum class EscapeStyle { hex, tab_separated, none };
 
 // The locale's form (LC_ALL, else LC_CTYPE, else LANG): utf8 or bytes.
 TextEncoding locale_text_encoding();
@@ -39,16 +41,21 @@ std::string shown_text(std::string_view cp850, TextEncoding form,
 std::string shown_name(std::string_view name, TextEncoding form,
                        EscapeStyle style = EscapeStyle::hex);
 
-// The columns a shown text takes on a terminal: in the utf8 form its
-// characters (two for the wide ones of East Asian scripts, none for a
-// combining mark), else its bytes.
+// The columns a shown text takes on a terminal: in the utf8 encoding the
+// cells of its characters as a reader sees them (display_width.h), else
+// its bytes.
 std::size_t shown_columns(std::string_view shown, TextEncoding form);
 
 // A shown text cut to at most `columns` columns: unchanged when it fits,
 // else as much of it as fits before `mark` (which takes one column). An
-// escape (\xNN, \\) and a character are never cut in two.
+// escape (\xNN, \\) and a character as a reader sees it are never cut in
+// two.
 std::string cut_to_columns(std::string_view shown, std::size_t columns, TextEncoding form,
                            std::string_view mark);
+
+// The same, cut at its start: `mark`, then as much of its end as fits.
+std::string cut_from_left(std::string_view shown, std::size_t columns, TextEncoding form,
+                          std::string_view mark);
 
 // A text given on the command line as the bytes to store: in the utf8 form
 // converted to code page 850, else as given. A character that code page

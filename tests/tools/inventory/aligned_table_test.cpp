@@ -8,31 +8,68 @@
 namespace tools {
 namespace {
 
-std::string written(AlignedTable& table, const std::optional<AlignedTable::Fit>& fit) {
+std::string written(const AlignedTable& table, const std::optional<AlignedTable::Fit>& fit) {
   std::ostringstream out;
   table.write(out, fit);
   return out.str();
 }
 
-// Fitted, the widest text columns give way (down to their headings first),
-// the number keeps its digits, a row that runs on stops at the edge; not
-// fitted, nothing is cut.
-TEST(AlignedTable, FitsAWidthByCuttingTheWidestTexts) {
-  AlignedTable table({{"NAME"}, {"COUNT", ColumnFit::number}, {"CITY"}}, TextEncoding::bytes);
-  table.add_row({"Padaria Sao Jose Ltda", "1234567", "Campinas do Sul"});
-  table.add_row({"Ferragens", "3", "Natal"});
-  table.add_row({"quebrada", "error: no companies table: FIRMAS.DAT not found"});
+// A small estate: a path, a text, a number and an identifier, each column
+// with its own order of leaving; one row broken, its error running on.
+AlignedTable estate_table() {
+  AlignedTable table({{"DIRECTORY", ColumnFit::path},
+                      {"NAME", ColumnFit::text, false, 2},
+                      {"COUNT", ColumnFit::number, false, 1},
+                      {"DISK", ColumnFit::kept}},
+                     TextEncoding::bytes);
+  table.add_row({"estate/north/client-001", "Padaria Sao Jose Ltda", "1234567", "40000010"});
+  table.add_row({"estate/south/region-with-a-long-name/client-009", "Ferragens", "3", "40000020"});
+  table.add_row({"estate/south/broken", "error: no companies table: FIRMAS.DAT not found"});
+  return table;
+}
 
+// Into a file nothing is cut. Fitted, the text gives way first, then the
+// path keeps its last components; then whole columns are left out in
+// their order; the number and the identifier are never cut, and the
+// error runs on to the edge.
+TEST(AlignedTable, GivesWayTextFirstThenPathThenWholeColumns) {
+  const AlignedTable table = estate_table();
   EXPECT_EQ(written(table, std::nullopt),
-            "NAME                     COUNT  CITY\n"
-            "Padaria Sao Jose Ltda  1234567  Campinas do Sul\n"
-            "Ferragens                    3  Natal\n"
-            "quebrada               error: no companies table: FIRMAS.DAT not found\n");
-  EXPECT_EQ(written(table, AlignedTable::Fit{30, "~"}),
-            "NAME         COUNT  CITY\n"
-            "Padaria ~  1234567  Campinas ~\n"
-            "Ferragens        3  Natal\n"
-            "quebrada   error: no companie~\n");
+            "DIRECTORY                                        NAME                     COUNT  DISK\n"
+            "estate/north/client-001                          Padaria Sao Jose Ltda  1234567  40000010\n"
+            "estate/south/region-with-a-long-name/client-009  Ferragens                    3  40000020\n"
+            "estate/south/broken                              error: no companies table: FIRMAS.DAT "
+            "not found\n");
+  struct Case {
+    std::size_t width;
+    std::string out;
+  };
+  const Case cases[] = {
+      {80,
+       "DIRECTORY                                        NAME            COUNT  DISK\n"
+       "estate/north/client-001                          Padaria Sao~  1234567  40000010\n"
+       "estate/south/region-with-a-long-name/client-009  Ferragens           3  40000020\n"
+       "estate/south/broken                              error: no companies table: FIR~\n"},
+      {50,
+       "DIRECTORY                  NAME    COUNT  DISK\n"
+       "estate/north/client-001    Pad~  1234567  40000010\n"
+       "~/client-009               Fer~        3  40000020\n"
+       "estate/south/broken        error: no companies ta~\n"},
+      {40,
+       "DIRECTORY                 NAME  DISK\n"
+       "estate/north/client-001   Pad~  40000010\n"
+       "~/client-009              Fer~  40000020\n"
+       "estate/south/broken       error: no com~\n"},
+      {30,
+       "DIRECTORY             DISK\n"
+       "~/north/client-001    40000010\n"
+       "~/client-009          40000020\n"
+       "estate/south/broken   error: ~\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.width);
+    EXPECT_EQ(written(table, AlignedTable::Fit{c.width, "~"}), c.out);
+  }
 }
 
 }  // namespace

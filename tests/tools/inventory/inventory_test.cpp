@@ -208,6 +208,16 @@ TEST_F(Inventory, EndsWithZeroOnlyWhenEveryInstallationReadCleanly) {
   expect_unchanged();
 }
 
+// The table waits for its widths in memory: a locked-down machine whose
+// temporary directory cannot take a file still gets it.
+TEST_F(Inventory, MakesTheTableWithoutATemporaryFile) {
+  const std::string not_a_directory = root_.file("sound/trace.log");
+  ToolRun run = inventory({"sound", "lower"}, {"TMPDIR=" + not_a_directory});
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 3) << run.out;
+}
+
 // A folder that holds installations only in the directories below it is
 // read as given, and the error says what was likely meant.
 TEST_F(Inventory, AFolderOfInstallationsPointsToRecursive) {

@@ -48,9 +48,22 @@ TEST(ShownText, TabSeparatedValuesNameTheirOwnSeparators) {
 // On a terminal a wide character takes two columns and a combining mark
 // none; where texts stay bytes, a byte is a column.
 TEST(ShownText, ColumnsAreWhatATerminalGivesTheText) {
-  EXPECT_EQ(shown_columns("S\xC3\xA3o", TextEncoding::utf8), 3u);
-  EXPECT_EQ(shown_columns("\xE6\x97\xA5\xE6\x9C\xAC", TextEncoding::utf8), 4u);
-  EXPECT_EQ(shown_columns("e\xCC\x81", TextEncoding::utf8), 1u);
+  struct Case {
+    const char* shown;
+    std::size_t columns;
+  };
+  const Case cases[] = {
+      {"S\u00E3o", 3},
+      {"\u65E5\u672C", 4},
+      {"e\u0301", 1},
+      {"\u0E1A\u0E23\u0E34\u0E29\u0E31\u0E17", 4},  // Thai, two marks above
+      {"\u30AB\u3099\u30B9", 4},                      // decomposed: the mark joins its kana
+      {"\U0001F680\U0001F680\U0001F680\U0001F680", 8},
+      {"\u231A\u231A\u231A", 6},
+      {"\u0926\u0947\u0935\u0928\u093E\u0917\u0930\u0940", 7},  // a vowel sign of its own takes a cell
+      {"a\\x1Bb", 6},
+  };
+  for (const Case& c : cases) EXPECT_EQ(shown_columns(c.shown, TextEncoding::utf8), c.columns) << c.shown;
   EXPECT_EQ(shown_columns("S\xC3\xA3o", TextEncoding::bytes), 4u);
 }
 
@@ -71,10 +84,24 @@ TEST(ShownText, CutsToTheColumnsGivenWithAMark) {
       {"S\xC3\xA3o Paulo", 4, TextEncoding::utf8, "S\xC3\xA3o~"},
       {"\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E", 4, TextEncoding::utf8, "\xE6\x97\xA5~"},
       {"abc", 0, TextEncoding::bytes, ""},
+      // A character as a reader sees it stays whole.
+      {"e\u0301e\u0301e\u0301", 2, TextEncoding::utf8, "e\u0301~"},
+      {"\u30AB\u3099\u30B9", 3, TextEncoding::utf8, "\u30AB\u3099~"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(cut_to_columns(c.shown, c.columns, c.form, "~"), c.cut) << c.shown;
   }
+  EXPECT_EQ(cut_from_left("estate/south", 6, TextEncoding::bytes, "~"), "~south");
+  EXPECT_EQ(cut_from_left("\u30AB\u3099\u30B9", 3, TextEncoding::utf8, "~"), "~\u30B9");
+}
+
+// Written for a program, nothing is escaped: every byte goes out as it is.
+TEST(ShownText, WrittenForAProgramKeepsEveryByte) {
+  EXPECT_EQ(shown_name("back\\slash\t\x85", TextEncoding::utf8, EscapeStyle::none),
+            "back\\slash\t\x85");
+  EXPECT_EQ(shown_text("S\xC6o\x01\\", TextEncoding::utf8, EscapeStyle::none),
+            "S\u00E3o\x01\\");
+  EXPECT_EQ(shown_text("S\xC6o", TextEncoding::bytes, EscapeStyle::none), "S\xC6o");
 }
 
 }  // namespace
