@@ -1,5 +1,7 @@
 #include "tools/inventory/delimited_line.h"
 
+#include <string_view>
+
 namespace tools {
 namespace {
 
@@ -33,6 +35,14 @@ std::string tsv_line(const std::vector<std::string>& fields) {
 
 std::string csv_line(const std::vector<std::string>& fields) {
   return joined(fields, ',', csv_field);
+}
+
+std::string spreadsheet_text(std::string text) {
+  constexpr std::string_view kFormulaStarts = "=+-@\t\r";
+  if (!text.empty() && kFormulaStarts.find(text.front()) != std::string_view::npos) {
+    text.insert(text.begin(), '\'');
+  }
+  return text;
 }
 
 }  // namespace tools

@@ -32,12 +32,16 @@ ones counted), the company name, the copy identifier, the disk number and the
 users; or why it could not be read. Nothing is written into an installation.
 
 --format FORM  table  an aligned table for people (the default); on a
-                      terminal, long texts are cut to fit its width
+                      terminal it fits the width: texts are cut, then the
+                      directory keeps its last components, then whole
+                      columns are left out; identifiers and numbers are
+                      never cut
                tsv    tab-separated values, one line of field names first;
                       a tab, line feed, carriage return and backslash in a
                       field are written \t, \n, \r and \\
                csv    comma-separated values, one line of field names first,
-                      quoted as RFC 4180 says
+                      quoted as RFC 4180 says, every byte as it is; a text
+                      that begins with = + - @ gets a ' before it
                json   one JSON object per line, texts in UTF-8
                The fields: directory, control_file, numemp, companies,
                company_name, copy_id, disk_number, users, report_fails,
@@ -269,7 +273,8 @@ class Inventory {
     }
     // Output that failed (a reader that has gone) is not made at all.
     if (!out_) return;
-    write_line(inventory_line(info, showing_.form, showing_.text));
+    const bool to_terminal = showing_.terminal_width.has_value();
+    write_line(inventory_line(info, showing_.form, showing_.text, to_terminal));
   }
 
   // A line of the line-by-line forms goes out at once, for the script

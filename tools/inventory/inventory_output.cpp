@@ -117,15 +117,21 @@ std::string inventory_headings(OutputFormat format) {
 }
 
 std::string inventory_line(const InstallationInfo& info, OutputFormat format,
-                           TextEncoding encoding) {
+                           TextEncoding encoding, bool to_terminal) {
   if (format == OutputFormat::json) return json_line(info);
-  const bool tsv = format == OutputFormat::tsv;
-  const EscapeStyle style = tsv ? EscapeStyle::tab_separated : EscapeStyle::hex;
   std::vector<std::string> fields;
-  for (const InventoryField& field : inventory_fields()) {
-    fields.push_back(shown_field(field, field.read(info), encoding, style));
+  if (format == OutputFormat::tsv) {
+    for (const InventoryField& field : inventory_fields()) {
+      fields.push_back(shown_field(field, field.read(info), encoding, EscapeStyle::tab_separated));
+    }
+    return tsv_line(fields);
   }
-  return tsv ? tsv_line(fields) : csv_line(fields);
+  const EscapeStyle style = to_terminal ? EscapeStyle::hex : EscapeStyle::none;
+  for (const InventoryField& field : inventory_fields()) {
+    std::string shown = shown_field(field, field.read(info), encoding, style);
+    fields.push_back(field.kind == FieldKind::integer ? shown : spreadsheet_text(std::move(shown)));
+  }
+  return csv_line(fields);
 }
 
 }  // namespace tools

@@ -39,7 +39,10 @@ std::string inventory_headings(OutputFormat format);
 
 // One installation's line in the tsv, csv or json format, without the
 // line break; `encoding` tells how texts are shown (JSON is always UTF-8).
+// The comma-separated values carry every byte as it is, but on a terminal,
+// where controls are escaped as in the table; a text that a spreadsheet
+// would take for a formula begins with "'" (spreadsheet_text).
 std::string inventory_line(const InstallationInfo& info, OutputFormat format,
-                           TextEncoding encoding);
+                           TextEncoding encoding, bool to_terminal = false);
 
 }  // namespace tools

@@ -30,6 +30,17 @@ std::string manual_between(const std::string& from, const std::string& to) {
   return text.substr(start, text.find(to, start) - start);
 }
 
+// The headings a part of the manual names, each on a line of its own in
+// bold.
+std::vector<std::string> headings_in(const std::string& part) {
+  std::vector<std::string> headings;
+  const std::regex heading(R"re(\n\.BR? (?:"([A-Z ]+)"|([A-Z]+)))re");
+  for (std::sregex_iterator i(part.begin(), part.end(), heading), end; i != end; ++i) {
+    headings.push_back((*i)[1].matched ? (*i)[1].str() : (*i)[2].str());
+  }
+  return headings;
+}
+
 // The manual lists every field as ".BR name \" (type)\"", in the order the
 // formats write them.
 TEST(InventoryFields, AreTheManualsFieldsInItsOrderWithTheirTypes) {
@@ -49,14 +60,24 @@ TEST(InventoryFields, AreTheManualsFieldsInItsOrderWithTheirTypes) {
 
 TEST(InventoryFields, AreTheTablesColumnsAsTheManualHeadsThem) {
   const std::string part = manual_between("The table's columns are", "\n.SS ");
-  std::vector<std::string> listed;
-  const std::regex heading(R"re(\n\.BR? (?:"([A-Z ]+)"|([A-Z]+)))re");
-  for (std::sregex_iterator i(part.begin(), part.end(), heading), end; i != end; ++i) {
-    listed.push_back((*i)[1].matched ? (*i)[1].str() : (*i)[2].str());
-  }
+  const std::vector<std::string> listed = headings_in(part);
   std::vector<std::string> headings;
   for (const AlignedTable::Column& column : inventory_columns()) headings.push_back(column.heading);
   EXPECT_EQ(listed, headings);
+}
+
+// The order in which a narrow terminal loses whole columns.
+TEST(InventoryFields, LeaveTheTableInTheOrderTheManualGives) {
+  const std::string part = manual_between("whole columns are left", ".IP 4.");
+  const std::vector<std::string> listed = headings_in(part);
+  std::vector<AlignedTable::Column> columns = inventory_columns();
+  std::erase_if(columns, [](const AlignedTable::Column& c) { return c.left_out == 0; });
+  std::stable_sort(columns.begin(), columns.end(), [](const auto& a, const auto& b) {
+    return a.left_out < b.left_out;
+  });
+  std::vector<std::string> order;
+  for (const AlignedTable::Column& column : columns) order.push_back(column.heading);
+  EXPECT_EQ(listed, order);
 }
 
 TEST(InventoryFields, AreNamedInTheHelpInOrder) {

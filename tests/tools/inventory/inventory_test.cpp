@@ -149,7 +149,8 @@ TEST_F(Inventory, PrintsOneJsonLineInUtf8PerInstallationFoundUnderAFolder) {
 
 // Separated values for scripts: one line of headings, then a line for each
 // installation, every field in its place. TSV escapes what would end a
-// field or a line, CSV quotes it; texts follow the locale, or stay bytes.
+// field or a line, CSV quotes it and keeps every byte; texts follow the
+// locale, or stay bytes.
 TEST_F(Inventory, WritesTabAndCommaSeparatedValuesOneLineEach) {
   const std::string odd = "odd\t\"dir\",x\\y";
   std::filesystem::create_directory(root_.file(odd));
@@ -174,7 +175,7 @@ TEST_F(Inventory, WritesTabAndCommaSeparatedValuesOneLineEach) {
       "sound," + sound_csv +
       "lower,controle.ovl,3,3,Ferragens Sul,QM-7,99,,,\n"
       "no-name,CONTROLE.OVL,,,,,,,,Error BASE/1003  Variable does not exist: NOMEMP1001\n"
-      "\"odd\\x09\"\"dir\"\",x\\\\y\"," + sound_csv;
+      "\"odd\t\"\"dir\"\",x\\y\"," + sound_csv;
   struct Case {
     std::vector<std::string> options;
     std::vector<std::string> environment;
