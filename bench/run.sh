@@ -19,7 +19,9 @@
 #     medians and the paired ratio, the peak memory of both, and the system
 #     calls and directory scans per installation (counted by strace). Where
 #     the inventory reads several installations at once (--jobs), also
-#     --jobs 2 against --jobs 1, and --jobs 16 with its peak memory.
+#     --jobs 2 against --jobs 1, and --jobs 16 with its peak memory; what
+#     the peak grows by for each installation more (the table's rows wait
+#     in memory), and the table's peak over 100,000 copies.
 #   - the share: the same over the 1,000 copies seen through slow_fs, a
 #     file server that waits 1 ms before it answers each call (FUSE; as
 #     root, with /dev/fuse): the inventory against inventory_floor alone,
@@ -177,14 +179,20 @@ time_pair() {
 }
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", (b > 0 ? a / b : 0) }'; }
-# How far b grew from a, in percent.
-growth_percent() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f", (a > 0 ? (b - a) * 100 / a : 0) }'; }
 # "pass" or "FAIL": $1 held to at_most or at_least $3.
 verdict() {
   awk -v v="$1" -v way="$2" -v limit="$3" \
     'BEGIN { ok = way == "at_most" ? v <= limit : v >= limit; print (ok ? "pass" : "FAIL") }'
 }
 ms() { awk -v us="$1" 'BEGIN { printf "%.2f", us / 1000 }'; }
+# What the peak grew by for each installation more, in bytes: $1 KiB at
+# $3 installations, $2 KiB at $4.
+bytes_each() {
+  awk -v a="$1" -v b="$2" -v m="$3" -v n="$4" 'BEGIN { printf "%.0f", (b - a) * 1024 / (n - m) }'
+}
+# The table keeps each installation's row, some 100 bytes of text, and
+# little else that grows with the installations.
+table_row_bytes=256
 # shellcheck disable=SC2086  # the lists split on blanks on purpose
 median_of() { local -n list=$1; median ${list[$2]}; }
 # "wall (cpu)" in milliseconds, the medians of a key.
@@ -258,6 +266,15 @@ for round in $(seq "$runs"); do
     fi
   done
 done
+
+# The table at 100,000 installations: its rows wait in memory, as the texts
+# they show, until their widths are known, so its peak grows with them. One
+# run over a tree of that many copies, found as --recursive finds them.
+table_most=100000
+make_estate "$work/estate-$table_most" "$table_most"
+time_once "$work/estate-$table_most" "$inventory" inventory --recursive .
+table_wall=$run_wall table_kib=$run_kib
+rm -rf "${work:?}/estate-$table_most"
 
 # System calls and directory scans (getdents64 calls) per installation,
 # counted by strace: sets counted_calls and counted_scans.
@@ -439,21 +456,27 @@ if $jobs; then
     "--jobs 1 $(median_of kib "jobs16 $most inventory") KiB, ratio $peak_ratio;" \
     "at most 2: $(verdict "$peak_ratio" at_most 2)"
   for side in inventory jobs16; do
-    growth=$(growth_percent "$(median_of kib "jobs16 $fewest $side")" "$(median_of kib "jobs16 $most $side")")
+    each=$(bytes_each "$(median_of kib "jobs16 $fewest $side")" "$(median_of kib "jobs16 $most $side")" \
+      "$fewest" "$most")
     echo "peak memory from $fewest to $most installations, --jobs $([ $side = jobs16 ] && echo 16 || echo 1):" \
       "$(median_of kib "jobs16 $fewest $side") to $(median_of kib "jobs16 $most $side") KiB," \
-      "${growth}%; at most 10%: $(verdict "$growth" at_most 10)"
+      "$each bytes an installation more (the table's rows);" \
+      "at most $table_row_bytes: $(verdict "$each" at_most "$table_row_bytes")"
   done
 else
   echo "--jobs not available: the inventory reads one installation after another"
   echo "the inventory against the floor, $most installations:" \
     "ratio $(median_of wall_ratio "estate $most"); at most 3:" \
     "$(verdict "$(median_of wall_ratio "estate $most")" at_most 3)"
-  growth=$(growth_percent "$(median_of kib "estate $fewest inventory")" "$(median_of kib "estate $most inventory")")
+  each=$(bytes_each "$(median_of kib "estate $fewest inventory")" \
+    "$(median_of kib "estate $most inventory")" "$fewest" "$most")
   echo "peak memory from $fewest to $most installations:" \
     "$(median_of kib "estate $fewest inventory") to $(median_of kib "estate $most inventory") KiB," \
-    "${growth}%; at most 10%: $(verdict "$growth" at_most 10)"
+    "$each bytes an installation more (the table's rows);" \
+    "at most $table_row_bytes: $(verdict "$each" at_most "$table_row_bytes")"
 fi
+echo "the table over $table_most installations (--recursive): $(ms "$table_wall") ms," \
+  "peak $table_kib KiB, $(bytes_each 0 "$table_kib" 0 "$table_most") bytes an installation in all"
 if $shared; then
   echo "The share: slow_fs, $share_delay_us us before each answer, $fewest copies of the sample," \
     "$share_runs rounds"
