@@ -141,7 +141,12 @@ std::string shown_text(std::string_view cp850, TextForm form, EscapeStyle style)
   return out;
 }
 
-std::string shown_name(std::string_view name, TextForm form, EscapeStyle style) {
+namespace {
+
+// A name's bytes for showing; a backslash as itself where `backslashes`
+// is false (the text's escapes are made already).
+std::string shown_bytes(std::string_view name, TextForm form, EscapeStyle style,
+                        bool backslashes) {
   std::string out;
   out.reserve(name.size());
   for (std::size_t i = 0; i < name.size();) {
@@ -150,7 +155,7 @@ std::string shown_name(std::string_view name, TextForm form, EscapeStyle style) 
     std::size_t used = 1;
     if (c == kBackslash) {
       // Tab-separated values keep their escapes unambiguous everywhere.
-      const bool as_itself = kBackslashSeparates && style == EscapeStyle::hex;
+      const bool as_itself = !backslashes || (kBackslashSeparates && style == EscapeStyle::hex);
       out += as_itself ? "\\" : "\\\\";
     } else if (form == TextForm::utf8 && byte >= kFirstUpper) {
       append_name_character(out, name.substr(i), used, style);
@@ -162,6 +167,20 @@ std::string shown_name(std::string_view name, TextForm form, EscapeStyle style) 
     i += used;
   }
   return out;
+}
+
+}  // namespace
+
+std::string shown_name(std::string_view name, TextForm form, EscapeStyle style) {
+  return shown_bytes(name, form, style, true);
+}
+
+std::string shown_given(std::string_view given) {
+  return shown_name(given, locale_text_form());
+}
+
+std::string controls_escaped(std::string_view message, TextForm form) {
+  return shown_bytes(message, form, EscapeStyle::hex, false);
 }
 
 std::size_t shown_columns(std::string_view shown, TextForm form) {

@@ -39,6 +39,16 @@ std::string shown_text(std::string_view cp850, TextForm form,
 std::string shown_name(std::string_view name, TextForm form,
                        EscapeStyle style = EscapeStyle::hex);
 
+// A name or a text given from outside (the command line, the file system)
+// in a message on the error stream: shown as shown_name shows a name, in
+// the locale's form.
+std::string shown_given(std::string_view given);
+
+// A message for the error stream with what is still a control in it (a
+// text from outside that no one showed) escaped as shown_name escapes it;
+// a backslash, which begins the escapes made already, stays as it is.
+std::string controls_escaped(std::string_view message, TextForm form);
+
 // The columns a shown text takes on a terminal: in the utf8 form its
 // characters (two for the wide ones of East Asian scripts, none for a
 // combining mark), else its bytes.
