@@ -146,7 +146,9 @@ class Inventory {
  public:
   Inventory(std::ostream& out, std::ostream& err, Showing showing, std::size_t jobs)
       : out_(out), err_(err), showing_(showing), progress_(kErrorStream, showing.text),
-        pool_(jobs), most_ahead_(jobs * kAheadPerJob) {
+        output_on_terminal_(platform::is_terminal(kOutputStream)),
+        pool_(jobs),
+        most_ahead_(jobs * kAheadPerJob) {
     if (showing.form == InventoryForm::table) {
       table_.emplace(inventory_columns(), showing.text);
     } else if (showing.form != InventoryForm::json) {
@@ -284,7 +286,8 @@ class Inventory {
   // A line of the line-by-line forms goes out at once, for the script
   // reading them, and whole before an ending signal ends the run.
   void write_line(const std::string& line) {
-    progress_.erase();
+    // Into a file or a pipe the line goes nowhere near the progress line.
+    if (output_on_terminal_) progress_.erase();
     const platform::WholeWrite whole;
     out_ << line << '\n';
     out_.flush();
@@ -302,6 +305,7 @@ class Inventory {
   std::ostream& err_;
   Showing showing_;
   ProgressLine progress_;
+  bool output_on_terminal_;
   ReadingPool pool_;
   std::size_t most_ahead_;
   std::deque<Ahead> ahead_;  // not shown yet, in order
