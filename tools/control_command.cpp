@@ -87,7 +87,7 @@ std::string asked_help(Arguments arguments) {
   if (arguments.size() > 2) throw UsageError("help takes one COMMAND");
   const std::string name = arguments[1];
   const Command* command = command_named(name);
-  if (command == nullptr) throw UsageError("help: unknown command \"" + name + "\"");
+  if (command == nullptr) throw UsageError("help: unknown command \"" + shown_given(name) + "\"");
   return command->help;
 }
 
@@ -99,8 +99,8 @@ int dispatch(Arguments arguments, const CommandContext& context) {
     context.out << asked_help(arguments);
     return kDone;
   }
-  if (name.starts_with("-")) throw UsageError("unknown option " + name);
-  throw UsageError("unknown command \"" + name + "\"");
+  if (name.starts_with("-")) throw UsageError("unknown option " + shown_given(name));
+  throw UsageError("unknown command \"" + shown_given(name) + "\"");
 }
 
 // Whether one of `options` comes before the end of the options ("--").
@@ -120,8 +120,8 @@ bool asks_for(Arguments arguments, std::initializer_list<const char*> options) {
 int output_finished(DescriptorStream& out, std::ostream& err, int code) {
   out.flush();
   if (out.failure() == 0 || out.reader_gone()) return code;
-  err << kProgram << "cannot write to standard output: " << platform::os_error_text(out.failure())
-      << '\n';
+  err << error_line("cannot write to standard output: " +
+                    platform::os_error_text(out.failure()));
   err.flush();
   return kFailed;
 }
@@ -142,10 +142,10 @@ int run(Arguments arguments, const CommandContext& context) {
   try {
     return dispatch(arguments, context);
   } catch (const UsageError& e) {
-    err << kProgram << e.what() << '\n' << help_hint(arguments);
+    err << error_line(e.what()) << help_hint(arguments);
     return kBadArguments;
   } catch (const ToolFailure& e) {
-    err << kProgram << e.what() << '\n';
+    err << error_line(e.what());
     return kFailed;
   }
 }

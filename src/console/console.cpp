@@ -55,7 +55,9 @@ bool Console::asks_apart() const { return started() && driver_->asks_apart(); }
 
 Key Console::read_key(std::optional<std::chrono::milliseconds> timeout) {
   if (!started()) return Key{};
-  return driver_->read_key(timeout);
+  const Key key = driver_->read_key(timeout);
+  if (key.code == KeyCode::hung_up && hang_up_) hang_up_();
+  return key;
 }
 
 void Console::write_info(int fd) {

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -65,8 +66,12 @@ class Console {
   // without a driver.
   std::uint16_t output_failure() const { return driver_ ? driver_->output_failure() : 0; }
   // One key, waiting at most `timeout` (no limit when absent); code none
-  // without a keyboard, before start, or when the time ran out.
+  // without a keyboard, before start, or when the time ran out. A terminal
+  // that hangs up meanwhile calls what set_hang_up gave, which ends the
+  // run; without it, the key is of code hung_up.
   Key read_key(std::optional<std::chrono::milliseconds> timeout);
+  // What ends the run when the terminal hangs up while a key is awaited.
+  void set_hang_up(std::function<void()> end_run) { hang_up_ = std::move(end_run); }
 
   // The driver's description and a new line on standard error ("INFO").
   void write_info(int fd = 2);
@@ -96,6 +101,7 @@ class Console {
   ConsoleOutput output_;
   std::unique_ptr<ConsoleDriver> driver_;
   std::vector<std::pair<int, std::string>> after_stop_;
+  std::function<void()> hang_up_;
 
   void write_lines_after_stop();
 };

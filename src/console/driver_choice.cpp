@@ -54,10 +54,6 @@ std::unique_ptr<ConsoleDriver> make_driver(DriverKind kind, bool colours) {
 
 #endif
 
-bool terminal_type_takes_sequences(const char* term) {
-  return term != nullptr && *term != '\0' && std::string_view(term) != "dumb";
-}
-
 std::unique_ptr<ConsoleDriver> make_driver_for(const std::optional<std::string>& gt_switch) {
   constexpr int kStandardOutput = 1;
   const bool takes_sequences = platform::is_terminal(kStandardOutput) &&

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "console/console_driver.h"
+#include "platform/terminal_io.h"
 
 namespace console {
 
@@ -19,9 +20,7 @@ enum class DriverKind { term, std_stream, win };
 DriverKind choose_driver(const std::optional<std::string>& gt_switch,
                          bool stdout_takes_sequences);
 
-// Whether a terminal of this TERM value takes control sequences: TERM set,
-// not empty, and not "dumb".
-bool terminal_type_takes_sequences(const char* term);
+using platform::terminal_type_takes_sequences;
 
 // `colours` false: a full-screen driver shows no colours.
 std::unique_ptr<ConsoleDriver> make_driver(DriverKind kind, bool colours = true);

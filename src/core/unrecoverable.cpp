@@ -94,6 +94,29 @@ class StackOutput {
   std::size_t used_ = 0;
 };
 
+// A place filled from a file (a variable's name) as the error stream shows
+// it: a control character would drive the terminal, so it is written as
+// \xNN; the log keeps the bytes.
+std::string shown_place(std::string_view place) {
+  constexpr unsigned char kFirstPrintable = 0x20;
+  constexpr unsigned char kDelete = 0x7F;
+  constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string out;
+  for (const char c : place) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '\\') {
+      out += "\\\\";
+    } else if (byte < kFirstPrintable || byte == kDelete) {
+      out += "\\x";
+      out += kDigits[byte >> 4];
+      out += kDigits[byte & 0xF];
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 std::string fill_places(const std::string& format, const std::string& first,
@@ -148,7 +171,7 @@ void Unrecoverable::stop(int code, std::optional<std::string> text, const std::s
       text && !append_to_error_log(directory_, fill_places(*text, first, second));
   if (before_write_) before_write_();
   const std::string heading = title(code);
-  const std::string message = body(code, text, first, second);
+  const std::string message = body(code, text, shown_place(first), shown_place(second));
   std::string out = kLineBreak;
   out += heading;
   out += message;

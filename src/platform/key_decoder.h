@@ -46,6 +46,7 @@ enum class KeyCode {
   mouse_left,  // a click of the left button at `row`, `column`
   other,       // a key or report that none of the above names
   resized,     // no key: the window changed size, and the screen with it
+  hung_up,     // no key: the terminal has gone away, and no key can ever come
 };
 
 struct Key {

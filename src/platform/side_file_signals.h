@@ -6,30 +6,16 @@
 #include <string>
 
 #include "platform/directory.h"
+#include "platform/ending_signals.h"
 
 namespace platform {
 
-// From now on SIGINT, SIGTERM, SIGHUP and SIGQUIT first remove every side
-// file watched (SideFileWatch), then end the process as they would have;
+// From now on the ending signals' actions (ending_signals.h) include
+// removing every side file watched (SideFileWatch);
 // and a write past the file size limit fails (the OS error for a file too
-// large) instead of ending the process with SIGXFSZ. Call it once, early.
+// large) instead of ending the process with SIGXFSZ. Call it early.
 // On Windows, which has none of these signals, it does nothing.
 void remove_side_files_on_ending_signals();
-
-// The ending signals wait while this lives; one that comes meanwhile is
-// delivered when it ends. Creating a side file and watching it, or
-// committing it and no longer watching it, are done under one, so that no
-// signal sees the file unwatched.
-class EndingSignalsHeld {
- public:
-  EndingSignalsHeld();
-  ~EndingSignalsHeld();
-  EndingSignalsHeld(const EndingSignalsHeld&) = delete;
-  EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
-
- private:
-  unsigned held_before_ = 0;  // the ending signals that were held already, one bit each
-};
 
 // Watches the file `path` of the directory `base` while it lives: an
 // ending signal removes it. The directory must outlive the watch. A few

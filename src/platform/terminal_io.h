@@ -12,6 +12,22 @@ namespace platform {
 
 bool is_terminal(int fd);
 
+// Whether a terminal of this TERM value takes control sequences: TERM set,
+// not empty, and not "dumb".
+inline bool terminal_type_takes_sequences(const char* term) {
+  return term != nullptr && *term != '\0' && std::string_view(term) != "dumb";
+}
+
+// Whether `fd` is a terminal that takes control sequences, to draw over a
+// line: on POSIX systems by TERM (terminal_type_takes_sequences); a
+// Windows console takes them.
+bool takes_control_sequences(int fd);
+
+// Whether the process's group is the foreground job of the terminal on
+// `fd`: one run in the background (or stopped) is not, and the terminal
+// then belongs to someone else, such as the shell the user types in.
+bool in_foreground(int fd);
+
 struct TerminalSize {
   int rows = 0;
   int columns = 0;

@@ -34,9 +34,9 @@ class TerminalKeyboard {
   bool present() const;
 
   // One key, waiting at most `timeout` (no limit when absent); a key of
-  // code none when the time ran out or when there is no keyboard. When the
-  // terminal hangs up meanwhile, the process ends as on SIGHUP
-  // (end_as_on_hangup). With `mouse`, clicks are reported as well.
+  // code none when the time ran out or when there is no keyboard; of code
+  // hung_up when the terminal has hung up, which ends the run for the
+  // program (end_as_on_hang_up). With `mouse`, clicks are reported as well.
   Key read_key(std::optional<std::chrono::milliseconds> timeout, bool mouse, bool utf8);
 
   // What draws the screen again, true when the window's size changed;

@@ -3,10 +3,9 @@
 // RawMode puts the terminal into raw mode while a key is awaited and gives
 // back the exact modes it found when it goes out of scope. SignalRestore
 // makes sure a terminal is given back even when the process is ended by a
-// signal: on SIGINT, SIGTERM, SIGHUP and SIGQUIT it restores the modes a
-// RawMode saved, writes the driver's reset sequence, and raises the signal
-// again with its default action, so the process still ends as the signal
-// asks. A signal the process was started with ignored stays ignored.
+// signal: among the ending signals' actions (ending_signals.h), it
+// restores the modes a RawMode saved and writes the driver's reset
+// sequence.
 //
 // JobControl, for the time a key is awaited, gives the terminal back the
 // same way before the process stops (SIGTSTP), takes it again when the
@@ -20,6 +19,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/ending_signals.h"
 
 namespace platform {
 
@@ -56,13 +57,18 @@ class SignalRestore {
   ~SignalRestore();
   SignalRestore(const SignalRestore&) = delete;
   SignalRestore& operator=(const SignalRestore&) = delete;
+
+ private:
+  std::optional<OnEndingSignal> on_signal_;
 };
 
 // Stop, continue and a changed window, for as long as the object lives (one
 // at a time). SIGTSTP gives the terminal back as an ending signal does (the
 // modes of the active RawMode, the reset sequence of a SignalRestore) and
 // stops the process; SIGCONT takes it again (the raw modes, the bytes of a
-// ResumeBytes) and asks for a redraw; SIGWINCH asks for one. The handlers
+// ResumeBytes) and asks for a redraw; SIGWINCH asks for one. A stop that
+// the system discards (a process group that no shell controls) takes the
+// terminal again at once, as SIGCONT would have. The handlers
 // only do that: the redraw itself is the key reader's, which waits on
 // wake_fd() beside the keyboard. A signal the process was started with
 // ignored stays ignored.
@@ -89,11 +95,5 @@ class ResumeBytes {
   ResumeBytes(const ResumeBytes&) = delete;
   ResumeBytes& operator=(const ResumeBytes&) = delete;
 };
-
-// Ends the process as SIGHUP does, for a terminal that has hung up while a
-// key was awaited: the terminal is given back as the signal handler gives
-// it back, and the process dies of SIGHUP, even when the signal was
-// ignored, since no key can ever come.
-[[noreturn]] void end_as_on_hangup();
 
 }  // namespace platform

@@ -10,6 +10,7 @@
 #include "errors/build_info.h"
 #include "errors/default_error_handler.h"
 #include "errors/program_lines.h"
+#include "platform/ending_signals.h"
 #include "platform/os_queries.h"
 #include "platform/side_file_signals.h"
 #include "platform/standard_streams.h"
@@ -67,6 +68,9 @@ void start_console(Runtime& rt) {
     rt.core.unrecoverable.stop(code, *failure);
   }
   rt.console.register_stop_hooks(rt.core.unrecoverable);
+  // A terminal that hangs up while a key is awaited chose nothing: the run
+  // ends as the hang-up's signal ends it.
+  rt.console.set_hang_up([] { platform::end_as_on_hang_up(); });
   if (rt.chosen.info) rt.console.write_info(rt.core.unrecoverable.error_output());
 }
 

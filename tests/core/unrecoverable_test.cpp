@@ -47,6 +47,22 @@ TEST(UnrecoverableDeathTest, AppendsItsTextToTheLogAndListsTheRoutines) {
             "old entry\nRestore failed for: 'NUMEMP'\n");
 }
 
+// A name read from a file never drives the terminal on the error stream;
+// the log keeps its bytes.
+TEST(UnrecoverableDeathTest, ShowsControlsOfANameEscapedAndLogsThemAsTheyAre) {
+  testing_support::DeathTestDir dir;
+  EXPECT_EXIT(
+      {
+        const platform::Directory where = platform::open_directory(dir.path().string()).directory;
+        CallStack stack;
+        Unrecoverable(stack, where).stop(9100, std::string("Restore failed for: '%s'\n"),
+                                         "A\x1b[2J\\");
+      },
+      ::testing::ExitedWithCode(1), "Restore failed for: 'A\\\\x1B\\[2J\\\\\\\\'\n");
+  EXPECT_EQ(testing_support::read_file(dir.file("error.log")),
+            "Restore failed for: 'A\x1b[2J\\'\n");
+}
+
 TEST(UnrecoverableDeathTest, WithoutATextNothingIsLogged) {
   testing_support::DeathTestDir dir;
   EXPECT_EXIT(

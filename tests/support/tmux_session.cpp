@@ -36,6 +36,10 @@ void TmuxSession::start(const std::string& shell_command) {
   command_output(prefix_ + "new-session -d -x 80 -y 25 " + shell_quoted(shell_command));
 }
 
+void TmuxSession::log_output(const std::string& path) {
+  command_output(prefix_ + "pipe-pane -o -t 0 " + shell_quoted("cat >> " + shell_quoted(path)));
+}
+
 std::string TmuxSession::capture() { return command_output(prefix_ + "capture-pane -p -t 0"); }
 
 std::string TmuxSession::capture_coloured() {

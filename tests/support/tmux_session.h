@@ -35,6 +35,8 @@ class TmuxSession {
   // tmux's display-message for `format` (for example "#{cursor_y}").
   std::string show(const std::string& format);
   void send_keys(const std::string& keys);
+  // From now on, every byte written to the pane is added to the file.
+  void log_output(const std::string& path);
   // Makes the window `columns` x `rows`; the program in it is told.
   void resize(int columns, int rows);
 

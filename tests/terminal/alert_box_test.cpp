@@ -417,6 +417,24 @@ TEST(AlertBoxInTmux, CtrlZStopsTheProgramWhereTheTerminalHadJobControl) {
   ASSERT_NO_FATAL_FAILURE(quit(pane, dir));
 }
 
+// The report as the terminal's own command, started by "sh -c": no shell
+// has job control over it, so the system discards the stop. Ctrl+Z then
+// stops nothing, and the alert goes on taking its keys.
+TEST(AlertBoxInTmux, CtrlZWithoutJobControlStopsNothingAndTheKeysGoOn) {
+  if (!testing_support::tmux_available()) GTEST_SKIP() << "tmux is missing";
+  TempDir dir;
+  Pane pane(dir);
+  ASSERT_NO_FATAL_FAILURE(show_numemp_box(pane, dir));
+  pane.send_keys("C-z");
+  pane.send_keys("Right");
+  EXPECT_TRUE(eventually([&] { return highlighted(pane) == "Retry"; }))
+      << ::testing::PrintToString(pane.rows());
+  EXPECT_TRUE(eventually([&] { return reads_keys(pane); }));
+  EXPECT_TRUE(eventually([&] { return pane.rows() == blank_but_the_box(); }))
+      << ::testing::PrintToString(pane.rows());
+  ASSERT_NO_FATAL_FAILURE(quit(pane, dir));
+}
+
 // The window shrinks to 20 x 6 while the alert waits: the box is laid out
 // for that window, as if the program had started in it, and its keys
 // answer it there; back at 80 x 25 the box is whole again, the highlight

@@ -231,6 +231,43 @@ TEST(ControlCommand, ReportsFilesItCannotReadOrWriteWithTheReason) {
   EXPECT_EQ(missing.err, "quillmark-control: NONE.OVL: cannot open: file not found\n");
 }
 
+// A name or text from outside reaches the error stream escaped as the
+// output shows it, whatever command and whatever way it fails.
+TEST(ControlCommand, NamesAndTextsOnTheErrorStreamNeverDriveTheTerminal) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;  // the first line, or a part of it
+  };
+  const std::string title = "esc\x1B]0;owned\x07";
+  const std::string clear = "csi\x1B[2J";
+  const std::vector<Case> cases = {
+      {{"list", clear}, "quillmark-control: csi\\x1B[2J: cannot open: file not found"},
+      {{"list", "back\\slash"}, "quillmark-control: back\\\\slash: cannot open"},
+      {{"inventory", "--recursive", title},
+       "quillmark-control: esc\\x1B]0;owned\\x07: no installation found"},
+      {{"write", clear + "/C.OVL", "A=1"}, "csi\\x1B[2J/C.OVL: cannot create: path not found"},
+      {{"companies", clear + "/F.DAT", "A"}, "csi\\x1B[2J/F.DAT: cannot create: path not found"},
+      {{"write", "C.OVL", clear + "=1"}, "csi\\x1B[2J"},
+      {{"companies", "F.DAT", title + "|B|C"}, "esc\\x1B]0;owned\\x07|B|C"},
+      {{clear}, "unknown command \"csi\\x1B[2J\""},
+      {{"inventory", "--format", clear, "."}, "no form \"csi\\x1B[2J\""},
+  };
+  TempDir dir;
+  std::filesystem::create_directory(dir.file(title));
+  for (const Case& c : cases) {
+    ToolRun run = run_tool(c.args, dir.path());
+    SCOPED_TRACE(c.message);
+    EXPECT_NE(run.exit_code, 0);
+    // Shown raw, a failure's message would itself drive the terminal.
+    const std::string shown = ::testing::PrintToString(run.err);
+    ASSERT_FALSE(run.err.empty());
+    EXPECT_NE(lines_of(run.err)[0].find(c.message), std::string::npos) << shown;
+    for (const char byte : run.err) {
+      EXPECT_TRUE(byte == '\n' || (byte >= 0x20 && byte < 0x7F)) << shown;
+    }
+  }
+}
+
 TEST(ControlCommand, ListsTheRecordsBeforeADamagedOneAndFails) {
   TempDir dir;
   ASSERT_EQ(run_tool({"write", "C.OVL", "A=1", "B=22"}, dir.path()).exit_code, 0);

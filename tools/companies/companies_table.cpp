@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "tools/shared/output_file.h"
+#include "tools/shared/shown_text.h"
 #include "tools/shared/tool_failure.h"
 
 namespace tools {
@@ -71,17 +72,17 @@ Company parse_company(const std::string& argument, TextEncoding given) {
   std::string city = bar == std::string::npos ? "" : argument.substr(bar + 1);
   // The table has a name and a city, nothing more to put a third field in.
   if (city.find(kCitySeparator) != std::string::npos) {
-    throw UsageError("\"" + argument + "\": a company is NAME or NAME|CITY, with one \"|\" "
+    throw UsageError("\"" + shown_given(argument) + "\": a company is NAME or NAME|CITY, with one \"|\" "
                      "at most");
   }
-  Company company{stored_text(name, given, "\"" + name + "\""),
-                  stored_text(city, given, "\"" + city + "\"")};
+  Company company{stored_text(name, given, "\"" + shown_given(name) + "\""),
+                  stored_text(city, given, "\"" + shown_given(city) + "\"")};
   if (company.name.size() > field_length(kNameField)) {
-    throw UsageError("\"" + name + "\": a company name has at most " +
+    throw UsageError("\"" + shown_given(name) + "\": a company name has at most " +
                      std::to_string(field_length(kNameField)) + " bytes");
   }
   if (company.city.size() > field_length(kCityField)) {
-    throw UsageError("\"" + city + "\": a city has at most " +
+    throw UsageError("\"" + shown_given(city) + "\": a city has at most " +
                      std::to_string(field_length(kCityField)) + " bytes");
   }
   return company;
@@ -106,7 +107,7 @@ TableDate table_date_now() {
     errno = 0;
     long long seconds = std::strtoll(epoch, &end, 10);
     if (*end != '\0' || errno != 0 || seconds < 0) {
-      throw UsageError("SOURCE_DATE_EPOCH: not a number of seconds: \"" + std::string(epoch) + "\"");
+      throw UsageError("SOURCE_DATE_EPOCH: not a number of seconds: \"" + shown_given(epoch) + "\"");
     }
     now = static_cast<std::time_t>(seconds);
     utc = true;

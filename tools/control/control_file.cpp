@@ -10,6 +10,7 @@
 #include "tools/shared/output_file.h"
 #include "tools/shared/refused_open.h"
 #include "tools/shared/runtime_services.h"
+#include "tools/shared/shown_text.h"
 #include "tools/shared/tool_failure.h"
 #include "variables/memory_file.h"
 
@@ -26,7 +27,8 @@ void expect_name_kept(const std::string& path, const core::Settings& settings) {
   std::string completed = platform::convert_file_name(
       platform::merge_file_name(platform::split_file_name(path, options), options), options);
   if (completed != path) {
-    throw ToolFailure(path + ": the runtime would write this file as \"" + completed + "\"");
+    throw ToolFailure(shown_given(path) + ": the runtime would write this file as \"" +
+                      shown_given(completed) + "\"");
   }
 }
 
@@ -86,7 +88,7 @@ void write_control_file(const WriteRequest& request) {
   if (start.os_error != 0) fail_to_write(out.path(), start.os_error);
   ControlFileContents written = read_control_records(out.file(), request.long_names);
   if (!holds_all(written, request.variables)) {
-    throw ToolFailure(out.path() + ": the file does not read back as written (" +
+    throw ToolFailure(shown_given(out.path()) + ": the file does not read back as written (" +
                       written.damage.value_or("is the disk full?") + ")");
   }
   out.commit();
@@ -103,7 +105,7 @@ ControlFileContents read_control_file(const std::string& path, bool long_names) 
                                     opened.os_error)) {
       reason = refusal->reason;
     }
-    throw ToolFailure(path + ": cannot open: " + reason);
+    throw ToolFailure(shown_given(path) + ": cannot open: " + reason);
   }
   return read_control_records(opened.file, long_names);
 }

@@ -8,6 +8,7 @@
 
 #include "platform/ascii_case.h"
 #include "steps/control_steps.h"
+#include "tools/shared/shown_text.h"
 #include "tools/shared/tool_failure.h"
 #include "values/dates.h"
 
@@ -25,7 +26,7 @@ constexpr std::int32_t kMillisPerHour = 60 * kMillisPerMinute;
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 [[noreturn]] void bad(std::string_view name, const std::string& what) {
-  throw UsageError(std::string(name) + ": " + what);
+  throw UsageError(shown_given(name) + ": " + what);
 }
 
 std::string checked_name(std::string_view name, std::size_t name_limit) {
@@ -199,7 +200,7 @@ std::string number_shown(const core::Value& value) {
 Assignment parse_assignment(std::string_view argument, std::size_t name_limit, TextEncoding given) {
   std::size_t equals = argument.find(kValueSeparator);
   if (equals == std::string_view::npos) {
-    throw UsageError("\"" + std::string(argument) + "\": a variable is given as NAME[:KIND]=VALUE");
+    throw UsageError("\"" + shown_given(argument) + "\": a variable is given as NAME[:KIND]=VALUE");
   }
   std::string_view left = argument.substr(0, equals);
   std::string_view text = argument.substr(equals + 1);

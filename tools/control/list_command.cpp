@@ -11,6 +11,7 @@
 #include "tools/control/control_values.h"
 #include "tools/control/file_kind.h"
 #include "tools/shared/exit_codes.h"
+#include "tools/shared/shown_text.h"
 #include "tools/shared/tool_failure.h"
 #include "variables/name_table.h"
 
@@ -79,15 +80,15 @@ int run_list(Arguments arguments, const CommandContext& context) {
   // A file of another kind fails at its first record, or reads as none.
   if (contents.damage || contents.records.empty()) {
     if (std::optional<std::string> hint = file_kind_hint(path, long_names)) {
-      context.err << kProgram << path << ": " << *hint << '\n';
+      context.err << error_line(shown_given(path) + ": " + *hint);
       return kFailed;
     }
   }
   write_listing(contents, context.out, shown_encoding(line, context.locale));
   if (contents.damage) {
-    context.err << kProgram << path << ": record " << contents.records.size() + 1
-                << " is damaged: " << shown_text(*contents.damage, shown_encoding(line, context.locale))
-                << '\n';
+    context.err << error_line(shown_given(path) + ": record " +
+                              std::to_string(contents.records.size() + 1) + " is damaged: " +
+                              shown_text(*contents.damage, shown_encoding(line, context.locale)));
     return kFailed;
   }
   return kDone;

@@ -46,7 +46,7 @@ namespace {
 void warn_of_kinds(const std::vector<Assignment>& variables, std::ostream& err) {
   for (const Assignment& a : variables) {
     if (std::optional<std::string> warning = kind_warning(a)) {
-      err << kProgram << "warning: " << *warning << '\n';
+      err << error_line("warning: " + *warning);
     }
   }
 }

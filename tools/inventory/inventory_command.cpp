@@ -19,6 +19,7 @@
 #include "tools/inventory/reading_pool.h"
 #include "tools/shared/command_line.h"
 #include "tools/shared/exit_codes.h"
+#include "tools/shared/shown_text.h"
 #include "tools/shared/tool_failure.h"
 
 namespace tools {
@@ -93,7 +94,7 @@ Showing showing_asked(const CommandLine& line, const CommandContext& context) {
   if (auto format = line.values.find("--format"); format != line.values.end()) {
     std::optional<OutputFormat> named = output_format_named(format->second);
     if (!named) {
-      throw UsageError("inventory: --format: no form \"" + format->second +
+      throw UsageError("inventory: --format: no form \"" + shown_given(format->second) +
                        "\" (table, tsv, csv or json)");
     }
     showing.form = *named;
@@ -119,7 +120,7 @@ std::size_t jobs_asked(const CommandLine& line) {
   if (text.empty() || text.front() < '0' || text.front() > '9' || *end != '\0' || jobs < 1 ||
       jobs > kMostJobs) {
     throw UsageError("inventory: --jobs: a whole number from 1 to " + std::to_string(kMostJobs) +
-                     " is needed, not \"" + text + "\"");
+                     " is needed, not \"" + shown_given(text) + "\"");
   }
   return jobs;
 }
@@ -178,8 +179,9 @@ class Inventory {
   // Said on the error stream; every installation is still read, so the run
   // does not fail for it.
   void passed_over(const std::string& directory, const std::string& ancestor) {
-    ahead_.emplace_back(Message{directory + ": file system loop: the same directory as " +
-                                    ancestor + "; not searched again",
+    ahead_.emplace_back(Message{shown_given(directory) +
+                                    ": file system loop: the same directory as " +
+                                    shown_given(ancestor) + "; not searched again",
                                 false});
     show_what_is_read();
   }
@@ -198,7 +200,7 @@ class Inventory {
                                 passed_over(d, ancestor);
                               }});
     if (found == 0) {
-      ahead_.emplace_back(Message{root + ": no installation found (no directory holding " +
+      ahead_.emplace_back(Message{shown_given(root) + ": no installation found (no directory holding " +
                                       steps::kControlFiles[0] + ", " + steps::kControlFiles[1] +
                                       " or " + steps::kTableTested + ")",
                                   true});
@@ -280,7 +282,8 @@ class Inventory {
   // A line of the line-by-line forms goes out at once, for the script
   // reading them, and whole before an ending signal ends the run.
   void write_line(const std::string& line) {
-    progress_.erase();
+    // Into a file or a pipe the line goes nowhere near the progress line.
+    if (showing_.terminal_width) progress_.erase();
     const platform::WholeWrite whole;
     out_ << line << '\n';
     out_.flush();
@@ -290,7 +293,7 @@ class Inventory {
     if (message.fails) clean_ = false;
     progress_.erase();
     const platform::WholeWrite whole;
-    err_ << kProgram << message.text << '\n';
+    err_ << error_line(message.text);
     err_.flush();
   }
 

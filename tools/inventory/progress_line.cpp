@@ -17,15 +17,16 @@ constexpr const char* kEraseLine = "\r\x1b[K";
 ProgressLine::ProgressLine(int fd, TextEncoding form)
     : fd_(fd),
       form_(form),
-      terminal_(platform::is_terminal(fd)),
+      drawable_(platform::takes_control_sequences(fd)),
       started_(Clock::now()),
       drawn_(started_),
       on_signal_(fd, kEraseLine) {}
 
 void ProgressLine::reading(std::size_t done, const std::string& directory) {
-  if (!terminal_) return;
+  if (!drawable_) return;
   Clock::time_point now = Clock::now();
   if (now - started_ < kQuietStart || now - drawn_ < kRedrawEvery) return;
+  if (!platform::in_foreground(fd_)) return lose();
   std::string line = "inventory: " + std::to_string(done) + " read; reading " +
                      shown_name(directory, form_);
   auto columns = static_cast<std::size_t>(platform::terminal_size(fd_).columns);
@@ -41,8 +42,15 @@ void ProgressLine::reading(std::size_t done, const std::string& directory) {
 
 void ProgressLine::erase() {
   if (!shown_) return;
+  if (!platform::in_foreground(fd_)) return lose();
   const platform::WholeWrite whole;
   platform::write_all(fd_, kEraseLine);
+  on_signal_.set_shown(false);
+  shown_ = false;
+}
+
+void ProgressLine::lose() {
+  const platform::WholeWrite whole;
   on_signal_.set_shown(false);
   shown_ = false;
 }

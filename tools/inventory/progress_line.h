@@ -1,8 +1,11 @@
 // The progress of a long run, on one line of the error stream when that is
-// a terminal: how many installations were read and which one is being
-// read. It shows only once the run has lasted a moment, redraws at most a
-// few times a second, and is erased before anything else is written, and
-// when an ending signal (Ctrl-C) ends the run. While it lives, such a
+// a terminal that takes control sequences: how many installations were
+// read and which one is being read. It shows only once the run has lasted
+// a moment, redraws at most a few times a second, and is erased before
+// anything else is written to the terminal, and when an ending signal
+// (Ctrl-C) ends the run. It is drawn and erased only while the run is the
+// terminal's foreground job: in the background the terminal's line is the
+// shell's, and what the user types there. While it lives, such a
 // signal waits for the end of a line being written (platform::WholeWrite).
 #pragma once
 
@@ -29,11 +32,14 @@ class ProgressLine {
   void erase();
 
  private:
+  // The terminal's line is someone else's: the line is no longer there.
+  void lose();
+
   using Clock = std::chrono::steady_clock;
 
   int fd_;
   TextEncoding form_;
-  bool terminal_;
+  bool drawable_;
   Clock::time_point started_;
   Clock::time_point drawn_;
   bool shown_ = false;

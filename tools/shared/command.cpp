@@ -6,6 +6,10 @@
 
 namespace tools {
 
+std::string error_line(std::string_view message) {
+  return kProgram + controls_escaped(message, locale_text_encoding()) + '\n';
+}
+
 TextEncoding given_encoding(const CommandLine& line, TextEncoding locale) {
   return line.has("--bytes") ? TextEncoding::bytes : locale;
 }

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <optional>
 #include <ostream>
+#include <string>
+#include <string_view>
 
 #include "tools/shared/command_line.h"
 #include "tools/shared/shown_text.h"
@@ -15,6 +17,10 @@ namespace tools {
 
 // What the companion's messages on the error stream begin with.
 inline constexpr const char* kProgram = "quillmark-control: ";
+
+// A line of the companion on the error stream: its name, the message with
+// every control still in it escaped (controls_escaped), a new line.
+std::string error_line(std::string_view message);
 
 // What every command runs with: standard output, the error stream, the
 // locale's encoding of texts, and what the output goes to, all read once

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "tools/shared/shown_text.h"
 #include "tools/shared/tool_failure.h"
 
 namespace tools {
@@ -37,13 +38,13 @@ CommandLine parse_command_line(Arguments arguments, const std::set<std::string>&
     } else if (eq != std::string::npos && valued.count(name) != 0) {
       line.values[name] = a.substr(eq + 1);
     } else if (valued.count(a) != 0) {
-      if (i + 1 == arguments.size()) throw UsageError(command + ": " + a + " needs a value");
+      if (i + 1 == arguments.size()) throw UsageError(command + ": " + shown_given(a) + " needs a value");
       line.values[a] = arguments[++i];
       taken.push_back(i);
     } else if (eq != std::string::npos && flags.count(name) != 0) {
-      throw UsageError(command + ": " + name + " takes no value");
+      throw UsageError(command + ": " + shown_given(name) + " takes no value");
     } else {
-      throw UsageError(command + ": unknown option " + a);
+      throw UsageError(command + ": unknown option " + shown_given(a));
     }
   }
   line.operands = Operands(arguments, std::move(taken));
@@ -54,7 +55,7 @@ CommandLine parse_command_line(Arguments arguments, const std::set<std::string>&
 std::uint32_t parse_record_number(const std::string& option, const std::string& text) {
   bool digits = !text.empty() && text.size() <= 9 &&
                 std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-  if (!digits) throw UsageError(option + ": not a record number: \"" + text + "\"");
+  if (!digits) throw UsageError(option + ": not a record number: \"" + shown_given(text) + "\"");
   return static_cast<std::uint32_t>(std::stoul(text));
 }
 

@@ -4,6 +4,7 @@
 #include "platform/file_names.h"
 #include "platform/name_resolution.h"
 #include "platform/os_error.h"
+#include "tools/shared/shown_text.h"
 #include "tools/shared/tool_failure.h"
 
 namespace tools {
@@ -15,8 +16,8 @@ constexpr int kSideNames = 100;
 constexpr const char* kSidePrefix = "_";
 
 [[noreturn]] void refuse_existing(const std::string& path, const std::string& existing) {
-  std::string as = existing == path ? "" : " (as " + existing + ")";
-  throw ToolFailure(path + ": the file exists" + as + "; --force replaces it");
+  std::string as = existing == path ? "" : " (as " + shown_given(existing) + ")";
+  throw ToolFailure(shown_given(path) + ": the file exists" + as + "; --force replaces it");
 }
 
 std::string::size_type name_start(const std::string& path) {
@@ -37,19 +38,20 @@ void clear_abandoned_side_files(const platform::Directory& directory,
 }  // namespace
 
 void fail_to_write(const std::string& path, std::uint16_t os_error) {
-  throw ToolFailure(path + ": cannot write: " + platform::os_error_text(os_error));
+  throw ToolFailure(shown_given(path) + ": cannot write: " + platform::os_error_text(os_error));
 }
 
 OutputFile::OutputFile(const std::string& path, bool replace) : path_(path), replace_(replace) {
   const platform::EntryResult entry = platform::entry_kind(directory_, path);
   if (entry.os_error != 0) {
-    throw ToolFailure(path + ": cannot create: " + platform::os_error_text(entry.os_error));
+    throw ToolFailure(shown_given(path) + ": cannot create: " +
+                      platform::os_error_text(entry.os_error));
   }
   if (entry.kind != platform::EntryKind::missing) {
     const std::string existing = platform::resolve_file_name(directory_, path);
     if (!replace) refuse_existing(path, existing);
     if (entry.kind != platform::EntryKind::regular_file) {
-      throw ToolFailure(path + ": not a regular file; it is left as it is");
+      throw ToolFailure(shown_given(path) + ": not a regular file; it is left as it is");
     }
     path_ = existing;
   }
@@ -63,7 +65,7 @@ OutputFile::OutputFile(const std::string& path, bool replace) : path_(path), rep
     // A create that failed after the file was made (its lock, its checks)
     // leaves it without a holder: it goes as any abandoned side file.
     clear_abandoned_side_files(directory_, side_path);
-    throw ToolFailure(path + ": cannot create: " +
+    throw ToolFailure(shown_given(path) + ": cannot create: " +
                       platform::os_error_text(replacement_->os_error()));
   }
 }

@@ -135,8 +135,12 @@ std::string shown_text(std::string_view cp850, TextEncoding form, EscapeStyle st
   return out;
 }
 
-std::string shown_name(std::string_view name, TextEncoding form, EscapeStyle style) {
-  if (style == EscapeStyle::none) return std::string(name);
+namespace {
+
+// A name's bytes for showing; a backslash as itself where `backslashes`
+// is false (the text's escapes are made already).
+std::string shown_bytes(std::string_view name, TextEncoding form, EscapeStyle style,
+                        bool backslashes) {
   std::string out;
   out.reserve(name.size());
   for (std::size_t i = 0; i < name.size();) {
@@ -145,7 +149,7 @@ std::string shown_name(std::string_view name, TextEncoding form, EscapeStyle sty
     std::size_t used = 1;
     if (c == kBackslash) {
       // Tab-separated values keep their escapes unambiguous everywhere.
-      const bool as_itself = kBackslashSeparates && style == EscapeStyle::hex;
+      const bool as_itself = !backslashes || (kBackslashSeparates && style == EscapeStyle::hex);
       out += as_itself ? "\\" : "\\\\";
     } else if (form == TextEncoding::utf8 && byte >= kFirstUpper) {
       append_name_character(out, name.substr(i), used, style);
@@ -157,6 +161,21 @@ std::string shown_name(std::string_view name, TextEncoding form, EscapeStyle sty
     i += used;
   }
   return out;
+}
+
+}  // namespace
+
+std::string shown_name(std::string_view name, TextEncoding form, EscapeStyle style) {
+  if (style == EscapeStyle::none) return std::string(name);
+  return shown_bytes(name, form, style, true);
+}
+
+std::string shown_given(std::string_view given) {
+  return shown_name(given, locale_text_encoding());
+}
+
+std::string controls_escaped(std::string_view message, TextEncoding form) {
+  return shown_bytes(message, form, EscapeStyle::hex, false);
 }
 
 std::size_t shown_columns(std::string_view shown, TextEncoding form) {

@@ -41,6 +41,16 @@ std::string shown_text(std::string_view cp850, TextEncoding form,
 std::string shown_name(std::string_view name, TextEncoding form,
                        EscapeStyle style = EscapeStyle::hex);
 
+// A name or a text given from outside (the command line, the file system)
+// in a message on the error stream: shown as shown_name shows a name, in
+// the locale's form.
+std::string shown_given(std::string_view given);
+
+// A message for the error stream with what is still a control in it (a
+// text from outside that no one showed) escaped as shown_name escapes it;
+// a backslash, which begins the escapes made already, stays as it is.
+std::string controls_escaped(std::string_view message, TextEncoding form);
+
 // The columns a shown text takes on a terminal: in the utf8 encoding the
 // cells of its characters as a reader sees them (display_width.h), else
 // its bytes.

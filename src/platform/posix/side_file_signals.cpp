@@ -1,16 +1,13 @@
 #include "platform/side_file_signals.h"
 
 #include <fcntl.h>
-#include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
-#include <array>
-#include <cerrno>
 #include <csignal>
 #include <cstring>
 
-#include "platform/posix/signal_handlers.h"
+#include "platform/ending_signals.h"
 
 namespace platform {
 namespace {
@@ -27,54 +24,22 @@ struct Slot {
   volatile std::sig_atomic_t in_use = 0;
 };
 Slot g_watched[kWatched];
-HandlerSet<kEndingSignals.size()> g_handlers;
 
-sigset_t ending_set() {
-  sigset_t set;
-  sigemptyset(&set);
-  for (const int s : kEndingSignals) sigaddset(&set, s);
-  return set;
-}
-
-// Removes the watched files, then lets the signal do what it did before:
-// it waits, blocked, until the handler returns under the earlier action.
-void on_ending_signal(int signal_number) {
-  const int saved = errno;
+void remove_watched_files() {
   for (Slot& slot : g_watched) {
     if (slot.in_use != 0) ::unlinkat(slot.directory, slot.path, 0);
   }
-  restore_previous(kEndingSignals, g_handlers, signal_number);
-  ::raise(signal_number);
-  errno = saved;
 }
 
 }  // namespace
 
 void remove_side_files_on_ending_signals() {
-  install(kEndingSignals, on_ending_signal, 0, g_handlers);
+  // For the rest of the process.
+  static const OnEndingSignal removal(remove_watched_files);
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
   ::sigaction(SIGXFSZ, &ignore, nullptr);
-}
-
-EndingSignalsHeld::EndingSignalsHeld() {
-  const sigset_t set = ending_set();
-  sigset_t before;
-  sigemptyset(&before);
-  ::pthread_sigmask(SIG_BLOCK, &set, &before);
-  for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
-    if (sigismember(&before, kEndingSignals[i]) == 1) held_before_ |= 1u << i;
-  }
-}
-
-EndingSignalsHeld::~EndingSignalsHeld() {
-  sigset_t released;
-  sigemptyset(&released);
-  for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
-    if ((held_before_ & (1u << i)) == 0) sigaddset(&released, kEndingSignals[i]);
-  }
-  ::pthread_sigmask(SIG_UNBLOCK, &released, nullptr);
 }
 
 SideFileWatch::SideFileWatch(const Directory& base, const std::string& path) {

@@ -38,30 +38,11 @@ void install(const std::array<int, N>& signals, const std::array<SignalHandler, 
   }
 }
 
-// One handler for every signal of the group.
-template <std::size_t N>
-void install(const std::array<int, N>& signals, SignalHandler handler, int flags,
-             HandlerSet<N>& set) {
-  std::array<SignalHandler, N> handlers;
-  handlers.fill(handler);
-  install(signals, handlers, flags, set);
-}
-
 template <std::size_t N>
 void uninstall(const std::array<int, N>& signals, HandlerSet<N>& set) {
   for (std::size_t i = 0; i < N; ++i) {
     if (set.handled[i]) ::sigaction(signals[i], &set.previous[i], nullptr);
     set.handled[i] = false;
-  }
-}
-
-// Gives `signal_number` back the action it had before the group's handler
-// (safe in a signal handler).
-template <std::size_t N>
-void restore_previous(const std::array<int, N>& signals, const HandlerSet<N>& set,
-                      int signal_number) {
-  for (std::size_t i = 0; i < N; ++i) {
-    if (signals[i] == signal_number) ::sigaction(signal_number, &set.previous[i], nullptr);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <limits>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -13,6 +14,12 @@
 namespace platform {
 
 bool is_terminal(int fd) { return ::isatty(fd) == 1; }
+
+bool takes_control_sequences(int fd) {
+  return is_terminal(fd) && terminal_type_takes_sequences(std::getenv("TERM"));
+}
+
+bool in_foreground(int fd) { return ::tcgetpgrp(fd) == ::getpgrp(); }
 
 TerminalSize terminal_size(int fd) {
   struct winsize size {};

@@ -97,12 +97,12 @@ Key TerminalKeyboard::wait_for_key(std::optional<milliseconds> timeout, bool utf
         JobControl::wake_fd());
     if (result == WaitResult::woken) continue;
     // A terminal that hangs up is not a key: nothing may be chosen.
-    if (result == WaitResult::hung_up) end_as_on_hangup();
+    if (result == WaitResult::hung_up) return Key{KeyCode::hung_up};
     if (result == WaitResult::failed) return Key{};
     if (result == WaitResult::timeout) continue;
     char buffer[kReadChunk];
     std::optional<std::size_t> n = read_available(in_fd_, buffer, sizeof buffer);
-    if (!n) end_as_on_hangup();
+    if (!n) return Key{KeyCode::hung_up};
     take_bytes(std::string_view(buffer, *n), stop_character);
   }
 }

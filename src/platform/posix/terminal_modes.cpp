@@ -9,6 +9,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "platform/ending_signals.h"
 #include "platform/posix/signal_handlers.h"
 
 namespace platform {
@@ -29,11 +30,12 @@ struct HandlerState {
   int out_fd = -1;
   char reset[kResetCapacity] = {};
   std::size_t reset_length = 0;
-  HandlerSet<kEndingSignals.size()> ending;
   volatile std::sig_atomic_t resume_active = 0;
   int resume_fd = -1;
   char resume[kResumeCapacity] = {};
   std::size_t resume_length = 0;
+  // SIGCONTs taken, to tell a stop that happened from one that was not.
+  volatile std::sig_atomic_t continued = 0;
   // A redraw asked for is a byte in this pipe (non-blocking both ends),
   // made once and kept for the life of the process.
   int wake_read = -1;
@@ -56,16 +58,17 @@ void give_back_terminal() {
   }
 }
 
-void give_back_terminal_and_reraise(int signal_number) {
-  int saved_errno = errno;
-  give_back_terminal();
-  struct sigaction default_action {};
-  default_action.sa_handler = SIG_DFL;
-  sigemptyset(&default_action.sa_mask);
-  ::sigaction(signal_number, &default_action, nullptr);
-  // Delivered when the handler returns, with the default action.
-  ::raise(signal_number);
-  errno = saved_errno;
+void ask_for_redraw() {
+  if (g_state.wake_write >= 0) write_from_handler(g_state.wake_write, "r", 1);
+}
+
+// Raw mode and the resume bytes again, then a redraw.
+void take_terminal() {
+  if (g_state.raw_active != 0) ::tcsetattr(g_state.raw_fd, TCSANOW, &g_state.raw_modes);
+  if (g_state.resume_active != 0) {
+    write_from_handler(g_state.resume_fd, g_state.resume, g_state.resume_length);
+  }
+  ask_for_redraw();
 }
 
 // SIGTSTP: the terminal given back, then the stop the signal asks for,
@@ -84,24 +87,23 @@ void give_back_terminal_and_stop(int) {
   sigaddset(&stop, SIGTSTP);
   sigset_t before;
   ::sigprocmask(SIG_UNBLOCK, &stop, &before);
+  const std::sig_atomic_t continued_before = g_state.continued;
   ::raise(SIGTSTP);
   ::sigprocmask(SIG_SETMASK, &before, nullptr);
   ::sigaction(SIGTSTP, &ours, nullptr);
+  // No SIGCONT came: the stop did not happen, as in a process group that
+  // no shell controls (a program started by "sh -c" as a terminal's own
+  // command), where the system discards it. Nothing will take the
+  // terminal again but this.
+  if (g_state.continued == continued_before) take_terminal();
   errno = saved_errno;
 }
 
-void ask_for_redraw() {
-  if (g_state.wake_write >= 0) write_from_handler(g_state.wake_write, "r", 1);
-}
-
-// SIGCONT: raw mode and the resume bytes again, then a redraw.
+// SIGCONT: the terminal taken again.
 void take_terminal_again(int) {
   int saved_errno = errno;
-  if (g_state.raw_active != 0) ::tcsetattr(g_state.raw_fd, TCSANOW, &g_state.raw_modes);
-  if (g_state.resume_active != 0) {
-    write_from_handler(g_state.resume_fd, g_state.resume, g_state.resume_length);
-  }
-  ask_for_redraw();
+  g_state.continued = g_state.continued + 1;
+  take_terminal();
   errno = saved_errno;
 }
 
@@ -173,27 +175,16 @@ RawMode::~RawMode() {
 
 void stop_as_job_control() { ::kill(0, SIGTSTP); }
 
-void end_as_on_hangup() {
-  sigset_t hangup;
-  sigemptyset(&hangup);
-  sigaddset(&hangup, SIGHUP);
-  ::sigprocmask(SIG_UNBLOCK, &hangup, nullptr);
-  give_back_terminal_and_reraise(SIGHUP);
-  // The signal is delivered before raise returns; this is only reached if
-  // it could not be.
-  ::_exit(128 + SIGHUP);
-}
-
 SignalRestore::SignalRestore(int out_fd, const std::string& reset) {
   g_state.out_fd = out_fd;
   g_state.reset_length = std::min(reset.size(), kResetCapacity);
   std::memcpy(g_state.reset, reset.data(), g_state.reset_length);
   g_state.restore_installed = 1;
-  install(kEndingSignals, give_back_terminal_and_reraise, 0, g_state.ending);
+  on_signal_.emplace(give_back_terminal);
 }
 
 SignalRestore::~SignalRestore() {
-  uninstall(kEndingSignals, g_state.ending);
+  on_signal_.reset();
   g_state.restore_installed = 0;
 }
 

@@ -4,11 +4,8 @@
 
 namespace platform {
 
-LineErasedOnSignal::LineErasedOnSignal(int, std::string_view) {}
+LineErasedOnSignal::LineErasedOnSignal(int, std::string_view) : on_signal_(nullptr) {}
 LineErasedOnSignal::~LineErasedOnSignal() = default;
 void LineErasedOnSignal::set_shown(bool) {}
-
-WholeWrite::WholeWrite() = default;
-WholeWrite::~WholeWrite() = default;
 
 }  // namespace platform

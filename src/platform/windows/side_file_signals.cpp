@@ -6,9 +6,6 @@ namespace platform {
 
 void remove_side_files_on_ending_signals() {}
 
-EndingSignalsHeld::EndingSignalsHeld() = default;
-EndingSignalsHeld::~EndingSignalsHeld() = default;
-
 SideFileWatch::SideFileWatch(const Directory&, const std::string&) {}
 SideFileWatch::~SideFileWatch() = default;
 

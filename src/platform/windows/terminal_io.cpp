@@ -19,6 +19,11 @@ constexpr std::size_t kLargestWrite = 1u << 30;
 
 bool is_terminal(int fd) { return ::_isatty(fd) != 0; }
 
+bool takes_control_sequences(int fd) { return is_terminal(fd); }
+
+// A console has no background jobs.
+bool in_foreground(int) { return true; }
+
 // The console's size belongs to the console driver; a descriptor tells none.
 TerminalSize terminal_size(int) { return kFallbackSize; }
 
