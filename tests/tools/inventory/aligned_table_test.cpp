@@ -64,7 +64,7 @@ TEST(AlignedTable, GivesWayTextFirstThenPathThenWholeColumns) {
        "DIRECTORY             DISK\n"
        "~/north/client-001    40000010\n"
        "~/client-009          40000020\n"
-       "estate/south/broken   error: ~\n"},
+       "estate/south/broken   error:~\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.width);
