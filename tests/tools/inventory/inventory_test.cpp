@@ -228,6 +228,34 @@ TEST_F(Inventory, WritesTabAndCommaSeparatedValuesOneLineEach) {
   expect_unchanged();
 }
 
+// Names that are not UTF-8 look alike in JSON, each bad byte a U+FFFD as a
+// third name holds it; their bytes come back in base64, and a UTF-8 name
+// needs none.
+TEST_F(Inventory, GivesTheBytesOfANameThatIsNotUtf8) {
+  const struct {
+    std::string name;
+    const char* bytes;
+  } names[] = {
+      {"Com\xE9rcio", "\"Q29t6XJjaW8=\""},
+      {"Com\x82rcio", "\"Q29tgnJjaW8=\""},
+      {"Com\xEF\xBF\xBDrcio", "null"},
+  };
+  for (const auto& n : names) {
+    SCOPED_TRACE(n.bytes);
+    std::filesystem::create_directory(root_.file(n.name));
+    for (const char* file : {"CONTROLE.OVL", "FIRMAS.DAT"}) {
+      std::filesystem::copy_file(root_.file(std::string("sound/") + file),
+                                 root_.file(n.name + "/" + file));
+    }
+    ToolRun run = inventory({"--json", n.name});
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(run.out.substr(0, run.out.find(",\"control_file\"")),
+              "{\"directory\":\"Com\xEF\xBF\xBDrcio\",\"directory_bytes\":" +
+                  std::string(n.bytes))
+        << run.out;
+  }
+}
+
 TEST_F(Inventory, EndsWithZeroOnlyWhenEveryInstallationReadCleanly) {
   ToolRun clean = inventory({"--json", "sound", "lower"});
   EXPECT_EQ(clean.exit_code, 0) << clean.err;
