@@ -19,6 +19,10 @@ set(QM_MANUAL_PAGES quillmark.1 quillmark-control.1)
 set(QM_DOCUMENTS README.md NEWS LICENSE)
 set(QM_EXAMPLES CONTROLE.OVL FIRMAS.DAT)
 set(QM_EXAMPLES_DIR ${CMAKE_INSTALL_DOCDIR}/examples)
+# The JSON Schema of a line of "quillmark-control inventory --json", for
+# the scripts that read it.
+set(QM_SCHEMAS inventory-line.schema.json)
+set(QM_SCHEMAS_DIR ${CMAKE_INSTALL_DATADIR}/quillmark)
 # Where bash-completion looks for a command's completion, by its name.
 set(QM_COMPLETION_DIR ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
 
@@ -34,6 +38,9 @@ foreach(document ${QM_DOCUMENTS})
 endforeach()
 foreach(example ${QM_EXAMPLES})
   list(APPEND QM_INSTALLED_FILES ${QM_EXAMPLES_DIR}/${example})
+endforeach()
+foreach(schema ${QM_SCHEMAS})
+  list(APPEND QM_INSTALLED_FILES ${QM_SCHEMAS_DIR}/${schema})
 endforeach()
 foreach(program ${QM_PROGRAMS})
   list(APPEND QM_INSTALLED_FILES ${QM_COMPLETION_DIR}/${program})

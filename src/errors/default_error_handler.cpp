@@ -42,21 +42,25 @@ Value report_handler_failure(HandlerServices& s, core::RuntimeError& error) {
   return Value();
 }
 
-// The errors settled without a word; nothing when the error is to be shown.
-std::optional<Value> settled_silently(HandlerServices& s, const core::RuntimeError& error) {
+}  // namespace
+
+std::optional<Value> settled_silently(tables::WorkAreas& work_areas,
+                                      const core::RuntimeError& error) {
   if (error.gencode == core::kZeroDivisor) return Value::whole(0);
   if (error.gencode == core::kLockFailure && error.can_retry()) return Value::logical(true);
   if (error.gencode == core::kOpenError && error.oscode == platform::kSharingViolation &&
       error.can_default()) {
-    s.work_areas.set_network_error(true);
+    work_areas.set_network_error(true);
     return Value::logical(false);
   }
   if (error.gencode == core::kAppendLockFailed && error.can_default()) {
-    s.work_areas.set_network_error(true);
+    work_areas.set_network_error(true);
     return Value::logical(false);
   }
   return std::nullopt;
 }
+
+namespace {
 
 Value choices_for(const core::RuntimeError& error) {
   core::ValueList choices{Value::text("Quit")};
@@ -91,11 +95,9 @@ void print_routine_lines(HandlerServices& s, const core::RuntimeError& error) {
   }
 }
 
-Value final_report(HandlerServices& s, const core::RuntimeError& error, std::string message,
-                   const std::string& os_text) {
-  if (error.oscode != 0) message += " " + os_text;
+Value final_report(HandlerServices& s, const core::RuntimeError& error) {
   console::ConsoleOutput& out = s.console.output();
-  out.print_line({Value::text(message)});
+  out.print_line({Value::text(stop_line(error))});
   out.print_line();
   print_routine_lines(s, error);
   const LogOutcome logged = write_error_log(error, s.log_sources, s.core);
@@ -110,7 +112,7 @@ Value final_report(HandlerServices& s, const core::RuntimeError& error, std::str
 
 Value handle(HandlerServices& s, core::RuntimeError& error) {
   if (handler_is_reentered(s.core.call_stack)) return report_handler_failure(s, error);
-  if (auto answer = settled_silently(s, error)) return *answer;
+  if (auto answer = settled_silently(s.work_areas, error)) return *answer;
 
   console::Screen& screen = s.console.screen();
   while (screen.display_count() > 0) screen.end_display();
@@ -135,7 +137,7 @@ Value handle(HandlerServices& s, core::RuntimeError& error) {
              error.modulename;
     s.alert.show_alert(Value::text(shown));
   }
-  return final_report(s, error, message, os_text);
+  return final_report(s, error);
 }
 
 }  // namespace

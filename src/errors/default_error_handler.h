@@ -8,6 +8,7 @@
 // asks to quit.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "console/console.h"
@@ -34,6 +35,13 @@ inline constexpr const char* kHandlerName = "default_error_handler";
 inline constexpr const char* kInstalledHandlerName = "error_handler";
 
 core::Value default_error_handler(HandlerServices& services, core::RuntimeError& error);
+
+// The answer to an error the handler settles without a word (a zero
+// divisor, a lock to retry, a file held by another process, an append
+// lock), with what settling it sets in the work areas; nothing for an
+// error it shows and ends the program with.
+std::optional<core::Value> settled_silently(tables::WorkAreas& work_areas,
+                                            const core::RuntimeError& error);
 
 // The hook that has the launcher call default_error_handler for every
 // error, in an activation of its own.

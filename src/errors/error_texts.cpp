@@ -38,4 +38,10 @@ std::string arguments_text(const core::RuntimeError& error) {
   return text;
 }
 
+std::string stop_line(const core::RuntimeError& error) {
+  std::string line = error_message(error) + " Arguments: (" + arguments_text(error) + ")";
+  if (error.oscode != 0) line += " (DOS Error " + std::to_string(error.oscode) + ")";
+  return line;
+}
+
 }  // namespace errors

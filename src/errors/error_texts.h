@@ -19,4 +19,9 @@ std::string error_message(const core::RuntimeError& error);
 // nil " Val: " + its text. Empty when there are no arguments.
 std::string arguments_text(const core::RuntimeError& error);
 
+// The line the handler prints when the error ends the program: the
+// message, " Arguments: (" with the arguments and ")", then " (DOS Error n)"
+// when the system gave a code.
+std::string stop_line(const core::RuntimeError& error);
+
 }  // namespace errors

@@ -27,7 +27,12 @@
 
 namespace platform {
 
-enum class Access { read_only, read_write };
+// read_if_writable opens for reading only, and only where an open for
+// reading and writing would be allowed: a file that could not be written
+// (the user's rights, the file's attributes, the mount) is refused as such
+// an open refuses it, while nothing is opened for writing. For a reader
+// that must meet what a writer would meet.
+enum class Access { read_only, read_write, read_if_writable };
 enum class Share { shared, readers_only, exclusive };
 
 struct IoResult {

@@ -89,6 +89,7 @@ void DbfDriver::take_modes(WorkArea& area, const OpenRequest& request) const {
   area.shared = request.shared &&
                 services_.core.settings.number(core::setting::autoshare) != kNoSharing;
   area.read_only = request.read_only;
+  area.only_where_writable = request.only_where_writable;
 }
 
 std::string DbfDriver::completed_name(const std::string& file_name) const {
@@ -107,7 +108,9 @@ bool DbfDriver::retry_open(std::uint16_t subsystem_code, const std::string& file
 std::optional<core::FoundFile> DbfDriver::open_table_file(const WorkArea& area,
                                                           const std::string& name,
                                                           std::uint16_t subsystem_code) {
-  auto access = area.read_only ? platform::Access::read_only : platform::Access::read_write;
+  auto access = area.only_where_writable ? platform::Access::read_if_writable
+                : area.read_only          ? platform::Access::read_only
+                                          : platform::Access::read_write;
   auto share = area.shared ? platform::Share::shared : platform::Share::exclusive;
   return core::open_found_file(
       services_.core.directory, services_.core.settings, name, access, share,

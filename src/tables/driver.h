@@ -38,6 +38,9 @@ struct OpenRequest {
   std::optional<std::string> alias;
   bool shared = false;
   bool read_only = false;
+  // Read only, but refused wherever the open for writing it stands for
+  // would be (WorkAreas::open_tables_where_writable).
+  bool only_where_writable = false;
   std::string code_page;
   std::int64_t connection = 0;
 };

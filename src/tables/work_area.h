@@ -46,6 +46,7 @@ struct WorkArea {
   // Modes.
   bool shared = false;
   bool read_only = false;
+  bool only_where_writable = false;  // its files refused where a writer would be
   int lock_scheme = 1;
   std::string code_page;  // empty: the process code page
 

@@ -58,6 +58,14 @@ class WorkAreas final : public variables::FieldSource {
   // that a table it may only read is read all the same. Starting afresh
   // keeps it.
   void open_tables_for_reading_only() { reading_only_ = true; }
+  // As above, and a table its opener would open for writing, with its
+  // memo file, is refused wherever that open would be (the user's rights,
+  // the file's attributes, the mount): for a program that must meet what
+  // the opener would, without writing.
+  void open_tables_where_writable() {
+    reading_only_ = true;
+    where_writable_ = true;
+  }
   // The program's own call, with the library call's arguments: a nil (or
   // otherwise unusable) driver, alias, shared or code page takes the
   // default; read_only counts only when it is the logical true.
@@ -144,6 +152,7 @@ class WorkAreas final : public variables::FieldSource {
   WorkArea* current_entry_ = nullptr;
   bool network_error_ = false;
   bool reading_only_ = false;
+  bool where_writable_ = false;
 };
 
 }  // namespace tables

@@ -1,12 +1,11 @@
 // The report and the inventory on the same installations, both run as
-// built: the report with the stream driver, the inventory with its JSON
-// line. Whatever the installation holds (fields of the companies table
-// that shadow the control variables or the counter, values of the wrong
-// kind, damaged or missing files), the inventory gives the values the
-// report prints, and fails where the report fails, with the same error.
-// Where it differs on purpose, that shows too: a missing file is a failure
-// (the report prints that it is missing), and so is an error the report
-// settles without a word, named where it happens.
+// built: the report with the stream driver and standard input at its end,
+// the inventory with its JSON line. Whatever the installation holds
+// (fields of the companies table that shadow the control variables or the
+// counter, values of the wrong kind, damaged, missing or refused files),
+// the inventory gives the values the report prints, as far as it prints
+// them, and the report's exit status and own line: its error line, else
+// its "not found" line.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,11 +14,13 @@
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "e2e/installation.h"
+#include "e2e/inventory_reading.h"
 #include "support/held_file.h"
 #include "support/process_runner.h"
 #include "support/test_support.h"
@@ -31,91 +32,16 @@ using core::Value;
 using testing_support::ProcessRun;
 using testing_support::TempDir;
 
-// Both programs speak UTF-8 here: the report shows its bytes so in this
-// locale, the inventory's JSON always does.
-const std::vector<std::string> kUtf8 = {"LC_ALL=C.UTF-8"};
-
-// What one program makes of an installation: the values it shows, by the
-// inventory's names, or why it could not read it.
-struct Reading {
-  std::map<std::string, std::string> values;
-  std::string failure;  // empty when read; else "no control file",
-                        // "no companies table", or the error's code
-
-  bool operator==(const Reading&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const Reading& r) {
-  out << "{failure: \"" << r.failure << "\"";
-  for (const auto& [name, value] : r.values) out << ", " << name << ": \"" << value << "\"";
-  return out << "}";
-}
-
-// The error's code as both programs word it: "Error BASE/1003", or the
-// number of an unrecoverable error.
-std::string error_code(const std::string& text) {
-  static const std::regex code("Error [A-Z]+/[0-9]+|Unrecoverable error [0-9]+");
-  std::smatch found;
-  return std::regex_search(text, found, code) ? found.str() : "unknown: " + text;
-}
-
-Reading from_report(const ProcessRun& run) {
-  Reading r;
-  if (run.exit_code != 0) {
-    r.failure = error_code(run.out + run.err);
-    return r;
-  }
-  static const std::vector<std::pair<std::string, std::string>> kLabels = {
-      {"Numero de Empresas:", "numemp"},   {"Numero de Empresas cadastradas:", "companies"},
-      {"Empresa:", "company_name"},        {"Copia: ", "copy_id"},
-      {"Numero do HD:", "disk_number"},    {"Numero de Uus\u00E1rio:", "users"}};
-  for (std::size_t start = 0, end; start < run.out.size(); start = end + 1) {
-    end = std::min(run.out.find('\n', start), run.out.size());
-    const std::string line = run.out.substr(start, end - start);
-    if (line == " CONTROLE nao encontrado") r.failure = "no control file";
-    if (line == "Firmas.dat n\u00E3o encontrado") r.failure = "no companies table";
-    for (const auto& [label, name] : kLabels) {
-      if (!line.starts_with(label)) continue;
-      std::string value = line.substr(label.size());
-      if (name == "companies") value.erase(0, value.find_first_not_of(' '));
-      r.values[name] = value;
-    }
-  }
-  // An installation that cannot be read shows no values.
-  if (!r.failure.empty()) r.values.clear();
-  return r;
-}
-
-Reading from_inventory(const ProcessRun& run) {
-  Reading r;
-  const nlohmann::json line = nlohmann::json::parse(run.out);
-  if (!line["error"].is_null()) {
-    const std::string error = line["error"];
-    for (const char* known : {"no control file", "no companies table"}) {
-      if (error.starts_with(known)) r.failure = known;
-    }
-    if (r.failure.empty()) r.failure = error_code(error);
-    return r;
-  }
-  for (const char* name :
-       {"numemp", "companies", "company_name", "copy_id", "disk_number", "users"}) {
-    const nlohmann::json& value = line[name];
-    if (value.is_number()) r.values[name] = std::to_string(value.get<long long>());
-    if (value.is_string()) r.values[name] = value.get<std::string>();
-  }
-  return r;
-}
 
 struct ParityCase {
   const char* what;
   std::function<void(const std::string& directory)> make;
-  // What the report comes to: its failure, or (empty) the count it shows.
+  // What the report comes to: the code of its error, or what it says of a
+  // file not found, or (empty) the count it shows.
   std::string report_failure;
   std::string report_count;
   // Held by another program while both run.
   const char* held = nullptr;
-  // The inventory's own failure, where it deliberately differs.
-  const char* inventory_failure = nullptr;
 };
 
 void typical(const std::string& d, std::uint32_t companies = 3) {
@@ -230,15 +156,15 @@ std::vector<ParityCase> parity_cases() {
        },
        "Error DBFNTX/1012", ""},
       {"no control file", [](const std::string& d) { write_companies(d + "/FIRMAS.DAT", 3); },
-       "no control file", ""},
-      {"no file at all", [](const std::string&) {}, "no control file", ""},
+       "CONTROLE nao encontrado", ""},
+      {"no file at all", [](const std::string&) {}, "CONTROLE nao encontrado", ""},
       {"no companies table",
        [](const std::string& d) { write_control(d + "/CONTROLE.OVL", typical_control_values()); },
-       "no companies table", ""},
+       "Firmas.dat n\u00E3o encontrado", ""},
       // The report settles the sharing violation of the open without a
-      // word and fails at the next step; the inventory names the first.
+      // word and fails at the next step.
       {"the companies table held by another program", [](const std::string& d) { typical(d); },
-       "Error DBCMD/2001", "", "FIRMAS.DAT", "Error DBFNTX/1001"},
+       "Error DBCMD/2001", "", "FIRMAS.DAT"},
   };
 }
 
@@ -288,14 +214,18 @@ TEST(InventoryParity, TheInventoryGivesWhatTheReportShowsAndFailsWhereItFails) {
         QM_BINARY_DIR "/quillmark-control", {"inventory", "--json", d}, d, kUtf8);
     ASSERT_EQ(inventory.err, "");
     const Reading shown = from_report(report);
-    EXPECT_EQ(shown.failure, c.report_failure);
+    if (c.report_failure.starts_with("Error") || c.report_failure.starts_with("Unrecoverable")) {
+      EXPECT_EQ(error_code(shown.says.value_or("")), c.report_failure);
+      EXPECT_EQ(shown.exit, 1);
+    } else {
+      EXPECT_EQ(shown.says.value_or(""), c.report_failure);
+      EXPECT_EQ(shown.exit, 0);
+    }
     if (!c.report_count.empty()) {
       EXPECT_EQ(shown.values.at("companies"), c.report_count);
     }
-    Reading expected = shown;
-    if (c.inventory_failure) expected.failure = c.inventory_failure;
-    EXPECT_EQ(from_inventory(inventory), expected);
-    EXPECT_EQ(inventory.exit_code, shown.failure.empty() ? 0 : 1);
+    EXPECT_EQ(from_inventory(inventory), shown);
+    EXPECT_EQ(inventory.exit_code, shown.exit);
   }
 }
 

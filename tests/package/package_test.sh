@@ -75,7 +75,10 @@ grep -q "$doc/examples" "$work/quillmark.txt" || fail "man quillmark does not na
   fail "quillmark fails on the sample installation in $doc/examples"
 cmp -s "$work/expected" "$work/example-report" || fail "the report of $doc/examples differs"
 zcat "$doc/NEWS.gz" | grep -q "^quillmark $version" || fail "NEWS holds nothing of $version"
-echo "documents, licence and examples: ok"
+schema=/usr/share/$package/inventory-line.schema.json
+[ -f "$schema" ] || fail "$schema is missing"
+grep -q '"report_exit"' "$schema" || fail "$schema does not describe the inventory's line"
+echo "documents, licence, examples and schema: ok"
 
 # The README's examples, as an ordinary user (uid 65534) in a home of its
 # own: they copy the sample installation before the report runs there, and

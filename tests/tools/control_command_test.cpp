@@ -526,8 +526,10 @@ TEST(ControlCommand, VersionIsTheProgramsOwn) {
   }
   ToolRun operand = run_tool({"inventory", "--", "-x"}, dir.path());
   EXPECT_EQ(operand.exit_code, tools::kFailed);
-  EXPECT_EQ(operand.out, "DIRECTORY  CONTROL FILE  NUMEMP  COMPANIES  COMPANY NAME  COPY ID  "
-                         "DISK NUMBER  USERS\n-x         -             error: no such directory\n");
+  EXPECT_EQ(operand.out,
+            "DIRECTORY  CONTROL FILE  NUMEMP  COMPANIES  COMPANY NAME  COPY ID  DISK NUMBER  USERS  "
+            "OUTCOME  CAUSE\n-x         -                                                           "
+            "                unknown  no such directory\n");
 }
 
 }  // namespace

@@ -7,6 +7,9 @@
 #include <system_error>
 #include <utility>
 
+#include "core/error_codes.h"
+#include "errors/default_error_handler.h"
+#include "errors/error_texts.h"
 #include "platform/held_listings.h"
 #include "platform/name_resolution.h"
 #include "steps/control_steps.h"
@@ -20,13 +23,30 @@ namespace {
 
 using core::Value;
 
-// A failure the report meets without an error: a file it does not find.
-class InstallationFailure : public std::runtime_error {
+// The report's exit statuses.
+constexpr int kReportExitsDone = 0;
+constexpr int kReportExitsFailed = 1;
+
+// The error the report stops with: its line, as its handler prints it.
+class ReportStop : public RuntimeFailure {
  public:
-  using std::runtime_error::runtime_error;
+  explicit ReportStop(const core::RuntimeError& error)
+      : RuntimeFailure(error), line_(errors::stop_line(error)) {}
+  const std::string& line() const { return line_; }
+
+ private:
+  std::string line_;
 };
 
-// The inventory's sink: the values the report would print, kept.
+// A printed line without its leading and trailing blanks.
+std::string trimmed(const std::string& text) {
+  const auto first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// The inventory's sink: the values the report would print, and what it
+// says of a file not found, kept; and the report's handler's answers.
 class InstallationSink : public steps::ControlSink {
  public:
   InstallationSink(InstallationInfo& info, const platform::Directory& directory)
@@ -38,12 +58,13 @@ class InstallationSink : public steps::ControlSink {
     switch (printed.shown) {
       case steps::Shown::no_control_file:
         info_.no_control_file = true;
-        throw InstallationFailure(std::string("no control file: neither ") +
-                                  steps::kControlFiles[0] + " nor " + steps::kControlFiles[1] +
-                                  " found");
+        not_found(printed, std::string("no control file: neither ") + steps::kControlFiles[0] +
+                               " nor " + steps::kControlFiles[1] + " found");
+        break;
       case steps::Shown::no_companies_table:
-        throw InstallationFailure(std::string("no companies table: ") + steps::kTableTested +
-                                  " not found");
+        not_found(printed,
+                  std::string("no companies table: ") + steps::kTableTested + " not found");
+        break;
       case steps::Shown::numemp: info_.numemp = printed.value.as_text(); break;
       case steps::Shown::companies: info_.companies = counted(printed.value); break;
       case steps::Shown::company_name: info_.company_name = printed.value.as_text(); break;
@@ -59,16 +80,35 @@ class InstallationSink : public steps::ControlSink {
     info_.control_file = platform::resolve_file_name(directory_, name);
     step_ = *info_.control_file;
   }
-  // The table's errors name it.
+  // The table's errors name it; the report opens it for writing.
   void counting() override {
     step_.clear();
-    info_.report_fails = report_failure(directory_, steps::kTableOpened);
+    counting_ = true;
   }
-  void reading(const char* name) override { step_ = name; }
+  void reading(const char* name) override {
+    step_ = name;
+    counting_ = false;
+  }
 
-  // The name of the file or variable the failing step was about, when the
-  // runtime's message does not name it.
-  const std::string& step() const { return step_; }
+  // The report's handler, without a terminal: an error it settles without
+  // a word is settled so, the first such named as the cause of what
+  // follows; any other ends the steps with the report's line.
+  core::Value answer(core::RuntimeError& error, tables::WorkAreas& work_areas) {
+    if (auto answer = errors::settled_silently(work_areas, error)) {
+      if (!settled_ && error.gencode == core::kOpenError) {
+        const std::string& file = error.filename.empty() ? error.operation : error.filename;
+        settled_ = refused_open_words(directory_, file, counting_);
+      }
+      return *answer;
+    }
+    throw ReportStop(error);
+  }
+
+  // The cause of a stop: the error settled earlier that led to it, else
+  // the stop's own words.
+  std::string cause_of(const RuntimeFailure& failure) const {
+    return settled_ ? *settled_ : failure_text(directory_, failure, step_);
+  }
 
  private:
   // The count as the report prints it: a number, rounded to a whole one.
@@ -76,35 +116,49 @@ class InstallationSink : public steps::ControlSink {
     return count.is_whole_number() ? count.as_whole() : std::llround(count.as_double());
   }
 
+  // The first line of a file not found is what the report says, unless
+  // an error follows.
+  void not_found(const steps::Printed& printed, std::string cause) {
+    if (info_.report_says) return;
+    info_.report_says = trimmed(printed.text.as_text());
+    info_.cause = std::move(cause);
+  }
+
+  // The runtime's message, with the file or variable it was about in
+  // front when it does not name it itself; a file that may not be read
+  // named as such.
+  static std::string failure_text(const platform::Directory& directory,
+                                  const RuntimeFailure& failure, const std::string& step) {
+    std::string message = failure.what();
+    // The runtime's own errors (BASE) name their file as the operation.
+    const std::string& file =
+        failure.file_name().empty() ? failure.operation() : failure.file_name();
+    if (auto refusal =
+            refused_open(directory, file, platform::Access::read_only, failure.os_code())) {
+      message = failure.message() + ": " + refusal->reason + " (DOS Error " +
+                std::to_string(refusal->os_error) + ")";
+    }
+    if (step.empty() || message.find(step) != std::string::npos) return message;
+    return step + ": " + message;
+  }
+
   InstallationInfo& info_;
   const platform::Directory& directory_;
   std::string step_;
+  bool counting_ = false;
+  std::optional<std::string> settled_;
 };
 
 // The report's steps on the services, in their directory (the
 // installation's); the steps run in an activation named as the report's.
+// Without a control file they ask to quit, as the report ends there.
 void read_steps(RuntimeServices& s, InstallationSink& sink) {
-  core::call_routine(s.core.call_stack, steps::kEntryName, steps::kModuleName, [&] {
-    steps::run_control_steps(s, sink);
-  });
-}
-
-// The runtime's message, with the file or variable it was about in front
-// when it does not name it itself; a file that may not be read named as
-// such.
-std::string failure_text(const platform::Directory& directory, const RuntimeFailure& failure,
-                         const std::string& step) {
-  std::string message = failure.what();
-  // The runtime's own errors (BASE) name their file as the operation.
-  const std::string& file =
-      failure.file_name().empty() ? failure.operation() : failure.file_name();
-  if (auto refusal =
-          refused_open(directory, file, platform::Access::read_only, failure.os_code())) {
-    message = failure.message() + ": " + refusal->reason + " (DOS Error " +
-              std::to_string(refusal->os_error) + ")";
+  try {
+    core::call_routine(s.core.call_stack, steps::kEntryName, steps::kModuleName, [&] {
+      steps::run_control_steps(s, sink);
+    });
+  } catch (const core::QuitUnwind&) {
   }
-  if (step.empty() || message.find(step) != std::string::npos) return message;
-  return step + ": " + message;
 }
 
 }  // namespace
@@ -128,19 +182,44 @@ std::string unlisted_reason(int error) {
 
 }  // namespace
 
+Outcome InstallationInfo::outcome() const {
+  if (!report_exit) return Outcome::unknown;
+  if (*report_exit != kReportExitsDone) return Outcome::fails;
+  return report_says ? Outcome::not_found : Outcome::ok;
+}
+
+const char* outcome_name(Outcome outcome) {
+  switch (outcome) {
+    case Outcome::ok: return "ok";
+    case Outcome::not_found: return "not found";
+    case Outcome::fails: return "fails";
+    case Outcome::unknown: break;
+  }
+  return "unknown";
+}
+
 InstallationReader::InstallationReader() = default;
 InstallationReader::~InstallationReader() = default;
 
 void InstallationReader::run_steps(InstallationInfo& info) {
   InstallationSink sink(info, services_->core.directory);
+  services_->core.errors.set_error_handler(
+      [&](core::RuntimeError& error) { return sink.answer(error, services_->work_areas); });
+  info.report_exit = kReportExitsDone;
   try {
     read_steps(*services_, sink);
-  } catch (const InstallationFailure& e) {
-    info.error = e.what();
-  } catch (const RuntimeFailure& e) {
-    info.error = failure_text(services_->core.directory, e, sink.step());
+  } catch (const ReportStop& stop) {
+    info.report_exit = kReportExitsFailed;
+    info.report_says = trimmed(stop.line());
+    info.cause = sink.cause_of(stop);
+  } catch (const RuntimeFailure& stop) {
+    // An unrecoverable stop: its title and text are its line.
+    info.report_exit = kReportExitsFailed;
+    info.report_says = trimmed(stop.what());
+    info.cause = sink.cause_of(stop);
   } catch (const std::bad_alloc&) {
-    info.error = "out of memory";
+    info.report_exit.reset();
+    info.cause = "out of memory";
   }
 }
 
@@ -164,7 +243,7 @@ InstallationInfo InstallationReader::read(const std::string& directory) {
   if (!opened.ok()) {
     InstallationInfo info;
     info.directory = directory;
-    info.error = unlisted_reason(opened.error);
+    info.cause = unlisted_reason(opened.error);
     return info;
   }
   platform::DirectoryListing listing = platform::list_directory(opened.directory);
@@ -178,13 +257,16 @@ InstallationInfo InstallationReader::read(const std::string& shown, platform::Di
   // One listing answers every name looked up in the directory; one that
   // cannot be read to its end is a directory that cannot be read.
   if (!listing.complete) {
-    info.error = unlisted_reason(listing.error);
+    info.cause = unlisted_reason(listing.error);
     return info;
   }
   try {
-    if (!services_) services_ = std::make_unique<RuntimeServices>();
+    if (!services_) {
+      services_ = std::make_unique<RuntimeServices>();
+      services_->work_areas.open_tables_where_writable();
+    }
   } catch (const std::bad_alloc&) {
-    info.error = "out of memory";
+    info.cause = "out of memory";
     return info;
   }
   // The services work in the installation's directory while they read it.

@@ -6,19 +6,20 @@
 // counted in XCOD with its deleted records, then the company name, the
 // copy identifier, the disk number and the users, the scrambled ones
 // unscrambled by LESENHA. A field of the companies table shadows a
-// control variable or the counter as it does in the report, and the
-// report's failures are failures here.
+// control variable or the counter as it does in the report.
 //
-// Three differences are deliberate: a missing companies table, which the
-// report only mentions, is a failure here; an error the report settles
-// without a word (the table held by another program) is a failure too;
-// and a companies table that may be read but not written, where the report
-// stops, is read and counted here, with a word of where the report stops.
-// A file that may not be read is named as such ("permission denied"), not
-// as one that another program holds.
+// What the report would do there is found out as well, as if the same
+// user ran it without a terminal (standard input not a terminal and at
+// its end, so an error's question is answered "Quit"): an error the
+// report's handler settles without a word is settled here so, and the
+// steps go on; any other error, or an unrecoverable stop, ends them as it
+// ends the report, with its line. The companies table and its memo file,
+// which the report opens for reading and writing, are read here, but
+// refused wherever the report's open would be (the rights, the file's
+// attributes, the mount).
 //
 // Nothing is written into the installation and nothing ends the process:
-// the first failure, exhausted memory included, ends the reading of this
+// an error, exhausted memory included, ends the reading of this
 // installation only. The installation is read through a handle of its
 // directory, which the services hold while they read it; the process
 // never changes its working directory, so readers in several threads,
@@ -41,25 +42,43 @@
 
 namespace tools {
 
-// Texts are code page 850, as the files hold them.
+// What the report comes to in an installation.
+enum class Outcome {
+  ok,         // it shows everything and exits with 0
+  not_found,  // it says a file is not found and exits with 0
+  fails,      // it stops with an error and exits with 1
+  unknown,    // the inventory could not tell: the directory could not be read
+};
+
+// Texts are code page 850, as the files hold them and the report prints
+// them.
 struct InstallationInfo {
   std::string directory;                    // as given
   std::optional<std::string> control_file;  // the name as it is on disk
   bool no_control_file = false;             // neither control file was found
-  std::string numemp;
-  std::int64_t companies = 0;  // XCOD after the count: the records, deleted ones included
-  std::string company_name;
-  std::string copy_id;
-  std::string disk_number;
-  std::optional<std::string> users;  // absent when NO_US1 is
-  // Why the report would stop where this was read: it cannot open the
-  // companies table for writing (the inventory only reads it).
-  std::optional<std::string> report_fails;
-  // Why the installation could not be read; the fields above it are then
-  // not to be used, except `directory`, `control_file`, `no_control_file`
-  // and `report_fails`.
-  std::optional<std::string> error;
+  // What the report shows; missing what it does not show (a file not
+  // found, the steps after the one it stops at).
+  std::optional<std::string> numemp;
+  std::optional<std::int64_t> companies;  // XCOD after the count, deleted records included
+  std::optional<std::string> company_name;
+  std::optional<std::string> copy_id;
+  std::optional<std::string> disk_number;
+  std::optional<std::string> users;  // also missing when NO_US1 is
+  // The report's exit status, 0 or 1; missing when the inventory could not
+  // tell.
+  std::optional<int> report_exit;
+  // The report's own line: the error's, else the first "not found" one;
+  // without its leading and trailing blanks.
+  std::optional<std::string> report_says;
+  // Why, in plain words, whenever the outcome is not ok: the file or
+  // variable and what is wrong with it.
+  std::optional<std::string> cause;
+
+  Outcome outcome() const;
 };
+
+// The outcome's short name: "ok", "not found", "fails", "unknown".
+const char* outcome_name(Outcome outcome);
 
 struct RuntimeServices;
 

@@ -25,12 +25,17 @@
 namespace tools {
 
 const char kInventoryHelp[] = R"(usage: quillmark-control inventory [--format FORM] [--json] [--recursive]
-                                    [--bytes] [--jobs N] DIR ...
+                                    [--bytes] [--jobs N] [--not-found-fails]
+                                    DIR ...
 
 Reads each installation DIR as the report does and shows, one line each: the
 directory, the control file, NUMEMP, the companies in FIRMAS.DAT (deleted
 ones counted), the company name, the copy identifier, the disk number and the
-users; or why it could not be read. Nothing is written into an installation.
+users, as far as the report shows them; then what the report would do there,
+run by the same user without a terminal: its outcome (ok, not found, fails;
+unknown when the directory cannot be read), its exit status, its own line
+(its error line, else its "not found" line) and the cause in plain words.
+Nothing is written into an installation, and the report is not run.
 
 --format FORM  table  an aligned table for people (the default); on a
                       terminal it fits the width: texts are cut, then the
@@ -44,23 +49,30 @@ users; or why it could not be read. Nothing is written into an installation.
                       quoted as RFC 4180 says, every byte as it is; a text
                       that begins with = + - @ gets a ' before it
                json   one JSON object per line, texts in UTF-8
-               The fields: directory, control_file, numemp, companies,
-               company_name, copy_id, disk_number, users, report_fails,
-               error.
+               The fields: directory, directory_bytes, control_file,
+               numemp, companies, company_name, copy_id, disk_number, users,
+               outcome, report_exit, report_says, cause. In JSON, numemp
+               and users are numbers when they are digits, and
+               directory_bytes is the directory's name in base64 when it
+               is not UTF-8.
 --json         the same as --format json
 --recursive    every directory under DIR that holds a control file or
-               FIRMAS.DAT (one without its control file is broken); links
-               are not followed, and a directory the walk is already inside
-               is passed over with a line on the error stream
+               FIRMAS.DAT; links are not followed, and a directory the walk
+               is already inside is passed over with a line on the error
+               stream
 --bytes        shows texts as their bytes (code page 850), whatever the
                locale; not with JSON
 --jobs N       read up to N installations at once (1 to 64, default 8): the
                output is the same, in the same order; on a file server the
                waits of several reads overlap, on a local disk they cost
                next to nothing
+--not-found-fails
+               counts a report that says a file is not found (and exits
+               with 0) as failing too, for the exit status
 
-Exit status: 0 when every installation was read, 1 when one could not be,
-2 bad arguments.
+Exit status: 0 when the report would exit with 0 in every installation, 1
+when it would fail in one (or say "not found", with --not-found-fails) or
+one could not be read, 2 bad arguments.
 )";
 
 namespace {
@@ -140,9 +152,10 @@ std::optional<AlignedTable::Fit> table_fit(const std::optional<std::size_t>& ter
 // table's rows wait in its temporary file.
 class Inventory {
  public:
-  Inventory(const CommandContext& context, Showing showing, std::size_t jobs)
+  Inventory(const CommandContext& context, Showing showing, std::size_t jobs,
+            bool not_found_fails)
       : out_(context.out), err_(context.err), showing_(showing),
-        progress_(context.progress_fd, showing.text),
+        not_found_fails_(not_found_fails), progress_(context.progress_fd, showing.text),
         pool_(jobs), most_ahead_(jobs * kAheadPerJob) {
     if (showing.form == OutputFormat::table) {
       table_.emplace(inventory_columns(), showing.text);
@@ -171,7 +184,7 @@ class Inventory {
   void unreadable(const std::string& directory, const std::string& reason) {
     InstallationInfo info;
     info.directory = directory;
-    info.error = "cannot search the directory: " + reason;
+    info.cause = "cannot search the directory: " + reason;
     ahead_.emplace_back(std::move(info));
     show_what_is_read();
   }
@@ -268,7 +281,7 @@ class Inventory {
 
   void show(const InstallationInfo& info) {
     ++done_;
-    if (info.error) clean_ = false;
+    if (!clean(info.outcome())) clean_ = false;
     if (table_) {
       table_->add_row(inventory_row(info, showing_.text));
       return;
@@ -277,6 +290,11 @@ class Inventory {
     if (!out_) return;
     const bool to_terminal = showing_.terminal_width.has_value();
     write_line(inventory_line(info, showing_.form, showing_.text, to_terminal));
+  }
+
+  // Whether the report exits with 0 there and it counts as clean.
+  bool clean(Outcome outcome) const {
+    return outcome == Outcome::ok || (outcome == Outcome::not_found && !not_found_fails_);
   }
 
   // A line of the line-by-line forms goes out at once, for the script
@@ -300,6 +318,7 @@ class Inventory {
   std::ostream& out_;
   std::ostream& err_;
   Showing showing_;
+  bool not_found_fails_;
   ProgressLine progress_;
   ReadingPool pool_;
   std::size_t most_ahead_;
@@ -312,9 +331,11 @@ class Inventory {
 }  // namespace
 
 int run_inventory(Arguments arguments, const CommandContext& context) {
-  CommandLine line = parse_command_line(arguments, {"--json", "--recursive", "--bytes"},
-                                        {"--format", "--jobs"}, "DIR");
-  Inventory inventory(context, showing_asked(line, context), jobs_asked(line));
+  CommandLine line =
+      parse_command_line(arguments, {"--json", "--recursive", "--bytes", "--not-found-fails"},
+                         {"--format", "--jobs"}, "DIR");
+  Inventory inventory(context, showing_asked(line, context), jobs_asked(line),
+                      line.has("--not-found-fails"));
   for (const std::string_view operand : line.operands) {
     const std::string directory(operand);
     if (line.has("--recursive")) {

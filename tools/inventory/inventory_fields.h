@@ -20,6 +20,10 @@ enum class FieldKind {
   cp850,    // a text read from the installation's files, in code page 850
   message,  // a text of the inventory's own (a reason, an error)
   integer,
+  // A text the report shows as a count, in code page 850: in JSON a whole
+  // number where it is one (digits, blanks around them allowed, at most
+  // 15 digits), else the text.
+  count,
 };
 
 // One installation's value of a field; `present` false where it is
@@ -44,8 +48,6 @@ struct InventoryField {
   // Where a line cannot hold every column, the columns are left out in
   // this order, lowest first; 0 is never left out.
   int left_out = 0;
-  // Shown in a broken installation's row, before its error.
-  bool in_broken_row = false;
 };
 
 // Every field, in order.

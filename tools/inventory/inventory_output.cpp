@@ -1,5 +1,6 @@
 #include "tools/inventory/inventory_output.h"
 
+#include <cstdint>
 #include <cstdio>
 
 #include <nlohmann/json.hpp>
@@ -23,11 +24,31 @@ std::string shown_field(const InventoryField& field, const FieldValue& value,
   if (!value.present) return missing;
   switch (field.kind) {
     case FieldKind::integer: return std::to_string(value.integer);
-    case FieldKind::cp850: return shown_text(value.text, encoding, style);
+    case FieldKind::cp850:
+    case FieldKind::count: return shown_text(value.text, encoding, style);
     case FieldKind::name:
     case FieldKind::message: return shown_name(value.text, encoding, style);
   }
   return {};
+}
+
+// A text the report shows as a count: a whole number where it is one
+// (digits, blanks around them allowed, few enough to be exact in any
+// reader of JSON), else the text itself.
+Json count_or_text(const std::string& text) {
+  constexpr std::size_t kMostDigits = 15;
+  const auto first = text.find_first_not_of(' ');
+  const auto last = text.find_last_not_of(' ');
+  if (first == std::string::npos || last - first >= kMostDigits) {
+    return platform::cp850_to_utf8(text);
+  }
+  std::int64_t number = 0;
+  for (std::size_t i = first; i <= last; ++i) {
+    const char c = text[i];
+    if (c < '0' || c > '9') return platform::cp850_to_utf8(text);
+    number = number * 10 + (c - '0');
+  }
+  return number;
 }
 
 // Texts read from the installation's files are code page 850; names from
@@ -38,6 +59,7 @@ Json json_field(const InventoryField& field, const FieldValue& value) {
   switch (field.kind) {
     case FieldKind::integer: return value.integer;
     case FieldKind::cp850: return platform::cp850_to_utf8(value.text);
+    case FieldKind::count: return count_or_text(value.text);
     case FieldKind::name:
     case FieldKind::message: return value.text;
   }
@@ -98,14 +120,9 @@ std::vector<AlignedTable::Column> inventory_columns() {
 std::vector<std::string> inventory_row(const InstallationInfo& info, TextEncoding encoding) {
   std::vector<std::string> cells;
   for (const InventoryField& field : inventory_fields()) {
-    if (field.heading == nullptr || (info.error && !field.in_broken_row)) continue;
+    if (field.heading == nullptr) continue;
     cells.push_back(
         shown_field(field, field.read(info), encoding, EscapeStyle::hex, field.missing));
-  }
-  if (info.error) {
-    std::string error = "error: " + shown_name(*info.error, encoding);
-    if (info.report_fails) error += "; report fails: " + shown_name(*info.report_fails, encoding);
-    cells.push_back(error);
   }
   return cells;
 }

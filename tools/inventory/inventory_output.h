@@ -6,8 +6,7 @@
 // show a missing one as an empty cell, JSON as null.
 //
 // The table leaves out a column marked only_when_used when no row has
-// something in it; a broken installation's row is the fields marked
-// in_broken_row, then its error running on across the columns left.
+// something in it.
 #pragma once
 
 #include <optional>
@@ -29,9 +28,7 @@ std::optional<OutputFormat> output_format_named(std::string_view name);
 // The table's columns.
 std::vector<AlignedTable::Column> inventory_columns();
 
-// The cells of one installation's row; a broken installation's row is its
-// broken-row fields, then "error: " with the text (and where the report
-// fails, when it does).
+// The cells of one installation's row.
 std::vector<std::string> inventory_row(const InstallationInfo& info, TextEncoding encoding);
 
 // The line of headings of the tsv and csv formats: the fields' names.

@@ -125,7 +125,7 @@ InstallationInfo ReadingPool::read(InstallationReader& reader, Work& work) {
     if (!work.directory) {
       InstallationInfo info = reader.read(work.path);
       if (info.no_control_file && holds_installations_below(work.path)) {
-        info.error = "no control file; did you mean --recursive?";
+        info.cause = *info.cause + "; did you mean --recursive?";
       }
       return info;
     }
@@ -133,12 +133,12 @@ InstallationInfo ReadingPool::read(InstallationReader& reader, Work& work) {
   } catch (const std::bad_alloc&) {
     InstallationInfo info;
     info.directory = work.path;
-    info.error = "out of memory";
+    info.cause = "out of memory";
     return info;
   } catch (const std::exception& e) {
     InstallationInfo info;
     info.directory = work.path;
-    info.error = e.what();
+    info.cause = e.what();
     return info;
   }
 }

@@ -5,13 +5,19 @@
 
 namespace tools {
 
-std::optional<std::string> report_failure(const platform::Directory& installation,
-                                          const char* table) {
-  const std::optional<platform::AccessRefusal> refusal =
-      platform::access_refusal(installation, table, platform::Access::read_write);
-  if (!refusal) return std::nullopt;
-  return platform::resolve_file_name(installation, table) +
-         " cannot be opened for writing: " + refusal->reason;
+std::string refused_open_words(const platform::Directory& installation, const std::string& file,
+                               bool writing) {
+  const std::string on_disk = platform::resolve_file_name(installation, file);
+  if (auto refusal = platform::access_refusal(installation, file, platform::Access::read_only)) {
+    return on_disk + " cannot be read: " + refusal->reason;
+  }
+  if (writing) {
+    if (auto refusal =
+            platform::access_refusal(installation, file, platform::Access::read_write)) {
+      return on_disk + " cannot be opened for writing: " + refusal->reason;
+    }
+  }
+  return on_disk + " is held by another program";
 }
 
 }  // namespace tools

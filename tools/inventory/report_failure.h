@@ -1,21 +1,22 @@
-// Where the report stops in an installation the inventory reads: the
-// report opens the companies table for reading and writing, and a table it
-// may not write (a read-only file, a read-only mount, no permission) stops
-// it, while the inventory, which only reads, counts it. Asked of the system
-// without opening anything for writing.
+// Why the report cannot open a file of an installation, in plain words.
+// The report's runtime takes a file that may not be opened for one that
+// another program holds (both are the sharing violation), settles the
+// error without a word and fails at a later step, whose line says nothing
+// of the file; the inventory names the file and the reason.
 #pragma once
 
-#include <optional>
 #include <string>
 
 #include "platform/directory.h"
 
 namespace tools {
 
-// Why the report cannot open the companies table `table` (as the report
-// names it) in the installation's directory for writing, naming the table
-// as it is on disk; nothing when it can, or when the system cannot tell.
-std::optional<std::string> report_failure(const platform::Directory& installation,
-                                          const char* table);
+// The file `file` (as the runtime named it) in the installation's
+// directory, named as it is on disk, and why an open of it failed with
+// the sharing violation: it may not be read, it may not be opened for
+// writing (when `writing`: the report opens the companies table and its
+// memo file so) and why, or another program holds it.
+std::string refused_open_words(const platform::Directory& installation, const std::string& file,
+                               bool writing);
 
 }  // namespace tools

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <utility>
 
+#include "platform/file_access.h"
 #include "platform/name_resolution.h"
 #include "platform/os_error.h"
 #include "platform/posix/system_calls.h"
@@ -223,6 +224,12 @@ std::uint16_t File::unlock_range(std::uint64_t offset, std::uint64_t length) {
 }
 
 OpenResult open_file(const Directory& base, std::string_view path, Access access, Share share) {
+  if (access == Access::read_if_writable) {
+    if (const auto refusal = access_refusal(base, path, Access::read_write)) {
+      return failure(as_sharing_violation(refusal->os_error));
+    }
+    access = Access::read_only;
+  }
   const int mode = access == Access::read_only ? O_RDONLY : O_RDWR;
   OpenResult result = open_locked(base, path, mode, share, Use::read);
   result.os_error = as_sharing_violation(result.os_error);

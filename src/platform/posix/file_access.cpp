@@ -1,6 +1,9 @@
 #include "platform/file_access.h"
 
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -32,22 +35,52 @@ bool on_read_only_mount(const Directory& base, const std::string& path) {
   return read_only;
 }
 
+// The file's attributes that refuse every open for writing, whoever asks:
+// immutable, and append-only (which only an open to append gets past).
+// The rights above do not weigh append-only at all. Read through an open
+// for reading only, of a regular file alone (an open of a device may
+// have effects of its own); a file system without attributes has none.
+std::optional<AccessRefusal> attribute_refusal(const Directory& base, const std::string& path) {
+  struct stat info {};
+  if (::fstatat(base.descriptor(), path.c_str(), &info, 0) != 0 || !S_ISREG(info.st_mode)) {
+    return std::nullopt;
+  }
+  const int descriptor =
+      ::openat(base.descriptor(), path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (descriptor < 0) return std::nullopt;
+  int flags = 0;
+  const bool read = ::ioctl(descriptor, FS_IOC_GETFLAGS, &flags) == 0;
+  ::close(descriptor);
+  if (!read) return std::nullopt;
+  if ((flags & FS_IMMUTABLE_FL) != 0) {
+    return AccessRefusal{os_error_code(EPERM), "the file is immutable"};
+  }
+  if ((flags & FS_APPEND_FL) != 0) {
+    return AccessRefusal{os_error_code(EPERM), "the file is append-only"};
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 // The effective user's rights, as an open checks them. The system refuses
 // a write on a read-only mount there too, but only once the file's own
 // bits allow it: a refusal is told as the mount's when the mount is
-// read-only, whatever the bits say.
+// read-only, whatever the bits say; and as the file's attributes' when
+// they refuse it.
 std::optional<AccessRefusal> access_refusal(const Directory& base, std::string_view path,
                                             Access access) {
   const std::string resolved = resolve_file_name(base, path);
-  const bool writing = access == Access::read_write;
+  const bool writing = access != Access::read_only;
   const int wanted = writing ? R_OK | W_OK : R_OK;
   if (::faccessat(base.descriptor(), resolved.c_str(), wanted, AT_EACCESS) == 0) {
-    return std::nullopt;
+    return writing ? attribute_refusal(base, resolved) : std::nullopt;
   }
   const int refused = errno;
   if (writing && refused != EROFS && on_read_only_mount(base, resolved)) return refusal_of(EROFS);
+  if (writing && refusal_of(refused)) {
+    if (auto attributes = attribute_refusal(base, resolved)) return attributes;
+  }
   return refusal_of(refused);
 }
 

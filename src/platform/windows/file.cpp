@@ -10,6 +10,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/file_access.h"
 #include "platform/os_error.h"
 #include "platform/windows/directory_path.h"
 
@@ -167,6 +168,12 @@ std::uint16_t File::unlock_range(std::uint64_t offset, std::uint64_t length) {
 }
 
 OpenResult open_file(const Directory& base, std::string_view path, Access access, Share share) {
+  if (access == Access::read_if_writable) {
+    if (const auto refusal = access_refusal(base, path, Access::read_write)) {
+      return OpenResult{File(), as_sharing_violation(refusal->os_error)};
+    }
+    access = Access::read_only;
+  }
   const DWORD rights = access == Access::read_only ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE;
   OpenResult result = open_handle(base, path, rights, sharing_flags(share), OPEN_EXISTING);
   result.os_error = as_sharing_violation(result.os_error);

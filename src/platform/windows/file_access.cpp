@@ -12,7 +12,7 @@ namespace platform {
 // without opening is the read-only attribute.
 std::optional<AccessRefusal> access_refusal(const Directory& base, std::string_view path,
                                             Access access) {
-  if (access != Access::read_write) return std::nullopt;
+  if (access == Access::read_only) return std::nullopt;
   const std::string resolved = path_in(base, resolve_file_name(base, path));
   const DWORD attributes = ::GetFileAttributesA(resolved.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_READONLY) == 0) {

@@ -46,14 +46,16 @@ std::vector<std::string> headings_in(const std::string& part) {
 TEST(InventoryFields, AreTheManualsFieldsInItsOrderWithTheirTypes) {
   const std::string list = manual_between("The fields, in this order:", "\n.PP");
   std::vector<std::string> listed;
-  const std::regex entry(R"re(\n\.BR (\w+) " \((text|integer)\)")re");
+  const std::regex entry(R"re(\n\.BR (\w+) " \((text|integer|integer or text)\)")re");
   for (std::sregex_iterator i(list.begin(), list.end(), entry), end; i != end; ++i) {
     listed.push_back((*i)[1].str() + " " + (*i)[2].str());
   }
   std::vector<std::string> fields;
   for (const InventoryField& field : inventory_fields()) {
-    fields.push_back(std::string(field.name) + " " +
-                     (field.kind == FieldKind::integer ? "integer" : "text"));
+    const char* type = field.kind == FieldKind::integer ? "integer"
+                       : field.kind == FieldKind::count ? "integer or text"
+                                                        : "text";
+    fields.push_back(std::string(field.name) + " " + type);
   }
   EXPECT_EQ(listed, fields);
 }
@@ -99,10 +101,13 @@ TEST(InventoryFields, MakeTheSchemaOfTheJsonLines) {
   InstallationInfo read;
   read.directory = "north/client-001";
   read.control_file = "CONTROLE.OVL";
+  read.numemp = "12";
+  read.users = "five";
   read.companies = 12;
+  read.report_exit = 0;
   InstallationInfo broken;
-  broken.directory = "south/client-002";
-  broken.error = "no such directory";
+  broken.directory = "south/client-\xE9";
+  broken.cause = "no such directory";
   for (const InstallationInfo& info : {read, broken}) {
     const Json line = Json::parse(inventory_line(info, OutputFormat::json, TextEncoding::utf8));
     EXPECT_EQ(line.size(), schema["required"].size());
@@ -113,11 +118,29 @@ TEST(InventoryFields, MakeTheSchemaOfTheJsonLines) {
       const std::string type = value.is_null()              ? "null"
                                : value.is_number_integer() ? "integer"
                                                            : "string";
+      // Digits are a number, other text stays text; a name that is not
+      // UTF-8 has its bytes given.
+      const bool read_whole = info.report_exit.has_value();
+      if (name == "numemp") EXPECT_EQ(type, read_whole ? "integer" : "null");
+      if (name == "users") EXPECT_EQ(type, read_whole ? "string" : "null");
+      if (name == "directory_bytes") EXPECT_EQ(type, read_whole ? "null" : "string");
       EXPECT_TRUE(types == type || (types.is_array() && std::find(types.begin(), types.end(),
                                                                   type) != types.end()))
           << types;
     }
   }
+}
+
+// The schema in the tree, which the package ships, is the one the list
+// makes; where they differ, the list's is left in the build folder.
+TEST(InventoryFields, AreTheSchemaTheTreeShips) {
+  const std::string made = inventory_json_schema();
+  const std::string shipped =
+      testing_support::read_file(QM_SOURCE_DIR "/schema/inventory-line.schema.json");
+  if (shipped != made) {
+    testing_support::write_file(QM_BINARY_DIR "/inventory-line.schema.json", made);
+  }
+  EXPECT_EQ(shipped, made) << "made anew: " QM_BINARY_DIR "/inventory-line.schema.json";
 }
 
 }  // namespace

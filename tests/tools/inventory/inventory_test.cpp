@@ -85,20 +85,38 @@ TEST_F(Inventory, ShowsEveryInstallationInAnAlignedTableInTheLocalesCharset) {
     const auto padded = [name_width](const std::string& cell) {
       return cell + std::string(name_width - cell.size(), ' ');
     };
-    return "DIRECTORY  CONTROL FILE  NUMEMP  COMPANIES  " + padded("COMPANY NAME") +
-           "  COPY ID  DISK NUMBER  USERS\n"
-           "damaged    CONTROLE.OVL  error: Error DBFNTX/1012  Corruption detected: firmas.dat\n"
-           "empty      -             error: no control file: neither CONTROLE.OVL nor "
-           "CONTROLE.IC found\n"
-           "locked     CONTROLE.OVL  error: Error DBFNTX/1001  Open error: firmas.dat (DOS Error "
-           "32)\n"
-           "lower      controle.ovl  3               3  " + padded("Ferragens Sul") +
-           "  QM-7     99\n"
-           "no-name    CONTROLE.OVL  error: Error BASE/1003  Variable does not exist: NOMEMP1001\n"
-           "no-table   CONTROLE.IC   error: no companies table: FIRMAS.DAT not found\n"
-           "sound      CONTROLE.OVL  12              3  " + sound_name +
-           "  3.05-A   4711-0815    5\n"
-           "nowhere    -             error: no such directory\n";
+    const auto row = [&](std::vector<std::string> cells) {
+      const std::size_t widths[] = {9, 12, 6, 9, name_width, 7, 11, 5, 9};
+      std::string line;
+      for (std::size_t i = 0; i < cells.size(); ++i) {
+        std::string cell = cells[i];
+        if (i + 1 < cells.size()) {
+          const std::size_t shown = i == 4 && cell == sound_name ? name_width : cell.size();
+          const std::string padding(widths[i] - shown, ' ');
+          cell = i == 3 ? padding + cell : cell + padding;
+        }
+        line += (i == 0 ? "" : "  ") + cell;
+      }
+      while (!line.empty() && line.back() == ' ') line.pop_back();
+      return line + "\n";
+    };
+    (void)padded;
+    return row({"DIRECTORY", "CONTROL FILE", "NUMEMP", "COMPANIES", "COMPANY NAME", "COPY ID",
+                "DISK NUMBER", "USERS", "OUTCOME", "CAUSE"}) +
+           row({"damaged", "CONTROLE.OVL", "1", "", "", "", "", "", "fails",
+                "Error DBFNTX/1012  Corruption detected: firmas.dat"}) +
+           row({"empty", "-", "", "", "", "", "", "", "not found",
+                "no control file: neither CONTROLE.OVL nor CONTROLE.IC found"}) +
+           row({"locked", "CONTROLE.OVL", "1", "", "", "", "", "", "fails",
+                "FIRMAS.DAT is held by another program"}) +
+           row({"lower", "controle.ovl", "3", "3", "Ferragens Sul", "QM-7", "99", "", "ok", ""}) +
+           row({"no-name", "CONTROLE.OVL", "1", "3", "", "", "", "", "fails",
+                "Error BASE/1003  Variable does not exist: NOMEMP1001"}) +
+           row({"no-table", "CONTROLE.IC", "1", "", "X", "Y", "2", "", "not found",
+                "no companies table: FIRMAS.DAT not found"}) +
+           row({"sound", "CONTROLE.OVL", "12", "3", sound_name, "3.05-A", "4711-0815", "5", "ok",
+                ""}) +
+           row({"nowhere", "-", "", "", "", "", "", "", "unknown", "no such directory"});
   };
 
   ToolRun in_c = inventory(dirs);
@@ -112,24 +130,35 @@ TEST_F(Inventory, ShowsEveryInstallationInAnAlignedTableInTheLocalesCharset) {
 }
 
 TEST_F(Inventory, PrintsOneJsonLineInUtf8PerInstallationFoundUnderAFolder) {
-  const std::string none =
-      R"("numemp":null,"companies":null,"company_name":null,"copy_id":null,"disk_number":null,)"
-      R"("users":null,)";
+  // Where the report stops, the values it has not shown yet are null.
+  const std::string stopped =
+      R"("company_name":null,"copy_id":null,"disk_number":null,"users":null,"outcome":"fails",)"
+      R"("report_exit":1,)";
+  const std::string done = R"("outcome":"ok","report_exit":0,"report_says":null,"cause":null})";
   const std::vector<std::string> expected = {
-      R"({"directory":"./damaged","control_file":"CONTROLE.OVL",)" + none +
-          R"("report_fails":null,"error":"Error DBFNTX/1012  Corruption detected: firmas.dat"})",
-      R"({"directory":"./locked","control_file":"CONTROLE.OVL",)" + none +
-          "\"report_fails\":null,\"error\":\"Error DBFNTX/1001  Open error: firmas.dat (DOS Error 32)\"}",
-      R"({"directory":"./lower","control_file":"controle.ovl","numemp":"3","companies":3,)"
-      R"("company_name":"Ferragens Sul","copy_id":"QM-7","disk_number":"99","users":null,)"
-      R"("report_fails":null,"error":null})",
-      R"({"directory":"./no-name","control_file":"CONTROLE.OVL",)" + none +
-          R"("report_fails":null,"error":"Error BASE/1003  Variable does not exist: NOMEMP1001"})",
-      R"({"directory":"./no-table","control_file":"CONTROLE.IC",)" + none +
-          R"("report_fails":null,"error":"no companies table: FIRMAS.DAT not found"})",
-      "{\"directory\":\"./sound\",\"control_file\":\"CONTROLE.OVL\",\"numemp\":\"12\",\"companies\":3,"
-      "\"company_name\":\"Padaria S\u00E3o Jos\u00E9\",\"copy_id\":\"3.05-A\",\"disk_number\":"
-      "\"4711-0815\",\"users\":\"5\",\"report_fails\":null,\"error\":null}",
+      R"({"directory":"./damaged","directory_bytes":null,"control_file":"CONTROLE.OVL",)"
+      R"("numemp":1,"companies":null,)" + stopped +
+          R"x("report_says":"Error DBFNTX/1012  Corruption detected: firmas.dat Arguments: ()",)x"
+          R"("cause":"Error DBFNTX/1012  Corruption detected: firmas.dat"})",
+      R"({"directory":"./locked","directory_bytes":null,"control_file":"CONTROLE.OVL",)"
+      R"("numemp":1,"companies":null,)" + stopped +
+          R"x("report_says":"Error DBCMD/2001  Workarea not in use: go_top Arguments: ()",)x"
+          R"("cause":"FIRMAS.DAT is held by another program"})",
+      R"({"directory":"./lower","directory_bytes":null,"control_file":"controle.ovl",)"
+      R"("numemp":3,"companies":3,"company_name":"Ferragens Sul","copy_id":"QM-7",)"
+      R"("disk_number":"99","users":null,)" + done,
+      R"({"directory":"./no-name","directory_bytes":null,"control_file":"CONTROLE.OVL",)"
+      R"("numemp":1,"companies":3,)" + stopped +
+          R"x("report_says":"Error BASE/1003  Variable does not exist: NOMEMP1001 Arguments: ()",)x"
+          R"("cause":"Error BASE/1003  Variable does not exist: NOMEMP1001"})",
+      R"({"directory":"./no-table","directory_bytes":null,"control_file":"CONTROLE.IC",)"
+      R"("numemp":1,"companies":null,"company_name":"X","copy_id":"Y","disk_number":"2",)"
+      R"("users":null,"outcome":"not found","report_exit":0,)"
+      "\"report_says\":\"Firmas.dat n\u00E3o encontrado\","
+      R"("cause":"no companies table: FIRMAS.DAT not found"})",
+      R"({"directory":"./sound","directory_bytes":null,"control_file":"CONTROLE.OVL",)"
+      "\"numemp\":12,\"companies\":3,\"company_name\":\"Padaria S\u00E3o Jos\u00E9\","
+      R"("copy_id":"3.05-A","disk_number":"4711-0815","users":5,)" + done,
   };
   // JSON is UTF-8 whatever the locale.
   for (const std::vector<std::string>& environment :
@@ -159,22 +188,25 @@ TEST_F(Inventory, WritesTabAndCommaSeparatedValuesOneLineEach) {
                                root_.file(odd + "/" + file));
   }
   const std::vector<std::string> dirs = {"sound", "lower", "no-name", odd};
-  const std::string sound_rest = "CONTROLE.OVL\t12\t3\tPadaria S\xC6o Jos\\x82\t3.05-A\t4711-0815\t5\t\t\n";
+  const std::string sound_rest =
+      "\tCONTROLE.OVL\t12\t3\tPadaria S\xC6o Jos\\x82\t3.05-A\t4711-0815\t5\tok\t0\t\t\n";
+  const std::string no_name = "Error BASE/1003  Variable does not exist: NOMEMP1001";
   const std::string tsv =
-      "directory\tcontrol_file\tnumemp\tcompanies\tcompany_name\tcopy_id\tdisk_number\tusers\t"
-      "report_fails\terror\n"
+      "directory\tdirectory_bytes\tcontrol_file\tnumemp\tcompanies\tcompany_name\tcopy_id\t"
+      "disk_number\tusers\toutcome\treport_exit\treport_says\tcause\n"
       "sound\t" + sound_rest +
-      "lower\tcontrole.ovl\t3\t3\tFerragens Sul\tQM-7\t99\t\t\t\n"
-      "no-name\tCONTROLE.OVL\t\t\t\t\t\t\t\tError BASE/1003  Variable does not exist: NOMEMP1001\n"
+      "lower\t\tcontrole.ovl\t3\t3\tFerragens Sul\tQM-7\t99\t\tok\t0\t\t\n"
+      "no-name\t\tCONTROLE.OVL\t1\t3\t\t\t\t\tfails\t1\t" + no_name + " Arguments: ()\t" +
+      no_name + "\n"
       "odd\\t\"dir\",x\\\\y\t" + sound_rest;
   const std::string sound_csv =
-      "CONTROLE.OVL,12,3,Padaria S\u00E3o Jos\u00E9,3.05-A,4711-0815,5,,\n";
+      ",CONTROLE.OVL,12,3,Padaria S\u00E3o Jos\u00E9,3.05-A,4711-0815,5,ok,0,,\n";
   const std::string csv =
-      "directory,control_file,numemp,companies,company_name,copy_id,disk_number,users,report_fails,"
-      "error\n"
+      "directory,directory_bytes,control_file,numemp,companies,company_name,copy_id,disk_number,"
+      "users,outcome,report_exit,report_says,cause\n"
       "sound," + sound_csv +
-      "lower,controle.ovl,3,3,Ferragens Sul,QM-7,99,,,\n"
-      "no-name,CONTROLE.OVL,,,,,,,,Error BASE/1003  Variable does not exist: NOMEMP1001\n"
+      "lower,,controle.ovl,3,3,Ferragens Sul,QM-7,99,,ok,0,,\n"
+      "no-name,,CONTROLE.OVL,1,3,,,,,fails,1," + no_name + " Arguments: ()," + no_name + "\n"
       "\"odd\t\"\"dir\"\",x\\y\"," + sound_csv;
   struct Case {
     std::vector<std::string> options;
@@ -195,6 +227,34 @@ TEST_F(Inventory, WritesTabAndCommaSeparatedValuesOneLineEach) {
     EXPECT_EQ(run.out, c.out) << c.options[0];
   }
   expect_unchanged();
+}
+
+// Names that are not UTF-8 look alike in JSON, each bad byte a U+FFFD as a
+// third name holds it; their bytes come back in base64, and a UTF-8 name
+// needs none.
+TEST_F(Inventory, GivesTheBytesOfANameThatIsNotUtf8) {
+  const struct {
+    std::string name;
+    const char* bytes;
+  } names[] = {
+      {"Com\xE9rcio", "\"Q29t6XJjaW8=\""},
+      {"Com\x82rcio", "\"Q29tgnJjaW8=\""},
+      {"Com\xEF\xBF\xBDrcio", "null"},
+  };
+  for (const auto& n : names) {
+    SCOPED_TRACE(n.bytes);
+    std::filesystem::create_directory(root_.file(n.name));
+    for (const char* file : {"CONTROLE.OVL", "FIRMAS.DAT"}) {
+      std::filesystem::copy_file(root_.file(std::string("sound/") + file),
+                                 root_.file(n.name + "/" + file));
+    }
+    ToolRun run = inventory({"--json", n.name});
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(run.out.substr(0, run.out.find(",\"control_file\"")),
+              "{\"directory\":\"Com\xEF\xBF\xBDrcio\",\"directory_bytes\":" +
+                  std::string(n.bytes))
+        << run.out;
+  }
 }
 
 TEST_F(Inventory, EndsWithZeroOnlyWhenEveryInstallationReadCleanly) {
@@ -220,15 +280,22 @@ TEST_F(Inventory, MakesTheTableWithoutATemporaryFile) {
 }
 
 // A folder that holds installations only in the directories below it is
-// read as given, and the error says what was likely meant.
+// read as given, and the cause says what was likely meant. The report
+// there says its control file is not found and ends with 0, and so does
+// the inventory, unless that counts as a failure.
 TEST_F(Inventory, AFolderOfInstallationsPointsToRecursive) {
   ToolRun run = inventory({".", "empty"});
-  EXPECT_EQ(run.exit_code, tools::kNotAllClean);
+  EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(run.out,
-            "DIRECTORY  CONTROL FILE  NUMEMP  COMPANIES  COMPANY NAME  COPY ID  DISK NUMBER  USERS\n"
-            ".          -             error: no control file; did you mean --recursive?\n"
-            "empty      -             error: no control file: neither CONTROLE.OVL nor CONTROLE.IC "
-            "found\n");
+            "DIRECTORY  CONTROL FILE  NUMEMP  COMPANIES  COMPANY NAME  COPY ID  DISK NUMBER  USERS  "
+            "OUTCOME    CAUSE\n"
+            ".          -                                                                           "
+            "not found  no control file: neither CONTROLE.OVL nor CONTROLE.IC found; did you mean "
+            "--recursive?\n"
+            "empty      -                                                                           "
+            "not found  no control file: neither CONTROLE.OVL nor CONTROLE.IC found\n");
+  EXPECT_EQ(inventory({"--not-found-fails", ".", "empty"}).exit_code, tools::kNotAllClean);
+  EXPECT_EQ(inventory({"--not-found-fails", "sound"}).exit_code, 0);
 }
 
 // A control file of `count` one-letter text variables V000000, V000001,
@@ -270,14 +337,17 @@ TEST_F(Inventory, AnInstallationThatExhaustsMemoryFailsAloneWithOutOfMemory) {
       R"("numemp":null,"companies":null,"company_name":null,"copy_id":null,"disk_number":null,)"
       R"("users":null,)";
   EXPECT_EQ(run.out,
-            "{\"directory\":\"sound\",\"control_file\":\"CONTROLE.OVL\",\"numemp\":\"12\","
-            "\"companies\":3,\"company_name\":\"Padaria S\u00E3o Jos\u00E9\",\"copy_id\":\"3.05-A\","
-            "\"disk_number\":\"4711-0815\",\"users\":\"5\",\"report_fails\":null,\"error\":null}\n"
-            R"({"directory":"huge","control_file":"CONTROLE.OVL",)" + none +
-            R"("report_fails":null,"error":"out of memory"})" "\n"
-            R"({"directory":"lower","control_file":"controle.ovl","numemp":"3","companies":3,)"
-            R"("company_name":"Ferragens Sul","copy_id":"QM-7","disk_number":"99","users":null,)"
-            R"("report_fails":null,"error":null})" "\n");
+            "{\"directory\":\"sound\",\"directory_bytes\":null,\"control_file\":\"CONTROLE.OVL\","
+            "\"numemp\":12,\"companies\":3,\"company_name\":\"Padaria S\u00E3o Jos\u00E9\","
+            "\"copy_id\":\"3.05-A\",\"disk_number\":\"4711-0815\",\"users\":5,\"outcome\":\"ok\","
+            "\"report_exit\":0,\"report_says\":null,\"cause\":null}\n"
+            R"({"directory":"huge","directory_bytes":null,"control_file":"CONTROLE.OVL",)" + none +
+            R"("outcome":"unknown","report_exit":null,"report_says":null,"cause":"out of memory"})"
+            "\n"
+            R"({"directory":"lower","directory_bytes":null,"control_file":"controle.ovl",)"
+            R"("numemp":3,"companies":3,"company_name":"Ferragens Sul","copy_id":"QM-7",)"
+            R"("disk_number":"99","users":null,"outcome":"ok","report_exit":0,"report_says":null,)"
+            R"("cause":null})" "\n");
   expect_unchanged();
 }
 
@@ -412,13 +482,13 @@ TEST_F(Inventory, ListsAnInstallationThatHasLostItsControlFile) {
   std::filesystem::create_directories(root_.file("lost/nothing"));
 
   ToolRun run = inventory({"--recursive", "lost"});
-  EXPECT_EQ(run.exit_code, tools::kNotAllClean);
+  EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.out,
             "DIRECTORY        CONTROL FILE  NUMEMP  COMPANIES  COMPANY NAME  COPY ID  DISK NUMBER  "
-            "USERS\n"
-            "lost/table-only  -             error: no control file: neither CONTROLE.OVL nor "
-            "CONTROLE.IC found\n");
+            "USERS  OUTCOME    CAUSE\n"
+            "lost/table-only  -                                                                      "
+            "     not found  no control file: neither CONTROLE.OVL nor CONTROLE.IC found\n");
 }
 
 }  // namespace

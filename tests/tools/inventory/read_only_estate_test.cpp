@@ -1,9 +1,9 @@
 // The inventory on installations it may only read, run as an ordinary
 // user (uid 65534): a copy that another user owns, and one on a read-only
-// mount. It opens nothing for writing, so it counts them all the same, and
-// it tells where the report, which opens the companies table for reading
-// and writing, stops. A file the user may not read is named as such, not
-// as one that another program holds. Changing the user takes root, and the
+// mount. It opens nothing for writing, and it tells that the report, which
+// opens the companies table for reading and writing, fails there, with
+// the report's line and the cause. A file the user may not read is named
+// as such, not as one that another program holds. Changing the user takes root, and the
 // mount a mount namespace of one's own: skipped where either is missing.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -92,13 +92,15 @@ class ReadOnlyEstate : public testing::Test {
 };
 
 const std::string kRead =
-    R"("numemp":"12","companies":3,"company_name":"Empresa","copy_id":"V1","disk_number":"77",)"
-    R"("users":"5",)";
-const std::string kNotRead =
-    R"("numemp":null,"companies":null,"company_name":null,"copy_id":null,"disk_number":null,)"
-    R"("users":null,)";
+    R"("numemp":12,"companies":3,"company_name":"Empresa","copy_id":"V1","disk_number":"77",)"
+    R"("users":5,"outcome":"ok","report_exit":0,"report_says":null,"cause":null})";
+// The report stops at the table, having shown NUMEMP alone.
+const std::string kStoppedAtTable =
+    R"("numemp":12,"companies":null,"company_name":null,"copy_id":null,"disk_number":null,)"
+    R"("users":null,"outcome":"fails","report_exit":1,)"
+    R"x("report_says":"Error DBCMD/2001  Workarea not in use: go_top Arguments: ()",)x";
 const std::string kNotWritable =
-    R"("report_fails":"FIRMAS.DAT cannot be opened for writing: permission denied",)";
+    R"("cause":"FIRMAS.DAT cannot be opened for writing: permission denied"})";
 
 TEST_F(ReadOnlyEstate, CountsACopyItMayOnlyReadAndSaysWhereTheReportStops) {
   make_owned("own");
@@ -117,28 +119,28 @@ TEST_F(ReadOnlyEstate, CountsACopyItMayOnlyReadAndSaysWhereTheReportStops) {
       root_.path());
   EXPECT_EQ(json.exit_code, 1) << json.err;
   EXPECT_EQ(json.err, "");
+  const std::string head = R"("directory_bytes":null,"control_file":"CONTROLE.OVL",)";
   EXPECT_EQ(lines_of(json.out),
             (std::vector<std::string>{
-                R"({"directory":"own","control_file":"CONTROLE.OVL",)" + kRead +
-                    R"("report_fails":null,"error":null})",
-                R"({"directory":"copy","control_file":"CONTROLE.OVL",)" + kRead + kNotWritable +
-                    R"("error":null})",
-                R"({"directory":"table-unreadable","control_file":"CONTROLE.OVL",)" + kNotRead +
-                    kNotWritable +
-                    R"x("error":"Error DBFNTX/1001  Open error: firmas.dat: permission denied )x"
-                    R"x((DOS Error 5)"})x",
-                R"({"directory":"control-unreadable","control_file":"CONTROLE.OVL",)" + kNotRead +
-                    R"x("report_fails":null,"error":"Error BASE/2005  Open error: CONTROLE.OVL: )x"
-                    R"x(permission denied (DOS Error 5)"})x"}));
+                R"({"directory":"own",)" + head + kRead,
+                R"({"directory":"copy",)" + head + kStoppedAtTable + kNotWritable,
+                R"({"directory":"table-unreadable",)" + head + kStoppedAtTable +
+                    R"("cause":"FIRMAS.DAT cannot be read: permission denied"})",
+                R"({"directory":"control-unreadable",)" + head +
+                    R"("numemp":null,"companies":null,"company_name":null,"copy_id":null,)"
+                    R"("disk_number":null,"users":null,"outcome":"fails","report_exit":1,)"
+                    R"x("report_says":"Error BASE/1003  Variable does not exist: NUMEMP )x"
+                    R"x(Arguments: ()","cause":"CONTROLE.OVL cannot be read: permission denied"})x"}));
 
   ToolRun table = run_as_nobody(kTool, {"inventory", "own", "copy"}, root_.path());
-  EXPECT_EQ(table.exit_code, 0) << table.err;
+  EXPECT_EQ(table.exit_code, 1) << table.err;
   EXPECT_EQ(table.out,
             "DIRECTORY  CONTROL FILE  NUMEMP  COMPANIES  COMPANY NAME  COPY ID  DISK NUMBER  USERS  "
-            "REPORT FAILS\n"
-            "own        CONTROLE.OVL  12              3  Empresa       V1       77           5\n"
-            "copy       CONTROLE.OVL  12              3  Empresa       V1       77           5      "
-            "FIRMAS.DAT cannot be opened for writing: permission denied\n");
+            "OUTCOME  CAUSE\n"
+            "own        CONTROLE.OVL  12              3  Empresa       V1       77           5      "
+            "ok\n"
+            "copy       CONTROLE.OVL  12                                                            "
+            "fails    FIRMAS.DAT cannot be opened for writing: permission denied\n");
 
   // What the inventory says of the report holds.
   EXPECT_EQ(run_as_nobody(kReport, {"//GT:std"}, root_.file("own")).exit_code, 0);
@@ -177,11 +179,12 @@ TEST_F(ReadOnlyEstate, CountsAnInstallationOnAReadOnlyMount) {
     return testing_support::run_program("/usr/bin/unshare", words, root_.path());
   };
   ToolRun json = in_read_only_mount(kTool, {"inventory", "--json", "."});
-  EXPECT_EQ(json.exit_code, 0) << json.err;
-  EXPECT_EQ(json.out, R"({"directory":".","control_file":"CONTROLE.OVL",)" + kRead +
-                          R"("report_fails":"FIRMAS.DAT cannot be opened for writing: read-only )"
-                          R"(file system","error":null})"
-                          "\n");
+  EXPECT_EQ(json.exit_code, 1) << json.err;
+  EXPECT_EQ(json.out,
+            R"({"directory":".","directory_bytes":null,"control_file":"CONTROLE.OVL",)" +
+                kStoppedAtTable +
+                R"("cause":"FIRMAS.DAT cannot be opened for writing: read-only file system"})"
+                "\n");
   EXPECT_EQ(in_read_only_mount(kReport, {"//GT:std"}).exit_code, 1);
   // The same installation, mounted as it is, is the report's to read.
   EXPECT_EQ(run_as_nobody(kReport, {"//GT:std"}, source).exit_code, 0);

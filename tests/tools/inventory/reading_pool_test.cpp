@@ -56,7 +56,7 @@ TEST(ReadingPool, GivesEveryResultBackInTheOrderHandedIn) {
       std::optional<InstallationInfo> got = pool.take();
       ASSERT_TRUE(got);
       EXPECT_EQ(got->directory, expected.directory);
-      EXPECT_EQ(got->error, expected.error) << expected.directory;
+      EXPECT_EQ(got->cause, expected.cause) << expected.directory;
       EXPECT_EQ(got->companies, expected.companies) << expected.directory;
       EXPECT_EQ(got->company_name, expected.company_name) << expected.directory;
     }
