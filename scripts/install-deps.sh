@@ -10,6 +10,7 @@ packages=(
   strace valgrind
   libfuse3-dev fuse3
   mandoc
+  acl e2fsprogs
   clang libclang-rt-14-dev
 )
 

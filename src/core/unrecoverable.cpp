@@ -29,16 +29,23 @@ constexpr std::size_t kCopyPieceSize = 4096;
 // The log with the text behind its contents is written beside it and then
 // takes its place, so the directory holds the old log or the whole new one.
 // A log that is there but cannot be read is left as it is, and the text is
-// not logged. False when the text is not logged.
-bool append_to_error_log(const platform::Directory& directory, const std::string& text) {
+// not logged. Whether the text is logged, and what the new log could not
+// keep of the old one's rights, in words ("" when it kept them all).
+struct Appended {
+  bool logged = false;
+  std::string unkept;
+};
+
+Appended append_to_error_log(const platform::Directory& directory, const std::string& text) {
   platform::ReplacementFile log(directory, kDefaultErrorLog, kErrorLogSideFile);
-  if (!log.is_open()) return false;
+  if (!log.is_open()) return {};
   platform::OpenResult old = platform::open_file_unlinked(directory, kDefaultErrorLog);
-  if (!old.ok() && !platform::names_missing_entry(old.os_error)) return false;
-  if (old.ok() && !log.copy_from(old.file, kCopyPieceSize)) return false;
+  if (!old.ok() && !platform::names_missing_entry(old.os_error)) return {};
+  if (old.ok() && !log.copy_from(old.file, kCopyPieceSize)) return {};
   old.file.close();
-  if (log.file().write(text).bytes != text.size()) return false;
-  return log.commit() == 0;
+  if (log.file().write(text).bytes != text.size()) return {};
+  if (log.commit() != 0) return {};
+  return Appended{true, log.unkept_text()};
 }
 
 // The error output: the system's debugger channel first, then the stream.
@@ -167,8 +174,9 @@ std::string Unrecoverable::routine_lines() const {
 void Unrecoverable::stop(int code, std::optional<std::string> text, const std::string& first,
                          const std::string& second) const {
   if (intercept_) intercept_(code, title(code) + body(code, text, first, second));
-  const bool unlogged =
-      text && !append_to_error_log(directory_, fill_places(*text, first, second));
+  const Appended appended =
+      text ? append_to_error_log(directory_, fill_places(*text, first, second)) : Appended{true, {}};
+  const bool unlogged = !appended.logged;
   if (before_write_) before_write_();
   const std::string heading = title(code);
   const std::string message = body(code, text, shown_place(first), shown_place(second));
@@ -179,6 +187,9 @@ void Unrecoverable::stop(int code, std::optional<std::string> text, const std::s
   out += routine_lines();
   // The log may hold an earlier text, not to be taken for this one.
   if (unlogged) out += std::string(kDefaultErrorLog) + " could not be written" + kLineBreak;
+  if (!appended.unkept.empty()) {
+    out += std::string(kDefaultErrorLog) + ": " + appended.unkept + kLineBreak;
+  }
   write_error_output(error_fd_, utf8_text_ ? platform::cp850_to_utf8(out) : out);
   if (after_write_) after_write_();
   platform::show_error_window(heading, message);

@@ -102,8 +102,9 @@ Value final_report(HandlerServices& s, const core::RuntimeError& error) {
   print_routine_lines(s, error);
   const LogOutcome logged = write_error_log(error, s.log_sources, s.core);
   // The log on disk still holds an earlier entry: the user must not take
-  // it for this one.
-  if (!logged.written) s.console.write_after_stop(kStandardError, log_failure_line(logged));
+  // it for this one; or the new log could not keep a right the old one gave.
+  const std::string said = log_failure_line(logged);
+  if (!said.empty()) s.console.write_after_stop(kStandardError, said);
   s.core.error_level.set(1);
   out.print_line();
   s.core.call_stack.request_quit();

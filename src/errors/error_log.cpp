@@ -84,7 +84,8 @@ OpenedLog open_log(const platform::Directory& directory, const core::Settings& s
   const std::string name = platform::convert_file_name(configured, options);
   LogTarget target = begin_log(directory, name, side_name, settings.errorlog_append());
   if (target.entry->is_open()) return OpenedLog{std::move(target), {}};
-  const LogOutcome failure{false, name, target.entry->os_error()};
+  const LogOutcome failure{false, name, target.entry->os_error(), target.entry->failure_text(),
+                           {}};
   if (names_default_log(configured, settings)) return OpenedLog{std::nullopt, failure};
   LogTarget fallback = begin_log(directory, platform::convert_file_name(kDefaultErrorLog, options),
                                  side_name, false);
@@ -467,12 +468,17 @@ LogOutcome write_error_log(const core::RuntimeError& error, ErrorLogSources& sou
     case EntryOutcome::cut_short: code = target.entry->keep_in_side(); break;
     case EntryOutcome::not_written: code = entry.write_error(); break;
   }
-  if (code == 0) return {};
-  return LogOutcome{false, target.entry->target(), code};
+  if (code == 0) return LogOutcome{true, target.entry->target(), 0, {}, target.entry->unkept_text()};
+  // The entry's own failures are told by their code.
+  const bool entry_failed = code != target.entry->os_error();
+  return LogOutcome{false, target.entry->target(), code,
+                    entry_failed ? std::string() : target.entry->failure_text(), {}};
 }
 
 std::string log_failure_line(const LogOutcome& outcome) {
-  return not_written_line(outcome.name, outcome.os_error);
+  if (!outcome.written) return not_written_line(outcome.name, outcome.os_error, outcome.reason);
+  if (outcome.unkept.empty()) return {};
+  return std::string(kProgramName) + ": " + outcome.name + ": " + outcome.unkept + "\n";
 }
 
 }  // namespace errors

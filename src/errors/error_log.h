@@ -30,12 +30,16 @@ using core::kDefaultErrorLog;
 using core::kErrorLogSideFile;
 
 // Whether the entry reached a file: the log, or the side file for an entry
-// cut short. When it reached none, the log's name and the OS error code
-// that stopped it (0 when no code tells it).
+// cut short. When it reached none, the log's name, the OS error code that
+// stopped it (0 when no code tells it) and why in words (empty: the code's
+// own words). When it reached the log, what the new log could not keep of
+// the old one's rights, in words ("" when it kept them all).
 struct LogOutcome {
   bool written = true;
   std::string name;
   std::uint16_t os_error = 0;
+  std::string reason;
+  std::string unkept;
 };
 
 // Writes one entry, as far as it can. When the free-space query fails, the
@@ -44,7 +48,8 @@ struct LogOutcome {
 LogOutcome write_error_log(const core::RuntimeError& error, ErrorLogSources& sources,
                            core::Services& core);
 
-// The line on standard error that says the entry reached no file.
+// The line on standard error that says the entry reached no file, or what
+// the new log could not keep; "" when there is nothing to say.
 std::string log_failure_line(const LogOutcome& outcome);
 
 }  // namespace errors

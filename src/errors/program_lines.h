@@ -13,7 +13,9 @@ namespace errors {
 inline constexpr std::string_view kProgramName = "quillmark";
 
 // "quillmark: <what> could not be written: <words> (DOS Error <code>)"
-// and a line feed; without a code the line ends after "written".
-std::string not_written_line(std::string_view what, std::uint16_t os_error);
+// and a line feed; without a code the line ends after "written". The
+// words are `reason`, or the code's own words when it is empty.
+std::string not_written_line(std::string_view what, std::uint16_t os_error,
+                             std::string_view reason = {});
 
 }  // namespace errors

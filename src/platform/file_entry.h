@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "platform/file.h"
@@ -27,10 +28,21 @@ EntryResult entry_kind(const Directory& base, std::string_view path);
 // other than a regular file is left alone (access denied).
 std::uint16_t remove_unheld_file(const Directory& base, std::string_view path);
 
-// The permission bits to create a file with that is to replace `path`: the
-// read, write and execute bits of the regular file there, so that the new
-// file is never more open than the old one while it is written; else those
-// of any new file. Windows files take their rights from their directory.
+// What keeps a directory from taking a new file written beside an old one
+// and renamed over it: an attribute that refuses renames and removals
+// (append-only) or every change (immutable), which no file mode shows.
+enum class DirectoryLimit { none, append_only, immutable };
+
+// The limit of `directory`, relative to `base` with its last separator (""
+// for `base` itself); none where the file system keeps no such attributes
+// or they cannot be read.
+DirectoryLimit directory_limit(const Directory& base, const std::string& directory);
+
+// The permission bits to create a file with that is to replace `path`:
+// where a regular file is there, its writer's alone, so that the new file
+// is never more open than the old one while it is written (publish_file
+// then gives it the old one's rights); else those of any new file. Windows
+// files take their rights from their directory.
 std::uint32_t permissions_to_replace(const Directory& base, std::string_view path);
 
 // A file for reading and writing that no directory lists, gone when it is

@@ -90,4 +90,16 @@ std::string convert_file_name(std::string_view name, const FileNameOptions& opti
   return to_native_separators(std::move(parts.directory), options) + parts.base + parts.extension;
 }
 
+PathSplit split_path(std::string_view path) {
+  const auto at = path.find_last_of(std::string("/") + kNativeSeparator);
+  if (at == std::string_view::npos) return PathSplit{std::string(), std::string(path)};
+  return PathSplit{std::string(path.substr(0, at + 1)), std::string(path.substr(at + 1))};
+}
+
+std::string directory_in_words(std::string_view directory) {
+  if (directory.empty()) return "the current directory";
+  if (directory.size() > 1) directory.remove_suffix(1);
+  return "the directory " + std::string(directory);
+}
+
 }  // namespace platform

@@ -56,6 +56,22 @@ std::string merge_file_name(std::string_view directory, std::string_view base,
                             std::string_view extension, const FileNameOptions& options = {});
 std::string merge_file_name(const FileNameParts& parts, const FileNameOptions& options = {});
 
+// A path as handed to the file system, split after its last separator
+// ("/" or the native one): the directory part, that separator included
+// (empty when there is none), and the last name (empty when the path ends
+// in a separator).
+struct PathSplit {
+  std::string directory;
+  std::string name;
+};
+
+PathSplit split_path(std::string_view path);
+
+// The directory part of a path in words for a message: "the directory "
+// and the part without its last separator ("/" stays), or "the current
+// directory" when there is none.
+std::string directory_in_words(std::string_view directory);
+
 // The settings' conversion, applied to every name handed to the file system:
 // TRIMFILENAME, FILECASE, DIRCASE (letters a-z / A-Z only), then every
 // DIRSEPARATOR character and every "\\" becomes kNativeSeparator.

@@ -32,14 +32,24 @@ enum class Publication {
 // closes it: 0, or the OS error code with the file left under its side
 // name.
 //
-// The writers of this program publish into a directory one at a time, so
-// that a name is looked at and taken in one turn; one waits a moment at
-// most for another, then fails with the sharing violation. Where the system
+// The writers of one name, in any spelling, publish it one at a time, so
+// that the name is looked at and taken in one turn; one waits a moment at
+// most for another, then fails with kDirectoryBusy. Nothing a process that
+// may only read the directory can hold stops a turn. Where the system
 // keeps the name and the file's rights itself (Windows: it matches names
 // without regard to case, refuses to replace a file that is open without
 // sharing, which is the sharing violation here too, and gives files the
 // rights of their directory), the publication is the system's rename.
+//
+// A replacement also gives the new file the old one's access control list
+// and the attributes a user may set; where it cannot, it tells which into
+// `unkept` (one bit each, below) and the new file stays no more open than
+// the old one to anyone.
 std::uint16_t publish_file(const Directory& base, File& file, std::string_view side,
-                           std::string_view target, Publication how);
+                           std::string_view target, Publication how, unsigned* unkept = nullptr);
+
+// What a replacement could not give the new file of the old one's.
+constexpr unsigned kUnkeptAccessList = 1;
+constexpr unsigned kUnkeptUserAttributes = 2;
 
 }  // namespace platform

@@ -37,6 +37,7 @@ std::string os_error_text(std::uint16_t code) {
     case kAccessDenied: return "permission denied";
     case kSharingViolation: return "access denied or the file is in use";
     case kFileExists: return "the file exists";
+    case kDirectoryBusy: return "another writer is naming a file in the directory";
     case kBrokenPipe: return "broken pipe";
     case kDiskFull: return "disk full";
     case kDeviceError: return "I/O error";

@@ -11,6 +11,9 @@ constexpr std::uint16_t kPathNotFound = 3;
 constexpr std::uint16_t kAccessDenied = 5;
 constexpr std::uint16_t kSharingViolation = 32;
 constexpr std::uint16_t kFileExists = 80;
+// Another of the program's writers is giving a file its name in the
+// directory, and went on doing so for longer than a writer waits.
+constexpr std::uint16_t kDirectoryBusy = 108;
 
 constexpr std::uint16_t kBrokenPipe = 109;
 constexpr std::uint16_t kDiskFull = 112;
@@ -34,7 +37,8 @@ inline bool names_missing_entry(std::uint16_t code) {
 
 // What a code means, in words for a message: "file not found" (2), "path
 // not found" (3), "permission denied" (5), "access denied or the file is in
-// use" (32), "the file exists" (80), "broken pipe" (109), "disk full"
+// use" (32), "the file exists" (80), "another writer is naming a file in
+// the directory" (108), "broken pipe" (109), "disk full"
 // (112), "I/O error" (1117); any other code is the system's own number, in
 // the system's words ("file too large"), starting in lower case.
 std::string os_error_text(std::uint16_t code);

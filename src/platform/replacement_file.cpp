@@ -7,16 +7,10 @@
 #include "platform/file_publication.h"
 #include "platform/name_resolution.h"
 #include "platform/os_error.h"
+#include "platform/side_files.h"
 
 namespace platform {
 namespace {
-
-// Side names tried before giving up: the side name, then ".1" to ".99".
-constexpr int kSideNames = 100;
-
-std::string side_name_at(const std::string& side, int attempt) {
-  return attempt == 0 ? side : side + "." + std::to_string(attempt);
-}
 
 // Creates the side file, taking the name of one that no process holds,
 // under whatever spelling it is there.
@@ -30,34 +24,25 @@ OpenResult create_side_file(const Directory& base, const std::string& name,
   return created;
 }
 
-// Clears the side files left under the names after `attempt`, up to the
-// first name that is free: the names are taken in order, so the files a
-// killed run left lie before it.
-void clear_left_side_files(const Directory& base, const std::string& side, int attempt) {
-  for (int next = attempt + 1; next < kSideNames; ++next) {
-    const std::string name = resolve_file_name(base, side_name_at(side, next));
-    if (names_missing_entry(remove_unheld_file(base, name))) return;
-  }
-}
-
-// The directory part of a path, with its separator; empty for none.
-std::string directory_of(const std::string& path) {
-  const auto at = path.find_last_of(std::string("/") + kNativeSeparator);
-  return at == std::string::npos ? std::string() : path.substr(0, at + 1);
-}
-
 }  // namespace
 
 ReplacementFile::ReplacementFile(const Directory& base, std::string_view target,
                                  std::string_view side_name)
     : base_(base), target_(target) {
-  if (target.empty() || directory_of(target_).size() == target.size()) {
+  if (target.empty() || split_path(target_).name.empty()) {
     os_error_ = kFileNotFound;
     return;
   }
   // The directory as it is spelled on disk, so that the side name is looked
   // for, and made, in the directory that holds the target.
-  side_ = directory_of(resolve_file_name(base_, target)) + std::string(side_name);
+  directory_ = split_path(resolve_file_name(base_, target)).directory;
+  side_ = directory_ + std::string(side_name);
+  // A directory that takes no renames would keep every side file made in it.
+  limit_ = directory_limit(base_, directory_);
+  if (limit_ != DirectoryLimit::none) {
+    os_error_ = kAccessDenied;
+    return;
+  }
   const std::uint32_t permissions = permissions_to_replace(base_, target);
   for (int attempt = 0; attempt < kSideNames; ++attempt) {
     std::string candidate = side_name_at(side_, attempt);
@@ -69,14 +54,40 @@ ReplacementFile::ReplacementFile(const Directory& base, std::string_view target,
       file_ = std::move(created.file);
       name_ = std::move(candidate);
       watch_.emplace(base_, name_);
-      clear_left_side_files(base_, side_, attempt);
+      clear_abandoned_side_files(base_, side_, attempt + 1);
       return;
     }
-    if (created.os_error != kFileExists) return;
+    if (created.os_error != kFileExists) break;
   }
+  // A create that failed after the file was made (its lock, its checks)
+  // leaves it without a holder: it goes as any side file left behind.
+  clear_abandoned_side_files(base_, side_);
+}
+
+std::string ReplacementFile::failure_text() const {
+  const std::string directory = directory_in_words(directory_);
+  switch (limit_) {
+    case DirectoryLimit::append_only: return directory + " is append-only: it takes no renames";
+    case DirectoryLimit::immutable: return directory + " is immutable: it takes no new files";
+    case DirectoryLimit::none: break;
+  }
+  if (os_error_ == kDirectoryBusy) return "another writer is naming a file in " + directory;
+  return os_error_text(os_error_);
 }
 
 ReplacementFile::~ReplacementFile() { abandon(); }
+
+std::string ReplacementFile::unkept_text() const {
+  const bool list = (unkept_ & kUnkeptAccessList) != 0;
+  const bool attributes = (unkept_ & kUnkeptUserAttributes) != 0;
+  if (!list && !attributes) return {};
+  std::string text = list && attributes ? "the old file's access control list and user attributes"
+                     : list             ? "the old file's access control list"
+                                        : "the old file's user attributes";
+  text += " could not be kept";
+  if (list) text += "; named users and groups lose their access to it";
+  return text;
+}
 
 bool ReplacementFile::copy_from(File& from, std::size_t piece_size) {
   std::string piece(piece_size, '\0');
@@ -112,17 +123,20 @@ std::uint16_t ReplacementFile::finish_as(std::string_view final_name, Publicatio
   if (settled_ || name_.empty()) return os_error_ != 0 ? os_error_ : kFileNotFound;
   if (const std::uint16_t code = file_.flush()) {
     abandon();
+    os_error_ = code;
     return code;
   }
   const EndingSignalsHeld held;
   std::uint16_t code =
-      name_ == final_name ? file_.close() : publish_file(base_, file_, name_, final_name, how);
+      name_ == final_name ? file_.close()
+                          : publish_file(base_, file_, name_, final_name, how, &unkept_);
   // A side name that another writer's entry holds is left to it: an entry
   // kept then stays under the name it was written under.
   if (code == kFileExists && final_name == side_) code = 0;
   if (code != 0) remove_file(base_, name_);
   watch_.reset();
   settled_ = true;
+  os_error_ = code;
   return code;
 }
 

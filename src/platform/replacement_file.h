@@ -4,12 +4,11 @@
 //
 // The new file is created exclusively (never an entry that is there
 // already, never through a link), under a side name in the directory of the
-// file it replaces: the side name itself, else the side name with ".1",
-// ".2", ... when an entry of that name is in the way. A side file that no
-// process holds was left by a run that was killed: it is cleared, and its
-// name taken; those left under the names after it go too. Renaming
-// replaces the entry of the old file, be it a link, never what a link
-// points to.
+// file it replaces (side_files.h). A side file that no process holds was
+// left by a run that was killed: it is cleared, and its name taken; those
+// left under the names after it go too. Renaming replaces the entry of the
+// old file, be it a link, never what a link points to. In a directory that
+// takes no renames (append-only, immutable) nothing is made at all.
 //
 // Until it has its final name, the new file bears its writer's mark (so
 // no other run clears it; create_new_file) and is watched: a signal that
@@ -25,6 +24,7 @@
 #include <string_view>
 
 #include "platform/file.h"
+#include "platform/file_entry.h"
 #include "platform/file_publication.h"
 #include "platform/side_file_signals.h"
 
@@ -42,7 +42,11 @@ class ReplacementFile {
   ReplacementFile& operator=(const ReplacementFile&) = delete;
 
   bool is_open() const { return file_.is_open(); }
+  // Why the file could not be made, or the last commit failed: the OS
+  // error code, and the same in words for a message, which name the
+  // directory where the fault lies in it.
   std::uint16_t os_error() const { return os_error_; }
+  std::string failure_text() const;
   File& file() { return file_; }
   const std::string& name() const { return name_; }
   const std::string& target() const { return target_; }
@@ -57,6 +61,10 @@ class ReplacementFile {
   // the new file is removed and the old one stays. 0 or the OS error code
   // (kFileExists when the name was not free).
   std::uint16_t commit(Publication how = Publication::replacement);
+  // After a commit, what the new file could not be given of the old
+  // one's, in words for a message ("" when all was kept): it is then no
+  // more open than the old one, to anyone.
+  std::string unkept_text() const;
   // Leaves the new file under the side name itself, or under its own side
   // name where another entry has that one, and the target alone; 0 or the
   // OS error code.
@@ -70,10 +78,13 @@ class ReplacementFile {
   const Directory& base_;
   File file_;
   std::string target_;
+  std::string directory_;  // the target's, as spelled on disk, with its separator
+  DirectoryLimit limit_ = DirectoryLimit::none;
   std::string side_;
   std::string name_;
   std::optional<SideFileWatch> watch_;
   std::uint16_t os_error_ = 0;
+  unsigned unkept_ = 0;  // kUnkept... bits of publish_file
   bool settled_ = false;
 };
 

@@ -7,6 +7,7 @@
 // whole new one, and no side file of its own.
 #include <gtest/gtest.h>
 
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -41,6 +42,8 @@ using testing_support::write_file;
 
 const std::string kProgram = QM_BINARY_DIR "/quillmark";
 const std::string kOldLog = "an earlier entry\r\n";
+// The list of an old file: the mode's group bits are its mask.
+const std::string kOldAccessList = "u:nobody:rw-,g::r--,m::rw-,o::---";
 // A run that does not end within this many seconds counts as a hang.
 const std::string kRunLimitSeconds = "20";
 constexpr int kTimedOut = 124;
@@ -97,11 +100,34 @@ struct Point {
 
 // A file written before the run, as another user's where the tests may
 // give it away (root), so that a new file taking its place takes its owner.
+// It bears an access control list and a user attribute where the file
+// system keeps them, so that a new file is given those too.
 void write_old_file(const std::string& path, const std::string& bytes) {
   constexpr uid_t kOwner = 1234;
   constexpr gid_t kGroup = 5678;
   write_file(path, bytes);
   if (::geteuid() == 0) ASSERT_EQ(::chown(path.c_str(), kOwner, kGroup), 0);
+  testing_support::run_program("/usr/bin/setfacl", {"-m", kOldAccessList, path}, "/");
+  ::setxattr(path.c_str(), "user.origin", "branch", 6, 0);
+}
+
+std::string access_list_of(const std::string& path) {
+  return testing_support::run_program("/usr/bin/getfacl", {"--omit-header", path}, "/").out;
+}
+
+// A new file in the old one's place has the old one's list, or says it
+// could not keep it and gives the named user nothing and the owning group
+// no more than it had.
+std::string check_access_list(const std::string& path, const std::string& err) {
+  if (!std::filesystem::exists(path)) return {};
+  const std::string list = access_list_of(path);
+  if (list.find("user:nobody:rw-") != std::string::npos) return {};
+  if (list.find("group::r--") == std::string::npos && list.find("group::---") == std::string::npos) {
+    return "the owning group gained access: " + list;
+  }
+  if (list.find("user:nobody") != std::string::npos) return "the named user kept access: " + list;
+  if (err.find("could not be kept") == std::string::npos) return "an unkept list untold: " + err;
+  return {};
 }
 
 // The scenario's installation with an earlier error.log, in a fresh
@@ -188,13 +214,16 @@ std::vector<std::string> errors_for(const std::string& operation) {
     return {"EACCES", "EINTR"};
   }
   if (operation == "close") return {"EIO"};
+  if (operation == "getxattr" || operation == "listxattr") return {"EIO", "EACCES", "ENOMEM"};
+  if (operation == "setxattr" || operation == "removexattr") return {"EPERM", "ENOSPC", "EIO"};
   return {"EIO", "EINTR"};
 }
 
-// The calls that give a new file its name and its owner and bits meet
-// every error of their list; the others one each, in turn.
+// The calls that give a new file its name and its owner, bits, list and
+// attributes meet every error of their list; the others one each, in turn.
 bool meets_every_error(const std::string& operation) {
-  return operation == "rename" || operation == "chown" || operation == "chmod";
+  return operation == "rename" || operation == "chown" || operation == "chmod" ||
+         operation == "setxattr" || operation == "removexattr";
 }
 
 bool ends_with(const std::string& text, const std::string& end) {
@@ -235,6 +264,9 @@ std::string check_report_run(const testing_support::ProcessRun& run, Prepared& p
   if (!told_in_words(run, undisturbed)) return "unclear output: " + run.out + run.err;
   auto after = directory_state(d);
   if (!whole_log(after["error.log"].bytes)) return "error.log cut: " + after["error.log"].bytes;
+  if (const std::string list = check_access_list(d + "/error.log", run.err); !list.empty()) {
+    return list;
+  }
   after.erase("error.log");
   before.erase("error.log");
   after.erase("_error.log");  // an entry cut short may stay in the side file
@@ -397,6 +429,11 @@ std::string check_companion_run(const CompanionScenario& scenario,
     if (run.exit_code == 0 && now != whole_new) return "exit 0 without the new file";
     if (run.exit_code == 1 && now != old) return "exit 1 with the new file in place";
     if (run.exit_code == 1 && !one_line_from_the_command(run.err)) return "unclear output: " + run.err;
+    if (scenario.old_file) {
+      const std::string list =
+          check_access_list(prepared.dir->file(scenario.written), run.err);
+      if (!list.empty()) return list;
+    }
     after.erase(scenario.written);
     before.erase(scenario.written);
   }

@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/xattr.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "e2e/installation.h"
+#include "support/append_only.h"
 #include "support/held_file.h"
 #include "support/process_runner.h"
 #include "support/small_file_system.h"
@@ -402,6 +404,73 @@ TEST(WrittenFiles, ALogThatAnotherProcessHoldsIsLeftAsItIs) {
     EXPECT_EQ(read_file(dir.file("error.log")), kOldLog);
     EXPECT_TRUE(side_files(dir).empty());
   }
+}
+
+TEST(WrittenFiles, AReaderOfTheDirectoryStopsNoLog) {
+  // User nobody may only read the directory, and holds every lock it can
+  // take on it.
+  if (::geteuid() != 0) GTEST_SKIP() << "a process of another user needs root";
+  for (const EndingError& e : kEndingErrors) {
+    SCOPED_TRACE(e.what);
+    TempDir dir;
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    e.make(dir);
+    write_file(dir.file("error.log"), kOldLog);
+    testing_support::HeldElsewhere reader(dir.path().string(),
+                                          testing_support::Hold::directory_as_reader);
+    ASSERT_TRUE(reader.held());
+    testing_support::ProcessRun run = run_report(dir);
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_EQ(run.err.find("could not be written"), std::string::npos) << run.err;
+    EXPECT_NE(read_file(dir.file("error.log")), kOldLog);
+    EXPECT_TRUE(side_files(dir).empty());
+  }
+}
+
+TEST(WrittenFiles, ALogIsNotBegunInAnAppendOnlyDirectory) {
+  // The directory takes new files but no renames: a side file made there
+  // would stay for good.
+  TempDir dir;
+  write_erring_installation(dir);
+  write_file(dir.file("error.log"), kOldLog);
+  testing_support::AppendOnly attribute(dir.path().string());
+  if (!attribute.set()) GTEST_SKIP() << "the append-only attribute cannot be set here";
+  testing_support::ProcessRun run = run_report(dir);
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.err,
+            "quillmark: error.log could not be written: the current directory is append-only: "
+            "it takes no renames (DOS Error 5)\n");
+  EXPECT_EQ(read_file(dir.file("error.log")), kOldLog);
+  EXPECT_TRUE(side_files(dir).empty());
+}
+
+TEST(WrittenFiles, ANewLogKeepsTheOldOnesAccessControlListAndUserAttributes) {
+  // Under the list the mode's group bits are its mask: without the list
+  // the owning group would gain write access, and nobody lose it.
+  TempDir dir;
+  write_erring_installation(dir);
+  write_file(dir.file("error.log"), kOldLog);
+  const auto access_list = [&] {
+    return testing_support::run_program("/usr/bin/getfacl", {"--omit-header", "error.log"},
+                                        dir.path().string())
+        .out;
+  };
+  const bool given = testing_support::run_program("/usr/bin/setfacl",
+                                                  {"-m", "u:nobody:rw-,g::r--,m::rw-,o::---",
+                                                   "error.log"},
+                                                  dir.path().string())
+                             .exit_code == 0 &&
+                     ::setxattr(dir.file("error.log").c_str(), "user.origin", "branch", 6, 0) == 0;
+  if (!given) GTEST_SKIP() << "the file system here keeps no access control lists or user attributes";
+  const std::string before = access_list();
+  testing_support::ProcessRun run = run_report(dir);
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.err, "");
+  EXPECT_TRUE(has_new_entry(dir));
+  EXPECT_EQ(access_list(), before);
+  char value[16] = {};
+  EXPECT_EQ(::getxattr(dir.file("error.log").c_str(), "user.origin", value, sizeof value), 6);
+  EXPECT_STREQ(value, "branch");
 }
 
 TEST(WrittenFiles, APrivateLogStaysPrivateAndKeepsItsOwner) {

@@ -118,3 +118,31 @@ TEST(ConvertFileName, AppliesTheSettings) {
 
 }  // namespace
 }  // namespace platform
+
+namespace platform {
+namespace {
+
+TEST(SplitPath, TheDirectoryKeepsItsLastSeparatorAndTheNameFollows) {
+  struct Case {
+    const char* path;
+    const char* directory;
+    const char* name;
+    const char* in_words;
+  };
+  const Case cases[] = {
+      {"CONTROLE.OVL", "", "CONTROLE.OVL", "the current directory"},
+      {"site/a/FIRMAS.DAT", "site/a/", "FIRMAS.DAT", "the directory site/a"},
+      {"/error.log", "/", "error.log", "the directory /"},
+      {"site/", "site/", "", "the directory site"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    const PathSplit split = split_path(c.path);
+    EXPECT_EQ(split.directory, c.directory);
+    EXPECT_EQ(split.name, c.name);
+    EXPECT_EQ(directory_in_words(split.directory), c.in_words);
+  }
+}
+
+}  // namespace
+}  // namespace platform

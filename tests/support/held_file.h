@@ -1,8 +1,9 @@
 // A file held open, with no sharing, by someone other than the code under
 // test, for as long as the object lives: a child process on POSIX systems;
 // on Windows, whose share modes hold between two opens of one process
-// too, an open of this process. On POSIX systems the child may hold a
-// directory's writers' turn instead.
+// too, an open of this process. On POSIX systems the child may hold the
+// writers' turn to name a file instead, or be a mere reader of a
+// directory that holds every lock it can take on it.
 #pragma once
 
 #include <string>
@@ -14,6 +15,11 @@
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <optional>
+
+#include "platform/file_names.h"
+#include "platform/posix/writers_turn.h"
 #endif
 
 namespace testing_support {
@@ -33,10 +39,34 @@ class HeldElsewhere {
 
 #else
 
-// What the child holds: the file, or the turn that the writers of the
-// programs take, one at a time, to give a new file its name in the
-// directory (the directory's lock).
-enum class Hold { file, directory_turn };
+// What the child holds: the file; the turn that the writers of the
+// programs take, one at a time, to give the file of that path its name;
+// or, as user nobody (who may only read the directory), a lock on the
+// directory of that path.
+enum class Hold { file, writers_turn, directory_as_reader };
+
+// The user who owns nothing.
+constexpr uid_t kNobody = 65534;
+
+// Takes what the child is to hold; false when it cannot be taken.
+inline bool take_in_child(const std::string& path, Hold what,
+                          std::optional<platform::WritersTurn>& turn) {
+  if (what == Hold::file) {
+    static platform::OpenResult opened;
+    opened = platform::open_file(platform::Directory(), path, platform::Access::read_write,
+                                 platform::Share::exclusive);
+    return opened.ok();
+  }
+  if (what == Hold::writers_turn) {
+    static const platform::Directory here;
+    const platform::PathSplit split = platform::split_path(path);
+    turn.emplace(here, split.directory, split.name);
+    return turn->os_error() == 0;
+  }
+  if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) return false;
+  const int directory = ::open(path.c_str(), O_RDONLY | O_DIRECTORY);
+  return directory >= 0 && ::flock(directory, LOCK_EX) == 0;
+}
 
 class HeldElsewhere {
  public:
@@ -45,19 +75,11 @@ class HeldElsewhere {
     child_ = ::fork();
     if (child_ == 0) {
       ::close(release_[1]);  // so that the parent's close ends the wait below
-      platform::OpenResult opened;
-      bool taken = false;
-      if (what == Hold::file) {
-        opened = platform::open_file(platform::Directory(), path, platform::Access::read_write,
-                                     platform::Share::exclusive);
-        taken = opened.ok();
-      } else {
-        const int directory = ::open(path.c_str(), O_RDONLY | O_DIRECTORY);
-        taken = directory >= 0 && ::flock(directory, LOCK_EX) == 0;
-      }
-      char byte = taken ? 'y' : 'n';
-      if (::write(ready_[1], &byte, 1) != 1 || ::read(release_[0], &byte, 1) < 0) ::_exit(1);
-      ::_exit(0);
+      std::optional<platform::WritersTurn> turn;
+      char byte = take_in_child(path, what, turn) ? 'y' : 'n';
+      const bool waited = ::write(ready_[1], &byte, 1) == 1 && ::read(release_[0], &byte, 1) >= 0;
+      turn.reset();  // the turn's file goes with it
+      ::_exit(waited ? 0 : 1);
     }
     char byte = 0;
     held_ = child_ > 0 && ::read(ready_[0], &byte, 1) == 1 && byte == 'y';

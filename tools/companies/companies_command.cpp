@@ -39,7 +39,9 @@ int run_companies(Arguments arguments, const CommandContext& context) {
     request.deleted = parse_record_numbers("--deleted", deleted->second);
   }
   request.last_update = table_date_now();
-  write_companies_table(request);
+  if (const std::string unkept = write_companies_table(request); !unkept.empty()) {
+    context.err << kProgram << unkept << '\n';
+  }
   return kDone;
 }
 

@@ -116,14 +116,14 @@ TableDate table_date_now() {
   return {day.tm_year + 1900, day.tm_mon + 1, day.tm_mday};
 }
 
-void write_companies_table(const CompaniesRequest& request) {
+std::string write_companies_table(const CompaniesRequest& request) {
   std::uint32_t count = record_count(request);
   std::vector<bool> deleted = deleted_marks(request, count);
   OutputFile out(request.path, request.replace);
   if (const std::uint16_t code = write_records(out.file(), request, count, deleted)) {
     fail_to_write(out.path(), code);
   }
-  out.commit();
+  return out.commit();
 }
 
 }  // namespace tools

@@ -34,7 +34,9 @@ struct CompaniesRequest {
 // Checks the request (UsageError) and writes the table (ToolFailure when
 // the file exists and may not be replaced, or cannot be written; a file
 // this run created is then removed).
-void write_companies_table(const CompaniesRequest& request);
+// What the new file could not keep of the old one's rights, as a line
+// for the error stream ("" when it kept them all).
+std::string write_companies_table(const CompaniesRequest& request);
 
 // Parses "NAME" or "NAME|CITY", taking the texts in the `given` form
 // (bytes or utf8) and storing them in code page 850.

@@ -81,7 +81,7 @@ std::string damage_text(const variables::RestoreFailure& failure) {
 
 }  // namespace
 
-void write_control_file(const WriteRequest& request) {
+std::string write_control_file(const WriteRequest& request) {
   OutputFile out(request.path, request.replace);
   save_variables(request, out);
   const platform::SizeResult start = out.file().seek(0);
@@ -91,7 +91,7 @@ void write_control_file(const WriteRequest& request) {
     throw ToolFailure(shown_given(out.path()) + ": the file does not read back as written (" +
                       written.damage.value_or("is the disk full?") + ")");
   }
-  out.commit();
+  return out.commit();
 }
 
 ControlFileContents read_control_file(const std::string& path, bool long_names) {

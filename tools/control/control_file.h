@@ -25,7 +25,9 @@ struct WriteRequest {
 // it in place (output_file.h). ToolFailure when the file exists and may
 // not be replaced, cannot be created, or does not read back; the old file
 // (or none) then stays.
-void write_control_file(const WriteRequest& request);
+// What the new file could not keep of the old one's rights, as a line
+// for the error stream ("" when it kept them all).
+std::string write_control_file(const WriteRequest& request);
 
 struct ControlFileContents {
   std::vector<variables::MemoryRecord> records;  // in file order

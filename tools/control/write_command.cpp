@@ -72,7 +72,9 @@ int run_write(Arguments arguments, const CommandContext& context) {
   }
   warn_of_kinds(request.variables, context.err);
   if (!line.has("--raw")) scramble_texts(request.variables);
-  write_control_file(request);
+  if (const std::string unkept = write_control_file(request); !unkept.empty()) {
+    context.err << kProgram << unkept << '\n';
+  }
   return kDone;
 }
 

@@ -38,8 +38,10 @@ class OutputFile {
   const std::string& path() const { return path_; }
 
   // Puts the whole new file in the place of the old one (ToolFailure when
-  // it cannot be; the old file then stays).
-  void commit();
+  // it cannot be; the old file then stays). What the new file could not
+  // keep of the old one's rights, as a line for the error stream without
+  // the program's name ("" when it kept them all).
+  std::string commit();
 
  private:
   // The files are named relative to the working directory.

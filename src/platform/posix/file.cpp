@@ -11,6 +11,7 @@
 #include "platform/file_access.h"
 #include "platform/name_resolution.h"
 #include "platform/os_error.h"
+#include "platform/posix/marked_file.h"
 #include "platform/posix/system_calls.h"
 #include "platform/posix/writing_mark.h"
 
@@ -121,11 +122,14 @@ OpenResult open_locked(const Directory& base, std::string_view path, int flags, 
   return open_resolved(base, resolve_file_name(base, path), flags, share, use);
 }
 
+}  // namespace
+
 // A new file is made under the exclusive share lock, so that a run that
 // clears side files cannot take it for one left behind before it bears its
 // mark; once it is marked and known to have kept its name, the share lock
 // goes, and only the mark stays.
-OpenResult create_marked(const Directory& base, const std::string& resolved, mode_t permissions) {
+OpenResult create_marked_file(const Directory& base, const std::string& resolved,
+                              mode_t permissions) {
   base.forget_listings();
   const int descriptor = os::openat(base.descriptor(), resolved.c_str(),
                                     O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | kOpenFlags, permissions);
@@ -140,6 +144,8 @@ OpenResult create_marked(const Directory& base, const std::string& resolved, mod
   if (os::flock(descriptor, LOCK_UN) != 0) return failure(last_error());
   return OpenResult{std::move(file), 0};
 }
+
+namespace {
 
 // Moves `count` bytes by one call of `transfer` after another, each given
 // the bytes moved so far, until all have moved, a call moves none (the end
@@ -257,7 +263,7 @@ OpenResult create_new_file(const Directory& base, std::string_view path,
   if (last(resolved) != last(path)) return failure(kFileExists);
   OpenResult created;
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
-    created = create_marked(base, resolved, static_cast<mode_t>(permissions & 0777));
+    created = create_marked_file(base, resolved, static_cast<mode_t>(permissions & 0777));
     if (created.os_error != kFileNotFound) break;
   }
   return created;

@@ -1,6 +1,7 @@
 #include "platform/file_entry.h"
 
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,6 +17,12 @@
 
 namespace platform {
 namespace {
+
+// A file written to replace another is its writer's alone until it takes
+// the old one's place with the old one's rights: the old file's mode alone
+// could open it further (its group bits are a mask under an access control
+// list), and the writer must be free to give it the old file's attributes.
+constexpr std::uint32_t kWrittenAlonePermissions = 0600;
 
 std::uint16_t last_error() { return os_error_code(errno); }
 
@@ -68,6 +75,18 @@ std::uint16_t remove_unheld_file(const Directory& base, std::string_view path) {
   return os::unlinkat(base.descriptor(), name.c_str()) == 0 ? 0 : last_error();
 }
 
+DirectoryLimit directory_limit(const Directory& base, const std::string& directory) {
+  const int descriptor = os::open_directory(base.descriptor(), directory.empty() ? "." : directory.c_str(),
+                                            O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (descriptor < 0) return DirectoryLimit::none;
+  const File closed_at_return(descriptor);
+  int flags = 0;
+  if (os::get_inode_flags(descriptor, &flags) != 0) return DirectoryLimit::none;
+  if ((flags & FS_IMMUTABLE_FL) != 0) return DirectoryLimit::immutable;
+  if ((flags & FS_APPEND_FL) != 0) return DirectoryLimit::append_only;
+  return DirectoryLimit::none;
+}
+
 std::uint32_t permissions_to_replace(const Directory& base, std::string_view path) {
   const std::string resolved = resolve_file_name(base, path);
   struct stat info {};
@@ -75,7 +94,7 @@ std::uint32_t permissions_to_replace(const Directory& base, std::string_view pat
       !S_ISREG(info.st_mode)) {
     return kNewFilePermissions;
   }
-  return info.st_mode & 0777;
+  return kWrittenAlonePermissions;
 }
 
 // A file without a name where the file system makes one (O_TMPFILE); else

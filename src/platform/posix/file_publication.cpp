@@ -9,20 +9,17 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/file_names.h"
 #include "platform/name_resolution.h"
 #include "platform/os_error.h"
-#include "platform/posix/directory_lock.h"
+#include "platform/posix/kept_attributes.h"
 #include "platform/posix/system_calls.h"
+#include "platform/posix/writers_turn.h"
 
 namespace platform {
 namespace {
 
 std::uint16_t last_error() { return os_error_code(errno); }
-
-std::string directory_of(std::string_view path) {
-  const auto slash = path.rfind('/');
-  return slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash + 1));
-}
 
 // ---- The name taken only while it is free ----
 
@@ -97,26 +94,32 @@ std::uint16_t take_owner(int descriptor, const struct stat& old, struct stat& no
   return os::fstat(descriptor, &now) == 0 ? 0 : last_error();
 }
 
-// Then the permission bits, a set-user or set-group bit only where the
-// owner or group it belongs to was kept.
-std::uint16_t take_attributes(int descriptor, const struct stat& old) {
+// Then the user attributes, while the new file is still its writer's to
+// change; the permission bits, a set-user or set-group bit only where the
+// owner or group it belongs to was kept; and last the access control
+// list, whose mask the permission bits would otherwise overwrite.
+std::uint16_t take_attributes(int descriptor, const OldFile& old, unsigned& unkept) {
   struct stat now {};
   if (os::fstat(descriptor, &now) != 0) return last_error();
-  if (const std::uint16_t code = take_owner(descriptor, old, now)) return code;
-  mode_t bits = old.st_mode & 07777;
-  if (now.st_uid != old.st_uid) bits &= ~static_cast<mode_t>(S_ISUID);
-  if (now.st_gid != old.st_gid) bits &= ~static_cast<mode_t>(S_ISGID);
-  return os::fchmod(descriptor, bits) == 0 ? 0 : last_error();
+  if (const std::uint16_t code = take_owner(descriptor, old.info, now)) return code;
+  unkept |= copy_user_attributes(old.file.native(), descriptor);
+  mode_t bits = old.info.st_mode & 07777;
+  if (now.st_uid != old.info.st_uid) bits &= ~static_cast<mode_t>(S_ISUID);
+  if (now.st_gid != old.info.st_gid) bits &= ~static_cast<mode_t>(S_ISGID);
+  if (os::fchmod(descriptor, bits) != 0) return last_error();
+  std::uint16_t code = 0;
+  unkept |= keep_access_list(old.file.native(), descriptor, bits, code);
+  return code;
 }
 
 // The old file stays locked until the new one has its name, so that no
 // process opens it meanwhile to write into a file about to lose its name.
 std::uint16_t publish_in_place_of(int at, File& file, const std::string& side,
-                                  const std::string& target) {
+                                  const std::string& target, unsigned& unkept) {
   OldFile old;
   if (const std::uint16_t code = take_old_file(at, target, old)) return code;
   if (old.file.is_open()) {
-    if (const std::uint16_t code = take_attributes(file.native(), old.info)) return code;
+    if (const std::uint16_t code = take_attributes(file.native(), old, unkept)) return code;
   }
   return os::renameat(at, side.c_str(), target.c_str()) == 0 ? 0 : last_error();
 }
@@ -126,9 +129,10 @@ std::uint16_t publish_in_place_of(int at, File& file, const std::string& side,
 // The new file is closed once it has its name: until then it bears its
 // writer's mark, so that no run clears it as a side file left behind.
 std::uint16_t publish_file(const Directory& base, File& file, std::string_view side,
-                           std::string_view target, Publication how) {
+                           std::string_view target, Publication how, unsigned* unkept) {
+  unsigned not_kept = 0;
   const std::string side_name(side);
-  const DirectoryLock turn(base, directory_of(side_name));
+  const WritersTurn turn(base, split_path(side_name).directory, split_path(target).name);
   std::uint16_t code = turn.os_error();
   if (code == 0) {
     // What the directory holds now, within the turn.
@@ -136,10 +140,12 @@ std::uint16_t publish_file(const Directory& base, File& file, std::string_view s
     const ResolvedEntry entry = resolve_file_entry(base, target);
     const int at = base.descriptor();
     code = how == Publication::new_name ? publish_under_new_name(at, side_name, entry)
-                                        : publish_in_place_of(at, file, side_name, entry.path);
+                                        : publish_in_place_of(at, file, side_name, entry.path,
+                                                              not_kept);
     base.forget_listings();
   }
   file.close();
+  if (unkept != nullptr) *unkept = code == 0 ? not_kept : 0;
   return code;
 }
 

@@ -1,6 +1,9 @@
 #include "platform/posix/system_calls.h"
 
 #include <dirent.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/xattr.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -113,6 +116,26 @@ int fchown(int descriptor, uid_t owner, gid_t group) {
 
 int flock(int descriptor, int operation) {
   return uninterrupted("lock", [&] { return ::flock(descriptor, operation); });
+}
+
+int get_inode_flags(int descriptor, int* flags) {
+  return uninterrupted("flags", [&] { return ::ioctl(descriptor, FS_IOC_GETFLAGS, flags); });
+}
+
+ssize_t flistxattr(int descriptor, char* names, std::size_t size) {
+  return uninterrupted("listxattr", [&] { return ::flistxattr(descriptor, names, size); });
+}
+
+ssize_t fgetxattr(int descriptor, const char* name, void* value, std::size_t size) {
+  return uninterrupted("getxattr", [&] { return ::fgetxattr(descriptor, name, value, size); });
+}
+
+int fsetxattr(int descriptor, const char* name, const void* value, std::size_t size) {
+  return uninterrupted("setxattr", [&] { return ::fsetxattr(descriptor, name, value, size, 0); });
+}
+
+int fremovexattr(int descriptor, const char* name) {
+  return uninterrupted("removexattr", [&] { return ::fremovexattr(descriptor, name); });
 }
 
 int fcntl_lock(int descriptor, int command, struct flock* range) {

@@ -54,6 +54,15 @@ int ftruncate(int descriptor, off_t length);
 int fchmod(int descriptor, mode_t mode);
 int fchown(int descriptor, uid_t owner, gid_t group);
 int flock(int descriptor, int operation);
+// The file's inode flags (FS_IOC_GETFLAGS: append-only, immutable, ...);
+// traced and planned as "flags".
+int get_inode_flags(int descriptor, int* flags);
+// The file's extended attributes; traced and planned as "listxattr",
+// "getxattr", "setxattr" and "removexattr".
+ssize_t flistxattr(int descriptor, char* names, std::size_t size);
+ssize_t fgetxattr(int descriptor, const char* name, void* value, std::size_t size);
+int fsetxattr(int descriptor, const char* name, const void* value, std::size_t size);
+int fremovexattr(int descriptor, const char* name);
 int fcntl_lock(int descriptor, int command, struct flock* range);
 // The commands that take a whole number (F_GETFL, F_SETFL).
 int fcntl(int descriptor, int command, int argument);

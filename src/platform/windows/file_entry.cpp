@@ -31,6 +31,10 @@ std::uint16_t remove_unheld_file(const Directory& base, std::string_view path) {
   return static_cast<std::uint16_t>(code == ERROR_ACCESS_DENIED ? kSharingViolation : code);
 }
 
+// A directory here has no attribute that refuses renames while it takes
+// new files: a read-only directory refuses both, as the create then says.
+DirectoryLimit directory_limit(const Directory&, const std::string&) { return DirectoryLimit::none; }
+
 std::uint32_t permissions_to_replace(const Directory&, std::string_view) {
   return kNewFilePermissions;
 }

@@ -16,7 +16,8 @@ namespace platform {
 // system then says access denied, which it also says of a read-only file:
 // as for an open, the caller hears the sharing violation.
 std::uint16_t publish_file(const Directory& base, File& file, std::string_view side,
-                           std::string_view target, Publication how) {
+                           std::string_view target, Publication how, unsigned* unkept) {
+  if (unkept != nullptr) *unkept = 0;
   if (const std::uint16_t closed = file.close()) return closed;
   const std::string source = path_in(base, side);
   const std::string destination = path_in(base, target);

@@ -89,18 +89,30 @@ TEST_F(FilePublicationTest, AReplacementLeavesAnOldFileThatAnotherProcessHolds) 
   EXPECT_FALSE(exists("_side"));
 }
 
-TEST_F(FilePublicationTest, AWriterWaitsForAnotherOnesTurnAMomentAtMost) {
-  write_file(dir_.file("LOG.TXT"), "old");
-  // Another writer's turn that lasts.
-  testing_support::HeldElsewhere turn(dir_.path().string(), testing_support::Hold::directory_turn);
+TEST_F(FilePublicationTest, AWriterWaitsForAnotherOnesTurnOfTheNameAMomentAtMost) {
+  write_file(dir_.file("new.txt"), "old");
+  // Another writer's turn of the name, in another spelling, that lasts.
+  testing_support::HeldElsewhere turn(dir_.file("NEW.TXT"), testing_support::Hold::writers_turn);
   ASSERT_TRUE(turn.held());
   for (const Publication how : {Publication::new_name, Publication::replacement}) {
     File file = side_file();
-    EXPECT_EQ(publish_file(here_, file, "_side", "new.txt", how), kSharingViolation);
-    EXPECT_FALSE(exists("new.txt"));
-    EXPECT_EQ(read_file(dir_.file("LOG.TXT")), "old");
+    EXPECT_EQ(publish_file(here_, file, "_side", "New.Txt", how), kDirectoryBusy);
+    EXPECT_EQ(read_file(dir_.file("new.txt")), "old");
     std::filesystem::remove(dir_.file("_side"));
   }
+  // The turns of other names are free meanwhile.
+  File file = side_file();
+  EXPECT_EQ(publish_file(here_, file, "_side", "other.txt", Publication::new_name), 0);
+  EXPECT_EQ(read_file(dir_.file("other.txt")), "new");
+}
+
+TEST_F(FilePublicationTest, ATurnLeftByAWriterThatWasKilledIsTakenOver) {
+  // The turn's file without its writer's mark.
+  write_file(dir_.file("_log.txt.turn"), "");
+  File file = side_file();
+  EXPECT_EQ(publish_file(here_, file, "_side", "LOG.TXT", Publication::new_name), 0);
+  EXPECT_EQ(read_file(dir_.file("LOG.TXT")), "new");
+  EXPECT_FALSE(exists("_log.txt.turn"));
 }
 
 }  // namespace

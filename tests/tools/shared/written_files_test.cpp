@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "support/append_only.h"
 #include "support/held_file.h"
 #include "support/process_runner.h"
 #include "support/test_support.h"
@@ -259,6 +261,74 @@ TEST(WrittenFiles, AReplacedFileKeepsTheOwnerGroupAndBitsThatCanBeKept) {
   }
 }
 
+// The access control list of a file as getfacl writes it, without the
+// file's name; "" when it cannot be read.
+std::string access_list_of(const std::string& path) {
+  const ToolRun run = testing_support::run_program("/usr/bin/getfacl", {"--omit-header", path}, "/");
+  return run.exit_code == 0 ? run.out : "";
+}
+
+std::string user_attribute_of(const std::string& path, const char* name) {
+  char value[64] = {};
+  const ssize_t size = ::getxattr(path.c_str(), name, value, sizeof value);
+  return size < 0 ? "" : std::string(value, static_cast<std::size_t>(size));
+}
+
+// A file the named user nobody may read and write while the owning group
+// may only read it; it bears a user attribute too. False where the file
+// system keeps no such lists or attributes.
+bool give_access_list(const std::string& path) {
+  const ToolRun set = testing_support::run_program(
+      "/usr/bin/setfacl", {"-m", "u:nobody:rw-,g::r--,m::rw-,o::---", path}, "/");
+  return set.exit_code == 0 && ::setxattr(path.c_str(), "user.origin", "branch", 6, 0) == 0;
+}
+
+// The mode's group bits are the list's mask: without the list the owning
+// group would gain write access, and nobody lose it. So the new file keeps
+// the list, and the user attribute with it.
+TEST(WrittenFiles, AReplacedFileKeepsItsAccessControlListAndUserAttributes) {
+  for (const Writer& w : writers()) {
+    SCOPED_TRACE(w.file);
+    TempDir dir;
+    write_file(dir.file(w.file), kOld);
+    if (!give_access_list(dir.file(w.file))) {
+      GTEST_SKIP() << "the file system here keeps no access control lists or user attributes";
+    }
+    const std::string before = access_list_of(dir.file(w.file));
+    ASSERT_NE(before.find("user:nobody:rw-"), std::string::npos) << before;
+    const ToolRun run = run_tool(w.arguments, dir.path(), {"SOURCE_DATE_EPOCH=976752000"});
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(read_file(dir.file(w.file)), whole_new(w));
+    EXPECT_EQ(access_list_of(dir.file(w.file)), before);
+    EXPECT_EQ(user_attribute_of(dir.file(w.file), "user.origin"), "branch");
+  }
+}
+
+// A directory whose append-only attribute is set takes new files but
+// refuses renames and removals: a side file made there would stay.
+TEST(WrittenFiles, AnAppendOnlyDirectoryIsFoundOutBeforeAnythingIsMade) {
+  for (const Writer& w : writers()) {
+    SCOPED_TRACE(w.file);
+    TempDir dir;
+    write_file(dir.file(w.file), kOld);
+    testing_support::AppendOnly attribute(dir.path().string());
+    if (!attribute.set()) GTEST_SKIP() << "the append-only attribute cannot be set here";
+    for (const std::string& where : {std::string(), dir.path().string() + "/"}) {
+      std::vector<std::string> arguments = w.arguments;
+      arguments.at(1) = where + w.file;
+      const ToolRun run = run_tool(arguments, dir.path());
+      EXPECT_EQ(run.exit_code, tools::kFailed);
+      const std::string directory =
+          where.empty() ? "the current directory" : "the directory " + dir.path().string();
+      EXPECT_EQ(run.err, "quillmark-control: " + arguments.at(1) + ": cannot create: " +
+                             directory + " is append-only: it takes no renames\n");
+      EXPECT_EQ(read_file(dir.file(w.file)), kOld);
+      EXPECT_EQ(names_in(dir), std::vector<std::string>{w.file});
+    }
+  }
+}
+
 // A side file that a killed run left behind is cleared by the next run; one
 // that a running process holds is left to it.
 TEST(WrittenFiles, TheNextRunClearsASideFileThatNoProcessHolds) {
@@ -280,6 +350,37 @@ TEST(WrittenFiles, TheNextRunClearsASideFileThatNoProcessHolds) {
     ASSERT_EQ(run.exit_code, 0) << run.err;
     EXPECT_EQ(read_file(dir.file("_" + w.file)), "in use");
     EXPECT_EQ(names_in(dir), (std::vector<std::string>{w.file, "_" + w.file}));
+  }
+}
+
+// The arguments without --force.
+std::vector<std::string> without_force(const Writer& w) {
+  std::vector<std::string> arguments = w.arguments;
+  arguments.erase(std::remove(arguments.begin(), arguments.end(), "--force"), arguments.end());
+  return arguments;
+}
+
+// A user who may only read the directory holds every lock it can take on
+// it, and on the old file where it may read that: the writer of a new file
+// and the one that replaces the old file are not stopped.
+TEST(WrittenFiles, AReaderOfTheDirectoryStopsNoWriter) {
+  if (::geteuid() != 0) GTEST_SKIP() << "a process of another user needs root";
+  for (const Writer& w : writers()) {
+    for (const bool replacing : {false, true}) {
+      SCOPED_TRACE(w.file + (replacing ? " replaced" : " made"));
+      TempDir dir;
+      ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+      if (replacing) write_file(dir.file(w.file), kOld);
+      testing_support::HeldElsewhere reader(dir.path().string(),
+                                            testing_support::Hold::directory_as_reader);
+      ASSERT_TRUE(reader.held());
+      const ToolRun run = run_tool(replacing ? w.arguments : without_force(w), dir.path(),
+                                   {"SOURCE_DATE_EPOCH=976752000"});
+      EXPECT_EQ(run.exit_code, 0) << run.err;
+      EXPECT_EQ(run.err, "");
+      EXPECT_EQ(read_file(dir.file(w.file)), whole_new(w));
+      EXPECT_EQ(names_in(dir), std::vector<std::string>{w.file});
+    }
   }
 }
 
@@ -387,13 +488,6 @@ std::string lower_case(std::string name) {
   return name;
 }
 
-// The arguments without --force.
-std::vector<std::string> without_force(const Writer& w) {
-  std::vector<std::string> arguments = w.arguments;
-  arguments.erase(std::remove(arguments.begin(), arguments.end(), "--force"), arguments.end());
-  return arguments;
-}
-
 // The writer flushes its new file before it gives it its name: paused
 // there, it sees another writer's file appear under the name, in one
 // spelling or another. Without --force that file is never replaced.
@@ -420,7 +514,8 @@ TEST(WrittenFiles, AFileThatAppearsMeanwhileIsNeverReplacedWithoutForce) {
 
 // Two writers make one name in two spellings at once. The first is
 // paused as it gives its file the name it found free; the second, run
-// meanwhile, cannot take its turn, and one spelling is made.
+// meanwhile, cannot take its turn and says so of the directory, and one
+// spelling is made.
 TEST(WrittenFiles, TwoWritersNeverMakeTwoSpellingsOfOneName) {
   for (const Writer& w : writers()) {
     SCOPED_TRACE(w.file);
@@ -433,7 +528,8 @@ TEST(WrittenFiles, TwoWritersNeverMakeTwoSpellingsOfOneName) {
     const ToolRun second = run_tool(other_spelling, dir.path());
     EXPECT_EQ(second.exit_code, tools::kFailed);
     EXPECT_EQ(second.err, "quillmark-control: " + lower_case(w.file) +
-                              ": cannot write: access denied or the file is in use\n");
+                              ": cannot write: another writer is naming a file in the current "
+                              "directory\n");
     EXPECT_EQ(first.resume().exit_code, 0);
     EXPECT_EQ(read_file(dir.file(w.file)), whole_new(w));
     EXPECT_EQ(names_in(dir), std::vector<std::string>{w.file});
@@ -490,6 +586,47 @@ TEST(WrittenFiles, ARunningWritersSideFileIsLeftToIt) {
     EXPECT_EQ(first.resume().exit_code, 0);
     EXPECT_EQ(read_file(dir.file(w.file)), whole_new(w));
     EXPECT_EQ(names_in(dir), std::vector<std::string>{w.file});
+  }
+}
+
+// Where the list or the attributes cannot be given to the new file, the
+// run says so, and the new file is no more open than the old one: the
+// owning group keeps reading only, and the named user loses its access.
+TEST(WrittenFiles, WhatAReplacedFileCannotKeepIsToldAndOpensNothing) {
+  struct Case {
+    const char* fault;  // the user attribute is given first, then the list
+    const char* told;
+    const char* group_bits;  // where the list is not kept
+  };
+  const Case cases[] = {
+      {"setxattr:1:EIO", "the old file's user attributes could not be kept", nullptr},
+      {"setxattr:2:EPERM",
+       "the old file's access control list could not be kept; named users and groups lose "
+       "their access to it",
+       "group::r--"},
+      {"getxattr:3:EIO",
+       "the old file's access control list could not be kept; named users and groups lose "
+       "their access to it",
+       "group::---"},
+  };
+  for (const Writer& w : writers()) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(w.file + " " + c.fault);
+      TempDir dir;
+      write_file(dir.file(w.file), kOld);
+      if (!give_access_list(dir.file(w.file))) {
+        GTEST_SKIP() << "the file system here keeps no access control lists or user attributes";
+      }
+      const ToolRun run =
+          run_tool(w.arguments, dir.path(), {"QM_FAULT=" + std::string(c.fault)});
+      ASSERT_EQ(run.exit_code, 0) << run.err;
+      EXPECT_EQ(run.err, "quillmark-control: " + w.file + ": " + c.told + "\n");
+      const std::string now = access_list_of(dir.file(w.file));
+      EXPECT_NE(now.find("other::---"), std::string::npos) << now;
+      if (c.group_bits == nullptr) continue;
+      EXPECT_EQ(now.find("user:nobody"), std::string::npos) << now;
+      EXPECT_NE(now.find(c.group_bits), std::string::npos) << now;
+    }
   }
 }
 
