@@ -5,13 +5,13 @@
 #include "errors/error_texts.h"
 #include "errors/trace_entry.h"
 #include "platform/os_error.h"
+#include "platform/standard_streams.h"
 
 namespace errors {
 namespace {
 
 using core::Value;
 
-constexpr int kStandardError = 2;  // the stream the log's failure is told on
 
 std::string routine_text(const std::string& name, int line) {
   return name + "(" + std::to_string(line) + ")";
@@ -101,7 +101,7 @@ Value final_report(HandlerServices& s, const core::RuntimeError& error, std::str
   const LogOutcome logged = write_error_log(error, s.log_sources, s.core);
   // The log on disk still holds an earlier entry: the user must not take
   // it for this one.
-  if (!logged.written) s.console.write_after_stop(kStandardError, log_failure_line(logged));
+  if (!logged.written) s.console.write_after_stop(platform::kStandardError, log_failure_line(logged));
   s.core.error_level.set(1);
   out.print_line();
   s.core.call_stack.request_quit();

@@ -9,6 +9,7 @@
 #include <variant>
 
 #include "platform/erased_on_signal.h"
+#include "platform/standard_streams.h"
 #include "platform/terminal_charset.h"
 #include "platform/terminal_io.h"
 #include "steps/control_steps.h"
@@ -61,8 +62,6 @@ Exit status: 0 when every installation was read, 1 when one could not be,
 
 namespace {
 
-constexpr int kOutputStream = 1;
-constexpr int kErrorStream = 2;
 
 // Installations read at once when --jobs does not say. On a file server
 // most of the time of a read is spent waiting for answers, and eight at
@@ -124,14 +123,14 @@ std::size_t jobs_asked(const CommandLine& line) {
 // On a terminal the table fits its width: COLUMNS when it holds one, else
 // what the terminal says. Into a pipe or a file nothing is cut.
 std::optional<AlignedTable::Fit> table_fit() {
-  if (!platform::is_terminal(kOutputStream)) return std::nullopt;
+  if (!platform::is_terminal(platform::kStandardOutput)) return std::nullopt;
   std::size_t width = 0;
   if (const char* columns = std::getenv("COLUMNS")) {
     char* end = nullptr;
     const unsigned long value = std::strtoul(columns, &end, 10);
     if (end != columns && *end == '\0' && value > 0 && value < 100000) width = value;
   }
-  if (width == 0) width = static_cast<std::size_t>(platform::terminal_size(kOutputStream).columns);
+  if (width == 0) width = static_cast<std::size_t>(platform::terminal_size(platform::kStandardOutput).columns);
   // The ellipsis where the locale can show it.
   return AlignedTable::Fit{width, platform::locale_is_utf8() ? "\u2026" : "~"};
 }
@@ -144,7 +143,7 @@ std::optional<AlignedTable::Fit> table_fit() {
 class Inventory {
  public:
   Inventory(std::ostream& out, std::ostream& err, Showing showing, std::size_t jobs)
-      : out_(out), err_(err), showing_(showing), progress_(kErrorStream, showing.text),
+      : out_(out), err_(err), showing_(showing), progress_(platform::kStandardError, showing.text),
         pool_(jobs), most_ahead_(jobs * kAheadPerJob) {
     if (showing.form == InventoryForm::table) {
       table_.emplace(inventory_columns(), showing.text);
