@@ -12,12 +12,11 @@
 
 namespace {
 
-constexpr int kStandardOutput = 1;
 
 // The help or the version on standard output: a reader that has gone
 // takes nothing away from the answer; any other failure is one.
 int write_help(const std::string& help) {
-  const std::uint16_t failure = platform::write_all_telling(kStandardOutput, help);
+  const std::uint16_t failure = platform::write_all_telling(platform::kStandardOutput, help);
   if (failure == 0 || failure == platform::kBrokenPipe) return 0;
   const std::string reason = platform::os_error_text(failure);
   std::fprintf(stderr, "quillmark: cannot write to standard output: %s\n", reason.c_str());

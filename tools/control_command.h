@@ -1,19 +1,6 @@
 // The companion command: sets up and inspects the files of an installation.
-//
-//   quillmark-control write FILE [--force] [--long-names] [--raw] [--bytes] NAME[:KIND]=VALUE ...
-//   quillmark-control list FILE [--long-names] [--bytes]
-//   quillmark-control companies FILE [--force] [--bytes] [--count N] [--deleted N[,N...]]
-//                               [NAME[|CITY] ...]
-//   quillmark-control inventory [--json] [--recursive] [--jobs N] DIR ...
-//   quillmark-control help [COMMAND]      (also --help, after a command too)
-//
-// Texts follow the locale: in a UTF-8 locale, values given are converted
-// to code page 850 and texts are shown as UTF-8 (--bytes takes and shows
-// bytes instead).
-//
-// Exit codes: 0 done, 1 a file could not be read or written (inventory: an
-// installation could not be read), 2 a bad command line (the message, then
-// a line that points to --help, on the error stream).
+// Its commands, their options and exit codes are in the table of commands
+// (control_command.cpp), each with its own help text.
 #pragma once
 
 #include <ostream>

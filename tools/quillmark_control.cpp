@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr int kStandardOutput = 1;
-constexpr int kStandardError = 2;
 
 }  // namespace
 
@@ -20,8 +18,8 @@ int main(int argc, char** argv) {
   platform::ignore_broken_pipes();
   platform::open_missing_standard_streams();
   platform::remove_side_files_on_ending_signals();
-  tools::DescriptorStream out(kStandardOutput);
-  tools::DescriptorStream err(kStandardError);
+  tools::DescriptorStream out(platform::kStandardOutput);
+  tools::DescriptorStream err(platform::kStandardError);
   // Messages go out whole as they are made, in their place among the
   // progress line's redrawing.
   err << std::unitbuf;

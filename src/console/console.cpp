@@ -1,6 +1,7 @@
 #include "console/console.h"
 
 #include "console/driver_choice.h"
+#include "core/error_codes.h"
 #include "platform/standard_streams.h"
 #include "platform/terminal_io.h"
 
@@ -11,9 +12,9 @@ Console::Console(core::Settings& settings)
 
 Console::~Console() { stop(); }
 
-std::optional<std::string> Console::start(std::unique_ptr<ConsoleDriver> driver) {
+std::optional<StartFailure> Console::start(std::unique_ptr<ConsoleDriver> driver) {
   stop();
-  if (!driver) return std::string("Can't allocate console");
+  if (!driver) return StartFailure{core::kConsoleFailure, "Can't allocate console"};
   platform::set_standard_streams_binary();
   if (auto failure = driver->start()) return failure;
   driver_ = std::move(driver);

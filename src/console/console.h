@@ -6,7 +6,7 @@
 //
 //   console::Console console(settings);
 //   if (auto failure = console.start(console::make_driver_for(chosen.driver)))
-//     unrecoverable.stop(10001, *failure);
+//     unrecoverable.stop(failure->code, failure->text);
 //   if (chosen.info) console.write_info(unrecoverable.error_output());
 //   console.register_stop_hooks(unrecoverable);
 //   ...
@@ -38,10 +38,9 @@ class Console {
 
   // Puts the standard streams in binary mode, starts the driver, then the
   // screen on it with the COLOR setting's colours and the normal cursor;
-  // the printer position becomes 0. The
-  // failure's text when the console cannot be set up (the caller ends the
-  // process with the unrecoverable error 10001 and that text).
-  std::optional<std::string> start(std::unique_ptr<ConsoleDriver> driver);
+  // the printer position becomes 0. The failure when the console cannot
+  // be set up (the caller ends the process with its code and text).
+  std::optional<StartFailure> start(std::unique_ptr<ConsoleDriver> driver);
   // Closes every batching level, flushes, and gives the console back; the
   // standard streams return to text mode. Safe to call again.
   void stop();

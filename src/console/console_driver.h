@@ -38,10 +38,15 @@ struct ShownContents {
   CursorState cursor;
 };
 
-// The text of a console set-up failure that lies in the driver itself rather
-// than in getting hold of a console; start-up stops with its own code.
-constexpr std::string_view kDriverStartFailure =
-    "Internal error: screen driver initialization failure";
+// Why a console could not be set up: the unrecoverable stop start-up ends
+// the process with (core/error_codes.h: kConsoleFailure when no console
+// could be had, kScreenDriverFailure when the driver cannot work the one
+// it got) and its text.
+struct StartFailure {
+  int code;
+  std::string text;
+  bool operator==(const StartFailure&) const = default;
+};
 
 class ConsoleDriver {
  public:
@@ -50,8 +55,8 @@ class ConsoleDriver {
   // One line that names the driver (the "INFO" switch shows it).
   virtual std::string description() const = 0;
 
-  // Sets up the console; the failure's text when it cannot be set up.
-  virtual std::optional<std::string> start() = 0;
+  // Sets up the console; the failure when it cannot be set up.
+  virtual std::optional<StartFailure> start() = 0;
   // Gives the console back as it was found, leaving what was printed on it.
   // Safe to call more than once.
   virtual void stop() = 0;

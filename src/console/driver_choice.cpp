@@ -6,6 +6,7 @@
 #include "console/colour.h"
 #include "console/std_driver.h"
 #include "platform/ascii_case.h"
+#include "platform/standard_streams.h"
 #include "platform/terminal_io.h"
 #ifdef _WIN32
 #include "console/win_driver.h"
@@ -55,8 +56,7 @@ std::unique_ptr<ConsoleDriver> make_driver(DriverKind kind, bool colours) {
 #endif
 
 std::unique_ptr<ConsoleDriver> make_driver_for(const std::optional<std::string>& gt_switch) {
-  constexpr int kStandardOutput = 1;
-  const bool takes_sequences = platform::is_terminal(kStandardOutput) &&
+  const bool takes_sequences = platform::is_terminal(platform::kStandardOutput) &&
                                terminal_type_takes_sequences(std::getenv("TERM"));
   return make_driver(choose_driver(gt_switch, takes_sequences),
                      !colours_switched_off(std::getenv("NO_COLOR")));

@@ -8,7 +8,7 @@ MemoryDriver::MemoryDriver(ScreenSize size, bool full_screen)
     : size_{std::max(size.rows, 1), std::max(size.columns, 1)}, full_screen_(full_screen),
       grid_(static_cast<std::size_t>(size_.rows) * static_cast<std::size_t>(size_.columns)) {}
 
-std::optional<std::string> MemoryDriver::start() {
+std::optional<StartFailure> MemoryDriver::start() {
   if (start_failure_) return start_failure_;
   started_ = true;
   return std::nullopt;

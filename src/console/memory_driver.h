@@ -27,7 +27,7 @@ class MemoryDriver : public ConsoleDriver {
   explicit MemoryDriver(ScreenSize size = {25, 80}, bool full_screen = true);
 
   std::string description() const override { return "memory console driver"; }
-  std::optional<std::string> start() override;
+  std::optional<StartFailure> start() override;
   void stop() override { stopped_ = true; }
   ScreenSize size() const override { return size_; }
   bool full_screen() const override { return full_screen_; }
@@ -64,8 +64,8 @@ class MemoryDriver : public ConsoleDriver {
   // the console loses what it showed, the screen is drawn again at the new
   // size, and the read answers `resized`.
   void press_resize(ScreenSize size);
-  // Set to make start fail with this text.
-  void fail_start_with(std::string text) { start_failure_ = std::move(text); }
+  // Set to make start fail so.
+  void fail_start_with(StartFailure failure) { start_failure_ = std::move(failure); }
   // The timeouts of the reads made so far (-1 for none).
   const std::vector<long long>& read_timeouts() const { return read_timeouts_; }
 
@@ -81,7 +81,7 @@ class MemoryDriver : public ConsoleDriver {
   bool started_ = false;
   bool stopped_ = false;
   bool readable_ = false;
-  std::optional<std::string> start_failure_;
+  std::optional<StartFailure> start_failure_;
   std::deque<Key> keys_;
   std::deque<ScreenSize> resizes_;  // one for each key `resized` in keys_
   std::function<void()> redraw_;

@@ -20,6 +20,7 @@
 
 #include "console/console_driver.h"
 #include "platform/controlling_terminal.h"
+#include "platform/standard_streams.h"
 #include "platform/terminal_keyboard.h"
 
 namespace console {
@@ -31,10 +32,10 @@ std::string stream_text(std::string_view bytes, bool utf8 = false);
 class StdDriver : public ConsoleDriver {
  public:
   // `utf8` absent: from the locale, decided here once.
-  explicit StdDriver(int out_fd = 1, int in_fd = 0, std::optional<bool> utf8 = std::nullopt);
+  explicit StdDriver(int out_fd = platform::kStandardOutput, int in_fd = platform::kStandardInput, std::optional<bool> utf8 = std::nullopt);
 
   std::string description() const override;
-  std::optional<std::string> start() override { return std::nullopt; }
+  std::optional<StartFailure> start() override { return std::nullopt; }
   void stop() override {}
   ScreenSize size() const override;
   bool full_screen() const override { return false; }

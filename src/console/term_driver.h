@@ -26,6 +26,7 @@
 #include <utility>
 
 #include "console/console_driver.h"
+#include "platform/standard_streams.h"
 #include "platform/terminal_keyboard.h"
 #include "platform/terminal_modes.h"
 
@@ -37,8 +38,8 @@ std::string colour_sequence(std::uint8_t colour);
 class TermDriver : public ConsoleDriver {
  public:
   struct Options {
-    int out_fd = 1;
-    int in_fd = 0;
+    int out_fd = platform::kStandardOutput;
+    int in_fd = platform::kStandardInput;
     std::optional<bool> utf8;  // absent: from the locale
     bool colours = true;
     bool restore_on_signals = true;
@@ -51,7 +52,7 @@ class TermDriver : public ConsoleDriver {
   TermDriver& operator=(const TermDriver&) = delete;
 
   std::string description() const override;
-  std::optional<std::string> start() override;
+  std::optional<StartFailure> start() override;
   void stop() override;
   ScreenSize size() const override { return size_; }
   bool full_screen() const override { return true; }

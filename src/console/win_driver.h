@@ -33,7 +33,7 @@ class WinDriver : public ConsoleDriver {
   WinDriver& operator=(const WinDriver&) = delete;
 
   std::string description() const override;
-  std::optional<std::string> start() override;
+  std::optional<StartFailure> start() override;
   void stop() override;
   ScreenSize size() const override;
   bool full_screen() const override { return true; }

@@ -70,4 +70,10 @@ constexpr int kDriverNotRegistered = 9004;
 constexpr int kMemoryExhausted = 9006;
 constexpr int kZeroSizeAllocation = 9023;
 
+// The stops of a console that cannot be set up, outside the described
+// range: no console to take (or no driver), and a driver that took one
+// but cannot work it.
+constexpr int kConsoleFailure = 10001;
+constexpr int kScreenDriverFailure = 6001;
+
 }  // namespace core

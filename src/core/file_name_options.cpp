@@ -32,10 +32,10 @@ platform::FileNameOptions file_name_options(const Settings& settings) {
   return options;
 }
 
-std::optional<platform::File> open_retrying(const std::function<platform::OpenResult()>& open,
-                                            const RetryOpen& retry) {
+std::optional<platform::File> open_retrying(
+    const std::function<platform::OpenResult()>& open_once, const RetryOpen& retry) {
   for (;;) {
-    platform::OpenResult opened = open();
+    platform::OpenResult opened = open_once();
     if (opened.ok()) return std::move(opened.file);
     if (!retry(opened.os_error)) return std::nullopt;
   }

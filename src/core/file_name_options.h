@@ -20,10 +20,10 @@ platform::FileNameOptions file_name_options(const Settings& settings);
 // Whether to try again after a failed open, given its OS error code.
 using RetryOpen = std::function<bool(std::uint16_t os_code)>;
 
-// Makes `open` until it gives a file, or `retry` says no after a failure;
-// nothing then.
-std::optional<platform::File> open_retrying(const std::function<platform::OpenResult()>& open,
-                                            const RetryOpen& retry);
+// Makes `open_once` until it gives a file, or `retry` says no after a
+// failure; nothing then.
+std::optional<platform::File> open_retrying(
+    const std::function<platform::OpenResult()>& open_once, const RetryOpen& retry);
 
 struct FoundFile {
   platform::File file;

@@ -16,6 +16,7 @@
 #include "core/call_stack.h"
 #include "core/error_codes.h"
 #include "platform/directory.h"
+#include "platform/standard_streams.h"
 
 namespace core {
 
@@ -72,7 +73,7 @@ class Unrecoverable {
   const std::string memory_heading_ = title(kMemoryExhausted);
   const std::string memory_body_ = body(kMemoryExhausted, std::nullopt, {}, {});
   const std::string memory_message_ = memory_heading_ + memory_body_;
-  int error_fd_ = 2;
+  int error_fd_ = platform::kStandardError;
   bool utf8_text_ = false;
 };
 

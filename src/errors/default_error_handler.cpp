@@ -5,13 +5,13 @@
 #include "errors/error_texts.h"
 #include "errors/trace_entry.h"
 #include "platform/os_error.h"
+#include "platform/standard_streams.h"
 
 namespace errors {
 namespace {
 
 using core::Value;
 
-constexpr int kStandardError = 2;  // the stream the log's failure is told on
 
 std::string routine_text(const std::string& name, int line) {
   return name + "(" + std::to_string(line) + ")";
@@ -104,7 +104,7 @@ Value final_report(HandlerServices& s, const core::RuntimeError& error) {
   // The log on disk still holds an earlier entry: the user must not take
   // it for this one; or the new log could not keep a right the old one gave.
   const std::string said = log_failure_line(logged);
-  if (!said.empty()) s.console.write_after_stop(kStandardError, said);
+  if (!said.empty()) s.console.write_after_stop(platform::kStandardError, said);
   s.core.error_level.set(1);
   out.print_line();
   s.core.call_stack.request_quit();

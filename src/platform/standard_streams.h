@@ -3,6 +3,11 @@
 
 namespace platform {
 
+// The descriptors (and C runtime handles) of the standard streams.
+constexpr int kStandardInput = 0;
+constexpr int kStandardOutput = 1;
+constexpr int kStandardError = 2;
+
 // Puts the null device on each of standard input, output and error that
 // the process was started without. A file opened later then never takes
 // the place of one of them, so console output never lands in a table or a

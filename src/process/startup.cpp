@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 #include <new>
-#include <unistd.h>
 
 #include "console/driver_choice.h"
 #include "platform/file.h"
@@ -20,8 +19,6 @@ namespace process {
 namespace {
 
 constexpr const char* kTraceFile = "trace.log";
-constexpr int kConsoleFailure = 10001;
-constexpr int kScreenDriverFailure = 6001;
 
 // The trace file is emptied when it exists; it is never created here.
 void empty_trace_file(const platform::Directory& directory) {
@@ -32,9 +29,9 @@ void empty_trace_file(const platform::Directory& directory) {
 // positive number to that handle.
 int error_output_handle(const SwitchChoices& chosen) {
   const std::optional<std::string>& value = chosen.error_output;
-  if (!value) return STDERR_FILENO;
+  if (!value) return platform::kStandardError;
   int handle = std::atoi(value->c_str());
-  return handle > 0 ? handle : STDOUT_FILENO;
+  return handle > 0 ? handle : platform::kStandardOutput;
 }
 
 // The information lines are a courtesy; a closed stream loses them. They
@@ -63,9 +60,7 @@ void start_console(Runtime& rt) {
   std::unique_ptr<console::ConsoleDriver> driver = rt.take_console_driver();
   if (!driver) driver = console::make_driver_for(rt.chosen.driver);
   if (auto failure = rt.console.start(std::move(driver))) {
-    const int code = *failure == console::kDriverStartFailure ? kScreenDriverFailure
-                                                               : kConsoleFailure;
-    rt.core.unrecoverable.stop(code, *failure);
+    rt.core.unrecoverable.stop(failure->code, failure->text);
   }
   rt.console.register_stop_hooks(rt.core.unrecoverable);
   // A terminal that hangs up while a key is awaited chose nothing: the run
@@ -77,7 +72,7 @@ void start_console(Runtime& rt) {
 // Output that did not arrive for a reason other than a reader that has
 // gone makes the run a failure.
 int tell_output_failure(std::uint16_t code) {
-  platform::write_all(STDERR_FILENO, errors::not_written_line("standard output", code));
+  platform::write_all(platform::kStandardError, errors::not_written_line("standard output", code));
   return 1;
 }
 

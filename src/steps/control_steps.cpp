@@ -22,6 +22,42 @@ constexpr int kCountWidth = 5;
 // The table step of the walk, named on the call stack once per record.
 constexpr core::Frame kSkipRecords = core::leaf_frame("skip_records");
 
+// MAIN's source lines: the line each step stands on, which an error names.
+enum MainLine : int {
+  kClearScreenLine = 4,
+  kFirstControlFileTestLine = 5,
+  kFirstControlFileRestoreLine = 6,
+  kSecondControlFileTestLine = 8,
+  kSecondControlFileRestoreLine = 9,
+  kNoControlFileLine = 11,
+  kNoControlFileBlankLine = 12,
+  kQuitLine = 13,
+  kNumempLine = 16,
+  kNumempBlankLine = 17,
+  kDeletedOffLine = 18,
+  kCompaniesTableTestLine = 19,
+  kOpenTableLine = 20,
+  kGoTopLine = 21,
+  kCounterStartLine = 22,
+  kWalkEndTestLine = 23,
+  kCountUpLine = 24,
+  kSkipLine = 25,
+  kCountLine = 27,
+  kCountBlankLine = 28,
+  kNoCompaniesTableLine = 30,
+  kCompanyNameLine = 33,
+  kCopyIdLine = 34,
+  kCopyIdBlankLine = 35,
+  kDiskNumberLine = 36,
+  kDiskNumberBlankLine = 37,
+  kUsersTestLine = 38,
+  kUsersLabelLine = 39,
+  kUsersLine = 40,
+  kFirstClosingBlankLine = 42,
+  kLastClosingBlankLine = 45,
+  kEndLine = 46,
+};
+
 // The steps, each setting its source line on the call stack as it runs,
 // so that an error names MAIN and the line of the failing step. Calls of
 // runtime services run in an activation of their own.
@@ -31,7 +67,7 @@ class ControlSteps {
 
  private:
   // The line of the step that runs next.
-  void line(int number) { s_.core.call_stack.set_line(number); }
+  void line(MainLine number) { s_.core.call_stack.set_line(number); }
 
   template <class Body>
   decltype(auto) service(const char* name, Body&& body) {
@@ -41,55 +77,61 @@ class ControlSteps {
 
  public:
   void run() {
-    line(4);
+    line(kClearScreenLine);
     service("clear_screen", [&] { sink_.clear_screen(); });
     if (!load_control_file()) return;
-    line(16);
+    line(kNumempLine);
     show(kNumemp);
-    line(17);
+    line(kNumempBlankLine);
     print(Shown::blank, Value::text(" "));
-    line(18);
+    line(kDeletedOffLine);
     service("change_setting", [&] {
       core::change_setting(s_.core, core::setting::deleted, Value::text("off"));
     });
     count_companies();
-    line(33);
+    line(kCompanyNameLine);
     show(kCompanyName);
-    line(34);
+    line(kCopyIdLine);
     show(kCopyId);
-    line(35);
+    line(kCopyIdBlankLine);
     print(Shown::blank, Value::text(" "));
-    line(36);
+    line(kDiskNumberLine);
     show(kDiskNumber);
-    line(37);
+    line(kDiskNumberBlankLine);
     print(Shown::blank, Value::text(" "));
     print_users();
-    for (int n = 42; n <= 45; ++n) {
-      line(n);
+    for (int n = kFirstClosingBlankLine; n <= kLastClosingBlankLine; ++n) {
+      line(static_cast<MainLine>(n));
       print(Shown::blank, Value::text(" "));
     }
-    line(46);
+    line(kEndLine);
   }
 
  private:
   // The control file: the first one found of CONTROLE.OVL and CONTROLE.IC
   // is restored; without either the report says so and ends.
   bool load_control_file() {
-    if (restore_if_present(kControlFiles[0], 5)) return true;
-    if (restore_if_present(kControlFiles[1], 8)) return true;
-    line(11);
+    if (restore_if_present(kControlFiles[0], kFirstControlFileTestLine,
+                           kFirstControlFileRestoreLine)) {
+      return true;
+    }
+    if (restore_if_present(kControlFiles[1], kSecondControlFileTestLine,
+                           kSecondControlFileRestoreLine)) {
+      return true;
+    }
+    line(kNoControlFileLine);
     print(Shown::no_control_file, Value::text(" CONTROLE nao encontrado"));
-    line(12);
+    line(kNoControlFileBlankLine);
     print(Shown::blank, Value::text(""));
-    line(13);
+    line(kQuitLine);
     service("request_quit", [&] { s_.core.call_stack.request_quit(); });
     return false;
   }
 
-  bool restore_if_present(const char* name, int test_line) {
+  bool restore_if_present(const char* name, MainLine test_line, MainLine restore_line) {
     line(test_line);
     if (!exists(name)) return false;
-    line(test_line + 1);
+    line(restore_line);
     sink_.restoring(name);
     service("restore_memory_file", [&] {
       variables::restore_memory_file(s_.core, s_.variables, Value::text(name),
@@ -101,28 +143,28 @@ class ControlSteps {
   // The companies table: opened when present and walked to its end,
   // deleted records counted too.
   void count_companies() {
-    line(19);
+    line(kCompaniesTableTestLine);
     if (!exists(kTableTested)) {
-      line(30);
+      line(kNoCompaniesTableLine);
       print(Shown::no_companies_table, Value::text("Firmas.dat n\xC6o encontrado"));
       return;
     }
     sink_.counting();
-    line(20);
+    line(kOpenTableLine);
     service("open_table", [&] {
       s_.work_areas.open_table(Value::logical(false), Value(), Value::text(kTableOpened), Value(),
                                Value::logical(true), Value::logical(false), Value(), Value());
     });
-    line(21);
+    line(kGoTopLine);
     service("go_top", [&] { s_.work_areas.go_top(); });
     // The counter's name is looked up once; reading it still finds a field
     // of that name first. Its value is read where it lies (the increment
     // makes a new value before the assignment changes the store).
     variables::NameEntry& xcod = s_.variables.names().find_or_create(kCounterName);
-    line(22);
+    line(kCounterStartLine);
     s_.variables.assign_variable(xcod, Value::whole(0));
     walk_counting(xcod);
-    line(27);
+    line(kCountLine);
     Value counted;
     Value count = service("number_to_text", [&] {
       counted = s_.variables.read_name(xcod);
@@ -130,7 +172,7 @@ class ControlSteps {
                                     Value::whole(kCountWidth), std::nullopt);
     });
     print(Shown::companies, join(Value::text("Numero de Empresas cadastradas:"), count), counted);
-    line(28);
+    line(kCountBlankLine);
     print(Shown::blank, Value::text(" "));
   }
 
@@ -144,18 +186,18 @@ class ControlSteps {
     core::CallStack& stack = s_.core.call_stack;
     Value field_value;
     while (true) {
-      stack.set_line(23);
+      stack.set_line(kWalkEndTestLine);
       // at_end only reads the cursor's flag: it raises nothing, makes no
       // private and cannot ask to quit, so it needs no activation.
       if (areas.at_end()) break;
-      stack.set_line(24);
+      stack.set_line(kCountUpLine);
       // A counter that only a variable answers to, holding an integer, is
       // counted up where it lies; a field of its name or any other value
       // takes the whole path of read, increment and assign.
       Value* counter = store.variable_read_by_name(xcod);
       if (counter == nullptr || !values::increment_integer_in_place(*counter))
         count_up_by_name(xcod, field_value);
-      stack.set_line(25);
+      stack.set_line(kSkipLine);
       // Skipping makes no variables and runs no code of the program, so
       // its activation only names it.
       core::call_leaf_service(stack, kSkipRecords, [&] { areas.skip_records(1); });
@@ -172,15 +214,15 @@ class ControlSteps {
 
   // The users line, only when NO_US1 names something.
   void print_users() {
-    line(38);
+    line(kUsersTestLine);
     sink_.reading(kUsers.name);
     Value type = service("expression_type", [&] {
       return Value::text(variables::expression_type(s_.variables, kUsers.name, kNameTestOptions));
     });
     if (values::compare_text(s_.core.settings, type.as_text(), "U") == 0) return;
-    line(39);
+    line(kUsersLabelLine);
     print(Shown::users_label, Value::text(kUsers.label));
-    line(40);
+    line(kUsersLine);
     Value users = lesenha(read(kUsers.name), *kUsers.scrambled);
     service("print_text", [&] { sink_.print({Shown::users, users, users, false}); });
   }

@@ -1,5 +1,6 @@
 #include "variables/memory_file_reader.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <limits>
@@ -102,21 +103,37 @@ std::optional<double> MemoryFileReader::read_binary64() {
   return little_endian_binary64(bytes);
 }
 
-MemoryFileReader::Step MemoryFileReader::fail(int code, std::optional<std::string> text,
-                                              std::string first, std::string second) {
-  failure_ = RestoreFailure{code, std::move(text), std::move(first), std::move(second)};
+MemoryFileReader::Step MemoryFileReader::fail(RestoreFailure::Fault fault, int code,
+                                              std::optional<std::string> text, std::string first,
+                                              std::string second) {
+  failure_ = RestoreFailure{fault, code, std::move(text), std::move(first), std::move(second)};
   return Step::failed;
 }
 
+MemoryFileReader::Step MemoryFileReader::end_within(std::size_t header_bytes) {
+  cut_name_.clear();
+  if (header_bytes == 0) {
+    ending_ = Ending::end_of_file;
+  } else if (byte_at(header_, 0) == kEndOfFileByte) {
+    ending_ = Ending::end_byte;
+  } else {
+    ending_ = Ending::cut_header;
+    cut_name_ = stored_name(header_, std::min(header_bytes, layout_.name_field()));
+  }
+  return Step::end;
+}
+
 MemoryFileReader::Step MemoryFileReader::next(MemoryRecord& record) {
-  if (!read_exactly(header_.data(), header_.size())) return Step::end;
+  std::size_t header_bytes = source_(header_.data(), header_.size());
+  if (header_bytes != header_.size()) return end_within(header_bytes);
   record.name = stored_name(header_, layout_.name_field());
   // A type byte below 0x80 wraps to a number above 65407: no known type.
   auto type = static_cast<std::uint16_t>(byte_at(header_, layout_.type_offset()) - kTypeBit);
   std::uint8_t length = byte_at(header_, layout_.length_offset());
   std::uint8_t decimals = byte_at(header_, layout_.decimals_offset());
   if (type > 0xFF) {
-    return fail(kRestoreFailedCode, kUnknownTypeText, std::to_string(type), record.name);
+    return fail(RestoreFailure::Fault::unknown_type, kRestoreFailedCode, kUnknownTypeText,
+                std::to_string(type), record.name);
   }
   return read_value(static_cast<char>(type), length, decimals, record);
 }
@@ -127,16 +144,19 @@ MemoryFileReader::Step MemoryFileReader::read_value(char type, std::uint8_t leng
   if (type == kLogicalType) {
     char byte = 0;
     if (!read_exactly(&byte, kLogicalBytes))
-      return fail(kRestoreFailedCode, kCutValueText, record.name);
+      return fail(RestoreFailure::Fault::cut_value, kRestoreFailedCode, kCutValueText,
+                  record.name);
     record.value = core::Value::logical(byte != 0);
     return Step::record;
   }
   if (type != kNumberType && type != kDateType && type != kTimestampType) {
-    return fail(kRestoreFailedCode, kUnknownTypeText,
+    return fail(RestoreFailure::Fault::unknown_type, kRestoreFailedCode, kUnknownTypeText,
                 std::to_string(static_cast<std::uint8_t>(type)), record.name);
   }
   std::optional<double> stored = read_binary64();
-  if (!stored) return fail(kRestoreFailedCode, kCutValueText, record.name);
+  if (!stored) {
+    return fail(RestoreFailure::Fault::cut_value, kRestoreFailedCode, kCutValueText, record.name);
+  }
   if (type == kNumberType) record.value = restored_number(*stored, length, decimals);
   if (type == kDateType) record.value = restored_date(*stored);
   if (type == kTimestampType) record.value = restored_timestamp(*stored);
@@ -146,10 +166,13 @@ MemoryFileReader::Step MemoryFileReader::read_value(char type, std::uint8_t leng
 MemoryFileReader::Step MemoryFileReader::read_text(std::size_t stored_length,
                                                    MemoryRecord& record) {
   // A zero-size text has no terminator to drop: the allocator refuses it.
-  if (stored_length == 0) return fail(core::kZeroSizeAllocation, std::nullopt, {});
+  if (stored_length == 0) {
+    return fail(RestoreFailure::Fault::empty_text, core::kZeroSizeAllocation, std::nullopt, {});
+  }
   std::string bytes(stored_length, '\0');
   if (!read_exactly(bytes.data(), stored_length)) {
-    return fail(kRestoreFailedCode, kCutValueText, record.name);
+    return fail(RestoreFailure::Fault::cut_value, kRestoreFailedCode, kCutValueText,
+                record.name);
   }
   bytes.pop_back();  // the terminator
   record.value = core::Value::text(std::move(bytes));

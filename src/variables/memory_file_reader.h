@@ -80,6 +80,8 @@ struct MemoryRecord {
 
 // What stops the process when a record is damaged.
 struct RestoreFailure {
+  enum class Fault { cut_value, unknown_type, empty_text };
+  Fault fault;
   int code;
   std::optional<std::string> text;  // a format with up to two %s places
   std::string first;
@@ -89,6 +91,10 @@ struct RestoreFailure {
 class MemoryFileReader {
  public:
   enum class Step { record, end, failed };
+  // Where `end` was met: at the end byte (whatever follows it within a
+  // header's size), at the end of the file right after a whole record (or
+  // at its start), or inside a header.
+  enum class Ending { end_byte, end_of_file, cut_header };
 
   MemoryFileReader(ByteSource source, RecordLayout layout)
       : source_(std::move(source)), layout_(layout), header_(layout.header_size) {}
@@ -96,18 +102,26 @@ class MemoryFileReader {
   // Reads the next record into `record`; at `failed`, failure() tells why.
   Step next(MemoryRecord& record);
   const RestoreFailure& failure() const { return failure_; }
+  // After `end`: where it was met, and the name as far as a cut header
+  // holds it.
+  Ending ending() const { return ending_; }
+  const std::string& cut_name() const { return cut_name_; }
 
  private:
   bool read_exactly(char* buffer, std::size_t count);
   std::optional<double> read_binary64();
   Step read_value(char type, std::uint8_t length, std::uint8_t decimals, MemoryRecord& record);
   Step read_text(std::size_t stored_length, MemoryRecord& record);
-  Step fail(int code, std::optional<std::string> text, std::string first, std::string second = {});
+  Step end_within(std::size_t header_bytes);
+  Step fail(RestoreFailure::Fault fault, int code, std::optional<std::string> text,
+            std::string first, std::string second = {});
 
   ByteSource source_;
   RecordLayout layout_;
   std::vector<char> header_;
-  RestoreFailure failure_{0, std::nullopt, {}, {}};
+  RestoreFailure failure_{RestoreFailure::Fault::cut_value, 0, std::nullopt, {}, {}};
+  Ending ending_ = Ending::end_of_file;
+  std::string cut_name_;
 };
 
 // The number a number record restores to, from its stored value and its

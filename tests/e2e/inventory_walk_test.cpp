@@ -149,6 +149,108 @@ TEST(InventoryWalk, NeverEntersADirectoryItIsAlreadyInside) {
   EXPECT_EQ(run.exit_code, 0);
 }
 
+ProcessRun companion(const std::vector<std::string>& arguments, const std::string& directory) {
+  return testing_support::run_program(kCompanion, arguments, directory);
+}
+
+// --exclude matches a directory's name (not its path), --max-depth counts
+// the levels below the folder, and the short options say the same as the
+// long ones, combined or not.
+TEST(InventoryWalk, LeavesOutTheDirectoriesItsOptionsName) {
+  TempDir dir;
+  typical(dir.file("estate/north/client-001"), "North");
+  typical(dir.file("estate/north/archive/client-old"), "Old");
+  typical(dir.file("estate/south/client-009"), "South");
+  typical(dir.file("estate/.snapshot/north/client-001"), "Copy");
+  struct Case {
+    std::vector<std::string> options;
+    std::vector<std::string> shown;
+  };
+  const std::string north = "estate/north/client-001 North";
+  const std::string south = "estate/south/client-009 South";
+  const std::string old = "estate/north/archive/client-old Old";
+  const std::string copy = "estate/.snapshot/north/client-001 Copy";
+  const Case cases[] = {
+      {{"--recursive"}, {copy, old, north, south}},
+      {{"-r", "--exclude", "archive", "--exclude=.*"}, {north, south}},
+      {{"-r", "--exclude", "client-00[2-9]"}, {copy, old, north}},
+      {{"-r", "--exclude", "north/archive"}, {copy, old, north, south}},
+      {{"-r", "--max-depth", "2"}, {north, south}},
+      {{"-r", "--max-depth=3", "--exclude", "*north*"}, {south}},
+      {{"-rj2"}, {copy, old, north, south}},
+      {{"-rxj", "1", "--exclude", "*h"}, {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> arguments = {"inventory", "-f", "json"};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    arguments.push_back("estate");
+    const ProcessRun run = companion(arguments, dir.path().string());
+    SCOPED_TRACE(run.err);
+    EXPECT_EQ(shown(run.out), c.shown) << c.options.back();
+    EXPECT_EQ(run.exit_code, c.shown.empty() ? 1 : 0) << c.options.back();
+  }
+  const ProcessRun none = companion({"inventory", "-r", "--max-depth", "0", "estate"},
+                                    dir.path().string());
+  EXPECT_EQ(none.exit_code, 1);
+  EXPECT_NE(none.err.find("estate: no installation found"), std::string::npos) << none.err;
+}
+
+// With no directory the inventory reads the working directory, as one or
+// as the folder of a walk.
+TEST(InventoryWalk, ReadsTheWorkingDirectoryWhenGivenNone) {
+  TempDir dir;
+  typical(dir.file("north/client-001"), "North");
+  const ProcessRun one = companion({"inventory", "--json"}, dir.file("north/client-001"));
+  EXPECT_EQ(shown(one.out), std::vector<std::string>{". North"});
+  EXPECT_EQ(one.exit_code, 0) << one.err;
+  const ProcessRun walk = companion({"inventory", "-rfjson"}, dir.path().string());
+  EXPECT_EQ(shown(walk.out), std::vector<std::string>{"./north/client-001 North"});
+  EXPECT_EQ(walk.exit_code, 0) << walk.err;
+}
+
+// A folder of installations given without --recursive points to it when
+// they lie a few levels down, not only one.
+TEST(InventoryWalk, PointsToRecursiveWhenTheInstallationsLieDeeper) {
+  TempDir dir;
+  typical(dir.file("estate/north/client-001"), "North");
+  typical(dir.file("shallow/client-002"), "Shallow");
+  typical(dir.file("far/a/b/c/client-003"), "Far");
+  for (const std::string& folder : {"estate", "shallow"}) {
+    const ProcessRun run = companion({"inventory", "--json", folder}, dir.path().string());
+    EXPECT_NE(run.out.find("did you mean --recursive?"), std::string::npos) << run.out;
+    EXPECT_EQ(run.exit_code, 1);
+  }
+  const ProcessRun far = companion({"inventory", "--json", "far"}, dir.path().string());
+  EXPECT_EQ(far.out.find("did you mean --recursive?"), std::string::npos) << far.out;
+}
+
+// --one-file-system keeps the walk on the folder's file system: a file
+// system mounted below it (in a mount namespace of the test's own; where
+// none can be made, there is nothing to test) is not entered.
+TEST(InventoryWalk, KeepsToTheFoldersFileSystemWhenAsked) {
+  if (testing_support::run_program("/usr/bin/unshare", {"-m", "true"}, "/").exit_code != 0) {
+    GTEST_SKIP() << "no mount namespace can be made here";
+  }
+  TempDir dir;
+  typical(dir.file("tree/here"), "Here");
+  std::filesystem::create_directories(dir.file("tree/mounted"));
+  std::filesystem::create_directories(dir.file("elsewhere/there"));
+  typical(dir.file("elsewhere/there"), "There");
+  for (const bool one_file_system : {false, true}) {
+    const std::string script =
+        "mount --make-rprivate / && mount -t tmpfs none tree/mounted && "
+        "cp -r elsewhere/there tree/mounted/ && exec '" + kCompanion + "' inventory --json -r" +
+        (one_file_system ? "x" : "") + " tree";
+    const ProcessRun run = testing_support::run_program(
+        "/usr/bin/unshare", {"-m", "sh", "-c", script}, dir.path().string());
+    const std::vector<std::string> expected =
+        one_file_system ? std::vector<std::string>{"tree/here Here"}
+                        : std::vector<std::string>{"tree/here Here", "tree/mounted/there There"};
+    EXPECT_EQ(shown(run.out), expected) << run.err;
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+  }
+}
+
 #ifdef QM_FAULTS
 
 // The walk stops just before it opens tree/sub, which it listed as a
@@ -169,6 +271,21 @@ TEST(InventoryWalk, ADirectorySwappedForALinkMeanwhileIsNotFollowed) {
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(shown(run.out), std::vector<std::string>{"tree/zz Inside"});
   EXPECT_EQ(run.exit_code, 0);
+}
+
+// A directory the walk cannot open is no installation: a line on the
+// error stream says why, the walk goes on, and the run fails, as find's.
+TEST(InventoryWalk, SaysOnTheErrorStreamWhichDirectoryItCannotSearch) {
+  TempDir dir;
+  typical(dir.file("tree/a"), "A");
+  typical(dir.file("tree/b"), "B");
+  // The walk's second directory: tree is the first.
+  const ProcessRun run = testing_support::run_program(
+      kCompanion, {"inventory", "--json", "-r", "tree"}, dir.path().string(),
+      {"QM_FAULT=opendir:2:EACCES"});
+  EXPECT_EQ(shown(run.out), std::vector<std::string>{"tree/b B"});
+  EXPECT_EQ(run.err, "quillmark-control: tree/a: cannot search the directory: Permission denied\n");
+  EXPECT_EQ(run.exit_code, 1);
 }
 
 #endif

@@ -17,18 +17,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The C library's streams, the system's calls by their global names
-// ("::open(", not "Driver::open("), the C library's own renames, the
-// C++ file streams, and every
-// function of std::filesystem that looks at the disk or changes it (its
-// paths alone stay free to use). A namespace alias or a using of
-// std::filesystem would let those calls through unqualified, so neither
-// may stand outside the platform either.
-const std::regex& file_call() {
+// The C library's streams, the C library's own renames, the C++ file
+// streams, and every function of std::filesystem that looks at the disk or
+// changes it (its paths alone stay free to use). A namespace alias or a
+// using of std::filesystem would let those calls through unqualified, so
+// neither may stand outside the platform either.
+const std::regex& library_file_call() {
   static const std::regex pattern(
       R"(\bfopen\s*\(|\bFILE\s*\*|\btmpfile\s*\(|)"
-      R"((^|[^A-Za-z0-9_>.])::(open|openat|access|creat|unlink|rename|stat|lstat|fstat|statvfs|getcwd|opendir|mkstemp)\s*\(|)"
-      R"((^|[^A-Za-z0-9_>.])::(remove|mkdir|rmdir|chmod|chdir|link|symlink|readlink|realpath|truncate)\s*\(|)"
       R"(\bstd::(rename|tmpnam)\s*\(|)"
       R"(std::(o|i)?fstream\b|)"
       R"(\bstd::filesystem::(absolute|canonical|weakly_canonical|relative|proximate|copy|)"
@@ -43,6 +39,43 @@ const std::regex& file_call() {
   return pattern;
 }
 
+// The system's file functions by name, wherever the name stands.
+const std::regex& system_file_function() {
+  static const std::regex pattern(
+      R"(\b(open|openat|access|creat|unlink|rename|stat|lstat|fstat|statvfs|getcwd|opendir|)"
+      R"(mkstemp|remove|mkdir|rmdir|chmod|chdir|link|symlink|readlink|realpath|truncate)\s*\()");
+  return pattern;
+}
+
+bool ends_with(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// Whether the name of a system file function, after `before`, is a call of
+// the system's own: by its global name ("::open(") or unqualified
+// ("open(", "= chdir("). Not a member ("file.open(", "p->open(",
+// "Driver::open(", "os::unlink(") and not a declaration of a function of
+// that name ("bool open(", "File& open(", "std::optional<File> open(").
+bool calls_the_system(const std::string& before) {
+  static const std::regex member(R"((\.|->|[\w>]\s*::)\s*$)");
+  static const std::regex global(R"(::\s*$)");
+  static const std::regex declared(R"((\b(\w+)|[\w>]\s*[&*]|[^-]>)\s*$)");
+  static const std::regex statement(R"(\b(return|throw|co_return|else|do|case)\s*$)");
+  if (std::regex_search(before, member)) return false;
+  if (std::regex_search(before, global)) return true;
+  if (ends_with(before, "&&") || std::regex_search(before, statement)) return true;
+  return !std::regex_search(before, declared);
+}
+
+bool has_file_call(const std::string& code) {
+  if (std::regex_search(code, library_file_call())) return true;
+  for (auto m = std::sregex_iterator(code.begin(), code.end(), system_file_function());
+       m != std::sregex_iterator(); ++m) {
+    if (calls_the_system(code.substr(0, static_cast<std::size_t>(m->position())))) return true;
+  }
+  return false;
+}
+
 // The line without a comment that ends it.
 std::string code_of(const std::string& line) {
   const auto comment = line.find("//");
@@ -55,7 +88,7 @@ std::vector<std::string> file_calls_in(const fs::path& file) {
   int number = 0;
   for (std::string line; std::getline(in, line);) {
     ++number;
-    if (std::regex_search(code_of(line), file_call())) {
+    if (has_file_call(code_of(line))) {
       found.push_back(file.string() + ":" + std::to_string(number) + ": " + line);
     }
   }
@@ -72,15 +105,21 @@ TEST(FileGate, TheFilePatternCatchesEveryWayPastThePlatformAndNoMethodOfThatName
                            "for (auto& e : std::filesystem::directory_iterator(d))",
                            "namespace fs = std::filesystem;", "using namespace std::filesystem;",
                            "using std::filesystem::is_directory;", "::mkdir(p, 0700);",
-                           "std::rename(from, to)", "(void)::readlink(p, buffer, size);"}) {
-    EXPECT_TRUE(std::regex_search(std::string(call), file_call())) << call;
+                           "std::rename(from, to)", "(void)::readlink(p, buffer, size);",
+                           "int fd = open(path, O_RDONLY);", "chdir(directory);",
+                           "if (chdir(d) != 0)", "return unlink(p) == 0;", "x=rename(a, b);",
+                           "ok = ok && remove(p) == 0;", "f(stat (p, &s));", "  mkdir(p, 0700);"}) {
+    EXPECT_TRUE(has_file_call(call)) << call;
   }
   for (const char* fine : {"bool DbfDriver::open(WorkArea& area)", "areas.open(table);",
                            "platform::open_file(path, access, share);", "os::unlink(p)",
                            "std::ostream& out", "std::filesystem::path(directory) / name",
                            "const std::filesystem::path& p", "std::filesystem::file_status s",
-                           "std::remove(names.begin(), names.end(), x)", "table.remove(3)"}) {
-    EXPECT_FALSE(std::regex_search(std::string(fine), file_call())) << fine;
+                           "std::remove(names.begin(), names.end(), x)", "table.remove(3)",
+                           "file.open(name);", "driver->open(area);", "  bool open(Area& a);",
+                           "File& open(const Name& n);", "std::optional<File> open(Name n);",
+                           "reopen(file);", "open_table(t);", "void remove(std::size_t i) {"}) {
+    EXPECT_FALSE(has_file_call(fine)) << fine;
   }
 }
 

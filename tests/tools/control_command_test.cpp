@@ -179,13 +179,17 @@ TEST(ControlCommand, RefusesBadArgumentsWithTheirOwnLineAndAPointerToHelpAndWrit
       {{"companies", f, "N|" + std::string(21, 'C')}, "at most 20 bytes"},
       {{"companies", f, "A|B|C"}, "NAME or NAME|CITY, with one \"|\" at most"},
       {{"companies", f, "A||"}, "with one \"|\" at most"},
-      {{"inventory"}, "inventory needs a DIR"},
+      {{"inventory", "--exclude", "old", "."}, "go with --recursive"},
+      {{"inventory", "-x"}, "go with --recursive"},
+      {{"inventory", "-r", "--max-depth", "-1"}, "--max-depth: a whole number from 0"},
+      {{"inventory", "-rz", "."}, "inventory: unknown option -z"},
+      {{"inventory", "-rj"}, "inventory: -j needs a value"},
       {{"inventory", "--csv", "."}, "unknown option --csv"},
       {{"inventory", "--jobs", "0", "."}, "--jobs: a whole number from 1 to 64"},
       {{"inventory", "--jobs=65", "."}, "--jobs: a whole number from 1 to 64"},
       {{"inventory", "--jobs", "-2", "."}, "--jobs: a whole number from 1 to 64"},
       {{"inventory", "--jobs", "2x", "."}, "--jobs: a whole number from 1 to 64"},
-      {{"inventory", "-x", "srv"}, "inventory: unknown option -x"},
+      {{"inventory", "-y", "srv"}, "inventory: unknown option -y"},
       {{"inventory", "--format", "xml", "."}, "--format: no form \"xml\" (table, tsv, csv or json)"},
       {{"inventory", "--json", "--format=csv", "."}, "--json is --format json"},
       {{"inventory", "--format", "json", "--bytes", "."}, "--bytes cannot go with JSON"},
@@ -268,17 +272,46 @@ TEST(ControlCommand, NamesAndTextsOnTheErrorStreamNeverDriveTheTerminal) {
   }
 }
 
-TEST(ControlCommand, ListsTheRecordsBeforeADamagedOneAndFails) {
+// `list` shows the records it could read whole, then says what is wrong
+// with the file.
+TEST(ControlCommand, ListShowsWhatItCouldReadAndSaysWhatIsWrongWithTheFile) {
   TempDir dir;
-  ASSERT_EQ(run_tool({"write", "C.OVL", "A=1", "B=22"}, dir.path()).exit_code, 0);
-  std::string bytes = read_file(dir.file("C.OVL"));
-  write_file(dir.file("C.OVL"), bytes.substr(0, 32 + 2 + 32 + 1));  // B's text cut short
-
-  ToolRun listed = run_tool({"list", "C.OVL"}, dir.path());
-  EXPECT_EQ(listed.exit_code, tools::kFailed);
-  EXPECT_EQ(lines_of(listed.out).size(), 2u) << listed.out;
-  EXPECT_NE(listed.out.find("A     C      1    0  \"1\""), std::string::npos) << listed.out;
-  EXPECT_EQ(listed.err, "quillmark-control: C.OVL: record 2 is damaged: Restore failed for: 'B'\n");
+  ASSERT_EQ(run_tool({"write", "C.OVL", "A=1", "B=22", "NO_HD=7", "X=1", "Y=2"}, dir.path())
+                .exit_code,
+            0);
+  ASSERT_EQ(run_tool({"write", "AB.OVL", "A=1", "B=22"}, dir.path()).exit_code, 0);
+  const std::string bytes = read_file(dir.file("C.OVL"));
+  const std::size_t third = read_file(dir.file("AB.OVL")).size() - 1;  // without the end byte
+  write_file(dir.file("VALUE.OVL"), bytes.substr(0, 32 + 2 + 32 + 1));  // B's text cut short
+  write_file(dir.file("HEADER.OVL"), bytes.substr(0, third + 20));
+  write_file(dir.file("NOEND.OVL"), bytes.substr(0, third));
+  write_file(dir.file("EMPTY.OVL"), "");
+  write_file(dir.file("TEXT.OVL"), "hello\n");
+  std::filesystem::create_directory(dir.file("client-020"));
+  struct Case {
+    std::string file;
+    std::size_t lines_out;  // the heading and the records read
+    std::string err;
+  };
+  const Case cases[] = {
+      {"VALUE.OVL", 2, "cut inside the record of B"},
+      {"HEADER.OVL", 3, "cut inside the record of NO_HD"},
+      {"NOEND.OVL", 3, "cut after the record of B: the end byte is missing"},
+      {"EMPTY.OVL", 0, "empty"},
+      {"TEXT.OVL", 0, "not a control file"},
+      {"client-020", 0, "is a directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    ToolRun listed = run_tool({"list", c.file}, dir.path());
+    EXPECT_EQ(listed.exit_code, tools::kFailed);
+    EXPECT_EQ(lines_of(listed.out).size(), c.lines_out) << listed.out;
+    EXPECT_EQ(listed.err, "quillmark-control: " + c.file + ": " + c.err + "\n");
+  }
+  ToolRun whole = run_tool({"list", "C.OVL"}, dir.path());
+  EXPECT_EQ(whole.exit_code, 0) << whole.err;
+  EXPECT_EQ(lines_of(whole.out).size(), 6u) << whole.out;
+  EXPECT_NE(whole.out.find("A      C      1    0  \"1\""), std::string::npos) << whole.out;
   EXPECT_FALSE(std::filesystem::exists(dir.file("error.log")));
 }
 
@@ -334,7 +367,8 @@ TEST(ControlCommand, HelpIsEachCommandsOwnAndFitsEightyColumns) {
       {"list", {"list FILE", "--long-names", "\\xNN"}},
       {"companies", {"companies FILE", "NAME[|CITY]", "--count", "--deleted", "--force"}},
       {"inventory",
-       {"inventory [--format FORM]", "--json", "--recursive", "tsv", "csv", "--bytes", "--jobs N"}},
+       {"inventory [-f FORM]", "--json", "-r, --recursive", "tsv", "csv", "--bytes", "-j, --jobs N",
+        "-x, --one-file-system", "--exclude GLOB", "--max-depth N", "[DIR ...]"}},
   };
   std::set<std::string> texts;
   for (const Case& c : cases) {
@@ -496,21 +530,13 @@ TEST(ControlCommand, ListSaysWhatAFileOfAnotherKindSeemsToBeAndWhatReadsIt) {
       {{"list", "--long-names", "SHORT.MEM"},
        "quillmark-control: SHORT.MEM: it reads as a memory-variable file of the short-name layout; "
        "list it without --long-names\n"},
-      {{"list", "NOISE.BIN"},
-       "quillmark-control: NOISE.BIN: record 1 is damaged: Restore failed, unsupported type: 65409 "
-       "for: '" + [] {
-         std::string escaped;
-         for (int i = 0; i < 11; ++i) escaped += "\\x01";
-         return escaped;
-       }() + "'\n"},
+      {{"list", "NOISE.BIN"}, "quillmark-control: NOISE.BIN: not a control file\n"},
   };
   for (const Case& c : cases) {
     ToolRun run = run_tool(c.args, dir.path());
     EXPECT_EQ(run.exit_code, tools::kFailed) << c.args.back();
     EXPECT_EQ(run.err, c.err);
-    if (c.args.back() != "NOISE.BIN") {
-      EXPECT_EQ(run.out, "") << c.args.back();
-    }
+    EXPECT_EQ(run.out, "") << c.args.back();
   }
 }
 

@@ -17,7 +17,9 @@ using core::ValueKind;
 struct ReadResult {
   std::vector<MemoryRecord> records;
   MemoryFileReader::Step last = MemoryFileReader::Step::end;
-  RestoreFailure failure{0, std::nullopt, {}, {}};
+  RestoreFailure failure{RestoreFailure::Fault::cut_value, 0, std::nullopt, {}, {}};
+  MemoryFileReader::Ending ending = MemoryFileReader::Ending::end_of_file;
+  std::string cut_name;
   std::size_t furthest = 0;  // bytes the reader asked for, counted from the start
 };
 
@@ -39,28 +41,38 @@ ReadResult read_all(const std::string& bytes, RecordLayout layout = kShortLayout
     result.records.push_back(record);
   }
   result.failure = reader.failure();
+  result.ending = reader.ending();
+  result.cut_name = reader.cut_name();
   return result;
 }
 
-TEST(MemoryFileReader, EndsAtTheFirstHeaderThatIsNotWhole) {
+TEST(MemoryFileReader, EndsAtTheFirstHeaderThatIsNotWholeAndTellsWhere) {
+  using Ending = MemoryFileReader::Ending;
   const std::string two = text_record("NUMEMP", "12") + number_record("XCOD", 7, 10, 0);
   struct Case {
     const char* what;
     std::string bytes;
     std::size_t records;
+    Ending ending;
+    std::string cut_name;
   };
   const Case cases[] = {
-      {"empty file", "", 0},
-      {"only the end byte", kEnd, 0},
-      {"two records and the end byte", two + kEnd, 2},
-      {"two records without the end byte", two, 2},
-      {"a cut header after them", two + text_record("NO_HD", "x").substr(0, 31), 2},
+      {"empty file", "", 0, Ending::end_of_file, ""},
+      {"only the end byte", kEnd, 0, Ending::end_byte, ""},
+      {"two records and the end byte", two + kEnd, 2, Ending::end_byte, ""},
+      {"bytes after the end byte", two + kEnd + "junk", 2, Ending::end_byte, ""},
+      {"two records without the end byte", two, 2, Ending::end_of_file, ""},
+      {"a cut header after them", two + text_record("NO_HD", "x").substr(0, 31), 2,
+       Ending::cut_header, "NO_HD"},
+      {"a header cut inside its name", two + "NO_", 2, Ending::cut_header, "NO_"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ReadResult r = read_all(c.bytes);
     EXPECT_EQ(r.last, MemoryFileReader::Step::end);
     ASSERT_EQ(r.records.size(), c.records);
+    EXPECT_EQ(r.ending, c.ending);
+    EXPECT_EQ(r.cut_name, c.cut_name);
   }
   ReadResult r = read_all(two);
   EXPECT_EQ(r.records[0].name, "NUMEMP");
@@ -160,27 +172,31 @@ TEST(MemoryFileReader, DamagedRecordsGiveTheirFailure) {
   struct Case {
     const char* what;
     std::string bytes;
+    RestoreFailure::Fault fault;
     int code;
     std::optional<std::string> text;
     std::string first;
     std::string second;
   };
   const std::string cut_format = "Restore failed for: '%s'\n";
+  constexpr auto kCut = RestoreFailure::Fault::cut_value;
+  constexpr auto kUnknown = RestoreFailure::Fault::unknown_type;
   const std::string type_format = "Restore failed, unsupported type: %s for: '%s'\n";
   const Case cases[] = {
-      {"cut text", text_record("NUMEMP", "12").substr(0, 33), kRestoreFailedCode, cut_format,
+      {"cut text", text_record("NUMEMP", "12").substr(0, 33), kCut, kRestoreFailedCode, cut_format,
        "NUMEMP", ""},
-      {"huge stored length", record("BIG", 0xC3, 0xFF, 0xFF, "short"), kRestoreFailedCode,
+      {"huge stored length", record("BIG", 0xC3, 0xFF, 0xFF, "short"), kCut, kRestoreFailedCode,
        cut_format, "BIG", ""},
-      {"cut number", number_record("N", 1, 10, 0).substr(0, 39), kRestoreFailedCode, cut_format,
+      {"cut number", number_record("N", 1, 10, 0).substr(0, 39), kCut, kRestoreFailedCode, cut_format,
        "N", ""},
-      {"cut logical", record("L", 0xCC, 1, 0, ""), kRestoreFailedCode, cut_format, "L", ""},
-      {"letter without its high bit", record("X", 0x41, 1, 0, "\1"), kRestoreFailedCode,
+      {"cut logical", record("L", 0xCC, 1, 0, ""), kCut, kRestoreFailedCode, cut_format, "L", ""},
+      {"letter without its high bit", record("X", 0x41, 1, 0, "\1"), kUnknown, kRestoreFailedCode,
        type_format, "65473", "X"},
-      {"unknown letter", record("X", 0xC1, 1, 0, "\1"), kRestoreFailedCode, type_format, "65", "X"},
-      {"zero byte type", record("Z", 0x00, 1, 0, ""), kRestoreFailedCode, type_format, "65408",
+      {"unknown letter", record("X", 0xC1, 1, 0, "\1"), kUnknown, kRestoreFailedCode, type_format, "65", "X"},
+      {"zero byte type", record("Z", 0x00, 1, 0, ""), kUnknown, kRestoreFailedCode, type_format, "65408",
        "Z"},
-      {"stored length 0", record("E", 0xC3, 0, 0, "abc"), core::kZeroSizeAllocation, std::nullopt,
+      {"stored length 0", record("E", 0xC3, 0, 0, "abc"),
+       RestoreFailure::Fault::empty_text, core::kZeroSizeAllocation, std::nullopt,
        "", ""},
   };
   for (const Case& c : cases) {
@@ -188,6 +204,7 @@ TEST(MemoryFileReader, DamagedRecordsGiveTheirFailure) {
     ReadResult r = read_all(text_record("FIRST", "ok") + c.bytes);
     EXPECT_EQ(r.records.size(), 1u);
     ASSERT_EQ(r.last, MemoryFileReader::Step::failed);
+    EXPECT_EQ(r.failure.fault, c.fault);
     EXPECT_EQ(r.failure.code, c.code);
     EXPECT_EQ(r.failure.text, c.text);
     EXPECT_EQ(r.failure.first, c.first);

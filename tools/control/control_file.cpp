@@ -5,6 +5,7 @@
 
 #include "core/file_name_options.h"
 #include "platform/file.h"
+#include "platform/file_entry.h"
 #include "platform/file_names.h"
 #include "platform/os_error.h"
 #include "tools/shared/output_file.h"
@@ -72,11 +73,44 @@ bool holds_all(const ControlFileContents& contents, const std::vector<Assignment
   return true;
 }
 
-std::string damage_text(const variables::RestoreFailure& failure) {
-  if (!failure.text) return "damaged record (error " + std::to_string(failure.code) + ")";
-  std::string text = core::fill_places(*failure.text, failure.first, failure.second);
-  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-  return text;
+using Ending = variables::MemoryFileReader::Ending;
+using Fault = variables::RestoreFailure::Fault;
+
+// "the record of NAME", or its place when it has no name.
+std::string record_named(const std::string& name, std::size_t place) {
+  return name.empty() ? "record " + std::to_string(place) : "the record of " + name;
+}
+
+// Why the records stopped before the end byte, or nothing when they ran
+// up to it. `read` are the records read whole.
+std::optional<std::string> ending_damage(const variables::MemoryFileReader& reader,
+                                         const std::vector<variables::MemoryRecord>& read) {
+  switch (reader.ending()) {
+    case Ending::end_byte:
+      return std::nullopt;
+    case Ending::end_of_file:
+      if (read.empty()) return "empty";
+      return "cut after " + record_named(read.back().name, read.size()) +
+             ": the end byte is missing";
+    case Ending::cut_header:
+      if (read.empty()) return "not a control file";
+      return "cut inside " + record_named(reader.cut_name(), read.size() + 1);
+  }
+  return std::nullopt;
+}
+
+std::string failure_damage(const variables::RestoreFailure& failure,
+                           const variables::MemoryRecord& record, std::size_t place) {
+  switch (failure.fault) {
+    case Fault::cut_value:
+      return "cut inside " + record_named(record.name, place);
+    case Fault::unknown_type:
+      if (place == 1) return "not a control file";
+      return record_named(record.name, place) + " is of an unknown type (" + failure.first + ")";
+    case Fault::empty_text:
+      return record_named(record.name, place) + " is a text of stored length 0";
+  }
+  return "damaged " + record_named(record.name, place);
 }
 
 }  // namespace
@@ -100,6 +134,9 @@ ControlFileContents read_control_file(const std::string& path, bool long_names) 
                                                     platform::Access::read_only,
                                                     platform::Share::shared);
   if (!opened.ok()) {
+    if (platform::entry_kind(working_directory, path).kind == platform::EntryKind::directory) {
+      throw ToolFailure(path + ": is a directory");
+    }
     std::string reason = platform::os_error_text(opened.os_error);
     if (auto refusal = refused_open(working_directory, path, platform::Access::read_only,
                                     opened.os_error)) {
@@ -127,9 +164,12 @@ ControlFileContents read_control_records(platform::File& file, bool long_names) 
       contents.damage = "read error: " + platform::os_error_text(read_error);
       return contents;
     }
-    if (step == variables::MemoryFileReader::Step::end) return contents;
+    if (step == variables::MemoryFileReader::Step::end) {
+      contents.damage = ending_damage(reader, contents.records);
+      return contents;
+    }
     if (step == variables::MemoryFileReader::Step::failed) {
-      contents.damage = damage_text(reader.failure());
+      contents.damage = failure_damage(reader.failure(), record, contents.records.size() + 1);
       return contents;
     }
     contents.records.push_back(record);

@@ -31,12 +31,15 @@ std::string write_control_file(const WriteRequest& request);
 
 struct ControlFileContents {
   std::vector<variables::MemoryRecord> records;  // in file order
-  // Why reading stopped before the end byte, when it did: a damaged
-  // record or a read error. The records before it are in `records`.
+  // What is wrong with the file, when something is: it is empty, it is
+  // not a control file, it is cut inside a record or after one (no end
+  // byte), a record is damaged, or it could not be read. The records
+  // before the fault are in `records`.
   std::optional<std::string> damage;
 };
 
-// Reads every record of the file. ToolFailure when it cannot be opened.
+// Reads every record of the file. ToolFailure when it cannot be opened
+// (a directory among others).
 ControlFileContents read_control_file(const std::string& path, bool long_names);
 // Reads every record from the file's current position.
 ControlFileContents read_control_records(platform::File& file, bool long_names);

@@ -22,12 +22,16 @@ const char kListHelp[] = R"(usage: quillmark-control list FILE [--long-names] [-
 Lists every variable of a memory-variable file in file order: name, kind,
 width, decimals and value, and the scrambled ones unscrambled. Texts are
 shown between double quotes, control bytes as \xNN and the backslash as \\.
-A file of another kind is named for what it seems to be.
+A file of another kind is named for what it seems to be. Of a damaged file,
+the variables before the damage are listed, then the error stream says what
+is wrong: the file is empty, is not a control file, is cut inside a record
+or after one (no end byte), or a record is damaged.
 
 --long-names  reads the record layout with long names
 --bytes       shows every byte outside printable ASCII as \xNN
 
-Exit status: 0 done, 1 a file could not be read or written, 2 bad arguments.
+Exit status: 0 done, 1 the file could not be read or is damaged, 2 bad
+arguments.
 )";
 
 namespace {
@@ -84,11 +88,11 @@ int run_list(Arguments arguments, const CommandContext& context) {
       return kFailed;
     }
   }
-  write_listing(contents, context.out, shown_encoding(line, context.locale));
+  const TextEncoding form = shown_encoding(line, context.locale);
+  // What could be read is shown; a file with nothing to show has no heading.
+  if (!contents.damage || !contents.records.empty()) write_listing(contents, context.out, form);
   if (contents.damage) {
-    context.err << error_line(shown_given(path) + ": record " +
-                              std::to_string(contents.records.size() + 1) + " is damaged: " +
-                              shown_text(*contents.damage, shown_encoding(line, context.locale)));
+    context.err << error_line(shown_given(path) + ": " + shown_text(*contents.damage, form));
     return kFailed;
   }
   return kDone;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <deque>
 #include <optional>
 #include <system_error>
 #include <utility>
@@ -48,13 +49,18 @@ struct Level {
 
 class Walk {
  public:
-  Walk(const std::string& root, const SearchVisitor& visit, std::size_t held_directories)
-      : path_(root), visit_(visit), held_limit_(std::max<std::size_t>(held_directories, 1)) {}
+  Walk(const std::string& root, const SearchVisitor& visit, const WalkOptions& options,
+       std::size_t held_directories)
+      : path_(root), visit_(visit), options_(options),
+        held_limit_(std::max<std::size_t>(held_directories, 1)) {}
 
   void run() {
     platform::OpenedDirectory opened = platform::open_directory(path_);
     if (!opened.ok()) return visit_.unreadable(path_, reason_of(opened.error));
-    enter(std::move(opened.directory));
+    const platform::IdentityResult identity = platform::identity_of(opened.directory);
+    if (identity.error != 0) return visit_.unreadable(path_, reason_of(identity.error));
+    folder_ = identity.identity;
+    enter(std::move(opened.directory), 0);
     while (!levels_.empty()) {
       if (levels_.back().waiting.empty()) {
         leave();
@@ -65,17 +71,20 @@ class Walk {
   }
 
  private:
-  // Lists the directory once, hands it over when it is an installation,
-  // and keeps it on the way down when it has subdirectories to visit.
-  void enter(platform::Directory directory) {
+  // Lists the directory (`depth` levels below the folder) once, hands it
+  // over when it is an installation, and keeps it on the way down when it
+  // has subdirectories to visit. One on a file system the walk does not
+  // go to is left as it is.
+  void enter(platform::Directory directory, std::size_t depth) {
     const platform::IdentityResult identity = platform::identity_of(directory);
     if (identity.error != 0) return visit_.unreadable(path_, reason_of(identity.error));
+    if (!walk_keeps_to(options_, folder_, identity.identity)) return;
     if (const Level* same = on_the_way(identity.identity)) {
       return visit_.loop(path_, path_.substr(0, same->path_length));
     }
     platform::DirectoryListing listing = platform::list_directory(directory);
     if (!listing.complete) return visit_.unreadable(path_, reason_of(listing.error));
-    std::vector<std::string> below = subdirectories(listing);
+    std::vector<std::string> below = subdirectories(listing, depth + 1);
     if (counts_as_installation(directory, listing)) {
       if (below.empty()) {
         return visit_.installation({path_, std::move(directory), std::move(listing)});
@@ -118,7 +127,7 @@ class Walk {
       }
       return visit_.unreadable(path_, reason_of(opened.error));
     }
-    enter(std::move(opened.directory));
+    enter(std::move(opened.directory), parent + 1);
     // Nothing more is opened through a directory with nothing left to
     // visit, once it is no longer the deepest: the way back up starts from
     // the deepest one's handle.
@@ -195,11 +204,15 @@ class Walk {
     return nullptr;
   }
 
-  // The subdirectories to visit (not links), the first in byte order last.
-  static std::vector<std::string> subdirectories(const platform::DirectoryListing& listing) {
+  // The subdirectories to visit (not links, none the options leave out),
+  // at `depth`; the first in byte order last.
+  std::vector<std::string> subdirectories(const platform::DirectoryListing& listing,
+                                          std::size_t depth) const {
     std::vector<std::string> names;
     for (const platform::ListedEntry& entry : listing.entries) {
-      if (entry.kind == platform::ListedKind::directory) names.push_back(entry.name);
+      if (entry.kind == platform::ListedKind::directory && walk_enters(options_, entry.name, depth)) {
+        names.push_back(entry.name);
+      }
     }
     std::sort(names.begin(), names.end(), std::greater<>());
     return names;
@@ -207,6 +220,8 @@ class Walk {
 
   std::string path_;
   const SearchVisitor& visit_;
+  const WalkOptions& options_;
+  platform::DirectoryIdentity folder_;  // where the walk began
   std::size_t held_limit_;
   std::size_t held_ = 0;  // handles open among the levels
   std::vector<Level> levels_;
@@ -224,21 +239,35 @@ bool counts_as_installation(const platform::Directory& directory,
 }
 
 void find_installations(const std::string& root, const SearchVisitor& visit,
-                        std::size_t held_directories) {
-  Walk(root, visit, held_directories).run();
+                        const WalkOptions& options, std::size_t held_directories) {
+  Walk(root, visit, options, held_directories).run();
 }
 
 bool holds_installations_below(const std::string& directory) {
   const platform::OpenedDirectory opened = platform::open_directory(directory);
   if (!opened.ok()) return false;
-  const platform::DirectoryListing listing = platform::list_directory(opened.directory);
-  for (const platform::ListedEntry& entry : listing.entries) {
-    if (entry.kind != platform::ListedKind::directory) continue;
-    const platform::OpenedDirectory below = platform::open_subdirectory(opened.directory, entry.name);
-    if (!below.ok()) continue;
-    if (counts_as_installation(below.directory, platform::list_directory(below.directory))) {
-      return true;
+  // Level by level, nearest first: the paths below the directory still to
+  // look into, each with its depth.
+  std::deque<std::pair<std::string, std::size_t>> waiting;
+  const auto queue_subdirectories = [&](const platform::DirectoryListing& listing,
+                                        const std::string& path, std::size_t depth) {
+    if (depth >= kHintDepth) return;
+    for (const platform::ListedEntry& entry : listing.entries) {
+      if (entry.kind == platform::ListedKind::directory) {
+        waiting.emplace_back(
+            path.empty() ? entry.name : path + platform::kNativeSeparator + entry.name, depth + 1);
+      }
     }
+  };
+  queue_subdirectories(platform::list_directory(opened.directory), "", 0);
+  for (std::size_t looked = 0; !waiting.empty() && looked < kHintDirectories; ++looked) {
+    const auto [path, depth] = std::move(waiting.front());
+    waiting.pop_front();
+    const platform::OpenedDirectory below = platform::open_subdirectory(opened.directory, path);
+    if (!below.ok()) continue;
+    const platform::DirectoryListing listing = platform::list_directory(below.directory);
+    if (counts_as_installation(below.directory, listing)) return true;
+    queue_subdirectories(listing, path, depth);
   }
   return false;
 }

@@ -17,6 +17,7 @@
 
 #include "platform/directory.h"
 #include "platform/directory_listing.h"
+#include "tools/inventory/walk_options.h"
 
 namespace tools {
 
@@ -55,12 +56,20 @@ constexpr std::size_t kHeldDirectories = 64;
 // (links followed, as the user named it). Installations are handed to the
 // visitor as they are found. What is held on the way down is the path,
 // the directories on it and their subdirectories still to be visited.
+// What `options` leave out is not entered.
 void find_installations(const std::string& root, const SearchVisitor& visit,
+                        const WalkOptions& options = {},
                         std::size_t held_directories = kHeldDirectories);
 
-// Whether a directory of `directory` holds an installation: what a folder
-// of installations given without --recursive holds. Stops at the first
-// one; links are not followed.
+// How far the question below looks: directories up to kHintDepth levels
+// below the one asked about, nearest first, at most kHintDirectories of
+// them, so that a large tree with no installation costs little.
+constexpr std::size_t kHintDepth = 3;
+constexpr std::size_t kHintDirectories = 256;
+
+// Whether a directory below `directory` holds an installation: what a
+// folder of installations given without --recursive holds. Stops at the
+// first one; links are not followed.
 bool holds_installations_below(const std::string& directory);
 
 }  // namespace tools

@@ -9,6 +9,7 @@
 #include <variant>
 
 #include "platform/erased_on_signal.h"
+#include "platform/standard_streams.h"
 #include "platform/terminal_charset.h"
 #include "steps/control_steps.h"
 #include "tools/inventory/aligned_table.h"
@@ -24,20 +25,22 @@
 
 namespace tools {
 
-const char kInventoryHelp[] = R"(usage: quillmark-control inventory [--format FORM] [--json] [--recursive]
-                                    [--bytes] [--jobs N] [--not-found-fails]
-                                    DIR ...
+const char kInventoryHelp[] = R"(usage: quillmark-control inventory [-f FORM] [--json] [-r [-x] [--exclude GLOB]
+                                    [--max-depth N]] [--bytes] [-j N] [--not-found-fails]
+                                    [DIR ...]
 
-Reads each installation DIR as the report does and shows, one line each: the
-directory, the control file, NUMEMP, the companies in FIRMAS.DAT (deleted
-ones counted), the company name, the copy identifier, the disk number and the
-users, as far as the report shows them; then what the report would do there,
-run by the same user without a terminal: its outcome (ok, not found, fails;
-unknown when the directory cannot be read), its exit status, its own line
-(its error line, else its "not found" line) and the cause in plain words.
-Nothing is written into an installation, and the report is not run.
+Reads each installation DIR (the working directory when none is given) as
+the report does and shows, one line each: the directory, the control file,
+NUMEMP, the companies in FIRMAS.DAT (deleted ones counted), the company
+name, the copy identifier, the disk number and the users, as far as the
+report shows them; then what the report would do there, run by the same
+user without a terminal: its outcome (ok, not found, fails; unknown when
+the directory cannot be read), its exit status, its own line (its error
+line, else its "not found" line) and the cause in plain words. Nothing is
+written into an installation, and the report is not run.
 
---format FORM  table  an aligned table for people (the default); on a
+-f, --format FORM
+               table  an aligned table for people (the default); on a
                       terminal it fits the width: texts are cut, then the
                       directory keeps its last components, then whole
                       columns are left out; identifiers and numbers are
@@ -56,13 +59,22 @@ Nothing is written into an installation, and the report is not run.
                directory_bytes is the directory's name in base64 when it
                is not UTF-8.
 --json         the same as --format json
---recursive    every directory under DIR that holds a control file or
-               FIRMAS.DAT; links are not followed, and a directory the walk
-               is already inside is passed over with a line on the error
-               stream
+-r, --recursive
+               every directory under DIR that holds a control file or
+               FIRMAS.DAT; links are not followed, and a directory the walk is already inside
+               is passed over with a line on the error stream; one it
+               cannot open or list is no installation: a line on the error
+               stream says why, and the exit status is 1
+-x, --one-file-system
+               with -r, does not go into directories on other file systems
+               than DIR's
+--exclude GLOB with -r, does not go into directories whose name GLOB
+               matches ("*", "?", "[a-z]"; letter case counts); may be
+               given more than once
+--max-depth N  with -r, goes at most N levels below DIR (0: DIR alone)
 --bytes        shows texts as their bytes (code page 850), whatever the
                locale; not with JSON
---jobs N       read up to N installations at once (1 to 64, default 8): the
+-j, --jobs N   read up to N installations at once (1 to 64, default 8): the
                output is the same, in the same order; on a file server the
                waits of several reads overlap, on a local disk they cost
                next to nothing
@@ -71,8 +83,8 @@ Nothing is written into an installation, and the report is not run.
                with 0) as failing too, for the exit status
 
 Exit status: 0 when the report would exit with 0 in every installation, 1
-when it would fail in one (or say "not found", with --not-found-fails) or
-one could not be read, 2 bad arguments.
+when it would fail in one (or say "not found", with --not-found-fails), one
+could not be read or a directory could not be searched, 2 bad arguments.
 )";
 
 namespace {
@@ -87,8 +99,25 @@ constexpr std::size_t kMostJobs = 64;
 // reader: enough to keep every reader busy while one installation is slow,
 // few enough that what waits stays small whatever the number read.
 constexpr std::size_t kAheadPerJob = 4;
+// The deepest --max-depth: deeper than any tree the walk will meet.
+constexpr std::size_t kDeepestWalk = 1000000;
+// What is read when no directory is given.
+constexpr const char* kWorkingDirectory = ".";
 // How often the progress line is looked at while a read is waited for.
 constexpr std::chrono::milliseconds kProgressTick{100};
+
+// The value of a numeric option: a whole number from `least` to `most`.
+std::size_t whole_number(const std::string& option, const std::string& text, std::size_t least,
+                         std::size_t most) {
+  char* end = nullptr;
+  const unsigned long long number = std::strtoull(text.c_str(), &end, 10);
+  if (text.empty() || text.front() < '0' || text.front() > '9' || *end != '\0' ||
+      number < least || number > most) {
+    throw UsageError("inventory: " + option + ": a whole number from " + std::to_string(least) +
+                     " to " + std::to_string(most) + " is needed, not \"" + shown_given(text) + "\"");
+  }
+  return static_cast<std::size_t>(number);
+}
 
 // How the installations are shown: the output format, how texts are
 // encoded, and the width of the terminal the output goes to, if it does.
@@ -123,18 +152,26 @@ Showing showing_asked(const CommandLine& line, const CommandContext& context) {
   return showing;
 }
 
+// The options of the walk, which only --recursive takes.
+WalkOptions walk_asked(const CommandLine& line) {
+  WalkOptions options;
+  options.one_file_system = line.has("--one-file-system");
+  options.excluded = line.all("--exclude");
+  if (auto depth = line.values.find("--max-depth"); depth != line.values.end()) {
+    options.max_depth = whole_number("--max-depth", depth->second, 0, kDeepestWalk);
+  }
+  const bool walk_option_given = options.one_file_system || !options.excluded.empty() ||
+                                 options.max_depth.has_value();
+  if (walk_option_given && !line.has("--recursive")) {
+    throw UsageError("inventory: --one-file-system, --exclude and --max-depth go with --recursive");
+  }
+  return options;
+}
+
 std::size_t jobs_asked(const CommandLine& line) {
   const auto given = line.values.find("--jobs");
   if (given == line.values.end()) return kDefaultJobs;
-  const std::string& text = given->second;
-  char* end = nullptr;
-  const unsigned long jobs = std::strtoul(text.c_str(), &end, 10);
-  if (text.empty() || text.front() < '0' || text.front() > '9' || *end != '\0' || jobs < 1 ||
-      jobs > kMostJobs) {
-    throw UsageError("inventory: --jobs: a whole number from 1 to " + std::to_string(kMostJobs) +
-                     " is needed, not \"" + shown_given(text) + "\"");
-  }
-  return jobs;
+  return whole_number("--jobs", given->second, 1, kMostJobs);
 }
 
 // On a terminal the table fits its width; into a pipe or a file nothing
@@ -181,11 +218,10 @@ class Inventory {
     show_what_is_read();
   }
 
+  // A directory the walk could not open or list is no installation: said
+  // on the error stream, as find does, and the run fails for it.
   void unreadable(const std::string& directory, const std::string& reason) {
-    InstallationInfo info;
-    info.directory = directory;
-    info.cause = "cannot search the directory: " + reason;
-    ahead_.emplace_back(std::move(info));
+    ahead_.emplace_back(Message{shown_given(directory) + ": cannot search the directory: " + reason, true});
     show_what_is_read();
   }
 
@@ -199,20 +235,23 @@ class Inventory {
     show_what_is_read();
   }
 
-  void search(const std::string& root) {
+  void search(const std::string& root, const WalkOptions& options) {
     std::size_t found = 0;
-    find_installations(root, {[&](FoundInstallation installation) {
-                                ++found;
-                                read(std::move(installation));
-                              },
-                              [&](const std::string& d, const std::string& reason) {
-                                ++found;
-                                unreadable(d, reason);
-                              },
-                              [&](const std::string& d, const std::string& ancestor) {
-                                passed_over(d, ancestor);
-                              }});
-    if (found == 0) {
+    bool root_unreadable = false;
+    find_installations(root,
+                       {[&](FoundInstallation installation) {
+                          ++found;
+                          read(std::move(installation));
+                        },
+                        [&](const std::string& d, const std::string& reason) {
+                          root_unreadable = root_unreadable || d == root;
+                          unreadable(d, reason);
+                        },
+                        [&](const std::string& d, const std::string& ancestor) {
+                          passed_over(d, ancestor);
+                        }},
+                       options);
+    if (found == 0 && !root_unreadable) {
       ahead_.emplace_back(Message{shown_given(root) + ": no installation found (no directory holding " +
                                       steps::kControlFiles[0] + ", " + steps::kControlFiles[1] +
                                       " or " + steps::kTableTested + ")",
@@ -331,19 +370,22 @@ class Inventory {
 }  // namespace
 
 int run_inventory(Arguments arguments, const CommandContext& context) {
-  CommandLine line =
-      parse_command_line(arguments, {"--json", "--recursive", "--bytes", "--not-found-fails"},
-                         {"--format", "--jobs"}, "DIR");
+  CommandLine line = parse_command_line(
+      arguments, {"--json", "--recursive", "--bytes", "--one-file-system", "--not-found-fails"},
+      {"--format", "--jobs", "--exclude", "--max-depth"}, "",
+      {{'f', "--format"}, {'r', "--recursive"}, {'j', "--jobs"}, {'x', "--one-file-system"}});
+  const WalkOptions walk = walk_asked(line);
   Inventory inventory(context, showing_asked(line, context), jobs_asked(line),
                       line.has("--not-found-fails"));
-  for (const std::string_view operand : line.operands) {
-    const std::string directory(operand);
+  const auto take = [&](const std::string& directory) {
     if (line.has("--recursive")) {
-      inventory.search(directory);
+      inventory.search(directory, walk);
     } else {
       inventory.read_given(directory);
     }
-  }
+  };
+  if (line.operands.empty()) take(kWorkingDirectory);
+  for (const std::string_view operand : line.operands) take(std::string(operand));
   return inventory.finish();
 }
 

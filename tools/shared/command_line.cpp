@@ -19,36 +19,97 @@ bool is_option(const std::string& argument) {
 
 }  // namespace
 
-CommandLine parse_command_line(Arguments arguments, const std::set<std::string>& flags,
-                               const std::set<std::string>& valued, const std::string& operand) {
-  const std::string command = arguments[0];
-  CommandLine line;
-  std::vector<std::size_t> taken;
-  bool options_ended = false;
-  for (std::size_t i = 1; i < arguments.size(); ++i) {
-    const std::string a = arguments[i];
-    if (options_ended || !is_option(a)) continue;  // an operand
-    taken.push_back(i);
+namespace {
+
+// Reads the options of one command line into a CommandLine.
+class OptionReader {
+ public:
+  OptionReader(Arguments arguments, const std::set<std::string>& flags,
+               const std::set<std::string>& valued, const ShortNames& short_names)
+      : arguments_(arguments), command_(arguments[0]), flags_(flags), valued_(valued),
+        short_names_(short_names) {}
+
+  CommandLine read() {
+    bool options_ended = false;
+    for (i_ = 1; i_ < arguments_.size(); ++i_) {
+      const std::string a = arguments_[i_];
+      if (options_ended || !is_option(a)) continue;  // an operand
+      taken_.push_back(i_);
+      if (a == "--") {
+        options_ended = true;
+      } else if (a.compare(0, 2, "--") == 0) {
+        read_long(a);
+      } else {
+        read_short(a);
+      }
+    }
+    line_.operands = Operands(arguments_, std::move(taken_));
+    return std::move(line_);
+  }
+
+ private:
+  void read_long(const std::string& a) {
     const std::size_t eq = a.find('=');
     const std::string name = a.substr(0, eq);
-    if (a == "--") {
-      options_ended = true;
-    } else if (flags.count(a) != 0) {
-      line.flags.insert(a);
-    } else if (eq != std::string::npos && valued.count(name) != 0) {
-      line.values[name] = a.substr(eq + 1);
-    } else if (valued.count(a) != 0) {
-      if (i + 1 == arguments.size()) throw UsageError(command + ": " + shown_given(a) + " needs a value");
-      line.values[a] = arguments[++i];
-      taken.push_back(i);
-    } else if (eq != std::string::npos && flags.count(name) != 0) {
-      throw UsageError(command + ": " + shown_given(name) + " takes no value");
+    if (flags_.count(a) != 0) {
+      line_.flags.insert(a);
+    } else if (eq != std::string::npos && valued_.count(name) != 0) {
+      put(name, a.substr(eq + 1));
+    } else if (valued_.count(a) != 0) {
+      put(a, next_value(a));
+    } else if (eq != std::string::npos && flags_.count(name) != 0) {
+      throw UsageError(command_ + ": " + shown_given(name) + " takes no value");
     } else {
-      throw UsageError(command + ": unknown option " + shown_given(a));
+      throw UsageError(command_ + ": unknown option " + shown_given(a));
     }
   }
-  line.operands = Operands(arguments, std::move(taken));
-  if (line.operands.empty()) throw UsageError(command + " needs a " + operand);
+
+  // "-rj4": flags up to the first option that takes a value, which takes
+  // the rest of the argument, or the next argument when nothing is left.
+  void read_short(const std::string& a) {
+    for (std::size_t k = 1; k < a.size(); ++k) {
+      const std::string shown = std::string("-") + a[k];
+      const auto name = short_names_.find(a[k]);
+      if (name == short_names_.end()) throw UsageError(command_ + ": unknown option " + shown_given(shown));
+      if (valued_.count(name->second) == 0) {
+        line_.flags.insert(name->second);
+        continue;
+      }
+      put(name->second, k + 1 < a.size() ? a.substr(k + 1) : next_value(shown));
+      return;
+    }
+  }
+
+  std::string next_value(const std::string& option) {
+    if (i_ + 1 == arguments_.size()) throw UsageError(command_ + ": " + shown_given(option) + " needs a value");
+    taken_.push_back(++i_);
+    return arguments_[i_];
+  }
+
+  void put(const std::string& option, const std::string& value) {
+    line_.values[option] = value;
+    line_.every_value[option].push_back(value);
+  }
+
+  Arguments arguments_;
+  std::string command_;
+  const std::set<std::string>& flags_;
+  const std::set<std::string>& valued_;
+  const ShortNames& short_names_;
+  CommandLine line_;
+  std::vector<std::size_t> taken_;
+  std::size_t i_ = 1;
+};
+
+}  // namespace
+
+CommandLine parse_command_line(Arguments arguments, const std::set<std::string>& flags,
+                               const std::set<std::string>& valued, const std::string& operand,
+                               const ShortNames& short_names) {
+  CommandLine line = OptionReader(arguments, flags, valued, short_names).read();
+  if (line.operands.empty() && !operand.empty()) {
+    throw UsageError(std::string(arguments[0]) + " needs a " + operand);
+  }
   return line;
 }
 

@@ -1,5 +1,6 @@
 // The companion command's command line: one command word, then options
-// and operands in any order; "--" ends the options.
+// and operands in any order; "--" ends the options. Some options have a
+// one-letter name too, and those combine: "-rj4" is "-r -j 4".
 #pragma once
 
 #include <cstddef>
@@ -66,20 +67,32 @@ class Operands {
 
 struct CommandLine {
   std::set<std::string> flags;
-  std::map<std::string, std::string> values;
+  std::map<std::string, std::string> values;  // the last value given
+  std::map<std::string, std::vector<std::string>> every_value;  // in the order given
   Operands operands;
 
   bool has(const std::string& flag) const { return flags.count(flag) != 0; }
+  // Every value of an option that may be given more than once.
+  std::vector<std::string> all(const std::string& option) const {
+    auto found = every_value.find(option);
+    return found == every_value.end() ? std::vector<std::string>{} : found->second;
+  }
 };
+
+// The one-letter names of options: 'r' for "--recursive".
+using ShortNames = std::map<char, std::string>;
 
 // Splits `arguments` (the command word first) by the options the command
 // takes: `flags` alone, `valued` followed by a value ("--count 3" or
-// "--count=3"). Before "--", every argument that begins with "-" but "-"
-// itself is an option. UsageError for an unknown option, a missing value,
-// a value given to a flag, or no operand at all (`operand` names what is
-// missing, such as "FILE").
+// "--count=3"), and the one-letter names in `short_names` ("-c 3", "-c3";
+// several after one "-", the one that takes a value last). Before "--",
+// every argument that begins with "-" but "-" itself is an option.
+// UsageError for an unknown option, a missing value, a value given to a
+// flag, or no operand at all when `operand` names what is missing (such
+// as "FILE"; "" when the command may have none).
 CommandLine parse_command_line(Arguments arguments, const std::set<std::string>& flags,
-                               const std::set<std::string>& valued, const std::string& operand);
+                               const std::set<std::string>& valued, const std::string& operand,
+                               const ShortNames& short_names = {});
 
 // A record number of --count or --deleted: digits, at most 9 of them.
 std::uint32_t parse_record_number(const std::string& option, const std::string& text);

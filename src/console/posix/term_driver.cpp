@@ -99,7 +99,7 @@ std::string TermDriver::description() const {
          (utf8_ ? "code page 850 shown in UTF-8" : "code page 850 shown in ASCII");
 }
 
-std::optional<std::string> TermDriver::start() {
+std::optional<StartFailure> TermDriver::start() {
   platform::TerminalSize size = platform::terminal_size(options_.out_fd);
   size_ = ScreenSize{size.rows, size.columns};
   if (options_.restore_on_signals) {

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "console/colour.h"
+#include "core/error_codes.h"
 #include "console/win_keys.h"
 
 namespace console {
@@ -57,6 +58,9 @@ BOOL WINAPI on_console_event(DWORD event) {
 constexpr const char* kNoConsole = "Can't allocate console";
 constexpr const char* kNoOutput = "Can't allocate console (output)";
 constexpr const char* kNoInput = "Can't allocate console (input)";
+constexpr const char* kDriverUnworkable = "Internal error: screen driver initialization failure";
+
+StartFailure no_console(const char* text) { return StartFailure{core::kConsoleFailure, text}; }
 
 // Every byte of the screen is a code page 850 character, and the console
 // is set to show it as one, also where it was set to another code page
@@ -152,7 +156,7 @@ struct WinDriver::State {
     input = INVALID_HANDLE_VALUE;
   }
 
-  std::optional<std::string> take_console();
+  std::optional<StartFailure> take_console();
   void move_window_to_top_left();
   void size_to_window();
   void read_window();
@@ -161,16 +165,18 @@ struct WinDriver::State {
   void show_cursor(const CursorState& cursor);
 };
 
-std::optional<std::string> WinDriver::State::take_console() {
+std::optional<StartFailure> WinDriver::State::take_console() {
   const char* os_type = std::getenv("OSTYPE");
   if (os_type != nullptr && std::strcmp(os_type, "msys") == 0) ::FreeConsole();
   ::AllocConsole();
-  if (!is_open(::GetStdHandle(STD_INPUT_HANDLE))) return std::string(kNoConsole);
+  if (!is_open(::GetStdHandle(STD_INPUT_HANDLE))) return no_console(kNoConsole);
   output = open_console("CONOUT$");
-  if (!is_open(output)) return std::string(kNoOutput);
+  if (!is_open(output)) return no_console(kNoOutput);
   input = open_console("CONIN$");
-  if (!is_open(input)) return std::string(kNoInput);
-  if (!::GetConsoleScreenBufferInfo(output, &kept)) return std::string(kDriverStartFailure);
+  if (!is_open(input)) return no_console(kNoInput);
+  if (!::GetConsoleScreenBufferInfo(output, &kept)) {
+    return StartFailure{core::kScreenDriverFailure, kDriverUnworkable};
+  }
   return std::nullopt;
 }
 
@@ -273,7 +279,7 @@ std::string WinDriver::description() const {
          (colours_ ? "16 colours" : "no colours (NO_COLOR)");
 }
 
-std::optional<std::string> WinDriver::start() {
+std::optional<StartFailure> WinDriver::start() {
   stop();
   state_ = std::make_unique<State>();
   State& s = *state_;

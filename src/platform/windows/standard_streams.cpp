@@ -48,8 +48,6 @@ void put_null_device(int fd, DWORD standard_handle) {
 }
 
 void set_output_modes(int mode) {
-  constexpr int kStandardOutput = 1;
-  constexpr int kStandardError = 2;
   ::_setmode(kStandardOutput, mode);
   ::_setmode(kStandardError, mode);
 }

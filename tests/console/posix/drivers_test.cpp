@@ -10,6 +10,7 @@
 #include "console/memory_driver.h"
 #include "console/std_driver.h"
 #include "console/term_driver.h"
+#include "core/error_codes.h"
 #include "platform/os_error.h"
 #include "support/test_support.h"
 
@@ -282,8 +283,9 @@ TEST(Console, StartFailureIsReportedAndLeavesItStopped) {
   core::Settings settings;
   Console console(settings);
   auto driver = std::make_unique<MemoryDriver>();
-  driver->fail_start_with("Can't allocate console (output)");
-  EXPECT_EQ(console.start(std::move(driver)), "Can't allocate console (output)");
+  const StartFailure failure{core::kConsoleFailure, "Can't allocate console (output)"};
+  driver->fail_start_with(failure);
+  EXPECT_EQ(console.start(std::move(driver)), failure);
   EXPECT_FALSE(console.started());
   EXPECT_FALSE(console.screen().write_console("x"));
 }
@@ -327,7 +329,7 @@ TEST(ConsoleDeathTest, ImmediateStopGivesTheTerminalBack) {
         console.start(std::make_unique<TermDriver>(options));
         console.register_stop_hooks(unrecoverable);
         console.screen().set_cursor_shape(0);
-        unrecoverable.stop(10001, std::string("Can't allocate console"));
+        unrecoverable.stop(core::kConsoleFailure, std::string("Can't allocate console"));
       },
       ::testing::ExitedWithCode(1), "Can't allocate console");
   std::string written = testing_support::read_file(path);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,11 +67,50 @@ TEST(CommandLine, RefusesWhatIsNotAnOptionOfTheCommand) {
   }
 }
 
-TEST(CommandLine, NoOperandIsAUsageError) {
+TEST(CommandLine, NoOperandIsAUsageErrorWhereOneIsNeeded) {
   for (const std::vector<const char*>& arguments : std::vector<std::vector<const char*>>{
            {"inventory"}, {"inventory", "--json"}, {"inventory", "--"}}) {
     EXPECT_THROW(parse_command_line(arguments, {"--json"}, {}, "DIR"), UsageError);
+    EXPECT_TRUE(parse_command_line(arguments, {"--json"}, {}, "").operands.empty());
   }
+}
+
+// One-letter options combine after one "-"; the first that takes a value
+// takes the rest of the argument, or the next argument when none is left.
+TEST(CommandLine, ShortOptionsCombineAndTakeTheirValuesAsGetoptDoes) {
+  const ShortNames short_names = {{'r', "--recursive"}, {'x', "--one-file-system"},
+                                  {'j', "--jobs"}, {'f', "--format"}};
+  const std::set<std::string> flags = {"--recursive", "--one-file-system"};
+  const std::set<std::string> valued = {"--jobs", "--format", "--exclude"};
+  struct Case {
+    std::vector<const char*> arguments;
+    std::set<std::string> flags;
+    std::map<std::string, std::string> values;
+    std::vector<std::string_view> operands;
+  };
+  const Case cases[] = {
+      {{"inventory", "-r", "srv"}, {"--recursive"}, {}, {"srv"}},
+      {{"inventory", "-rj4", "srv"}, {"--recursive"}, {{"--jobs", "4"}}, {"srv"}},
+      {{"inventory", "-rxj", "4", "srv"}, {"--recursive", "--one-file-system"}, {{"--jobs", "4"}},
+       {"srv"}},
+      {{"inventory", "-fjson", "-j", "2"}, {}, {{"--format", "json"}, {"--jobs", "2"}}, {}},
+      {{"inventory", "-jr", "srv"}, {}, {{"--jobs", "r"}}, {"srv"}},
+      {{"inventory", "-f", "-r"}, {}, {{"--format", "-r"}}, {}},
+      {{"inventory", "--", "-r"}, {}, {}, {"-r"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.arguments[1]));
+    const CommandLine line = parse_command_line(c.arguments, flags, valued, "", short_names);
+    EXPECT_EQ(line.flags, c.flags);
+    EXPECT_EQ(line.values, c.values);
+    std::vector<std::string_view> operands;
+    for (std::string_view operand : line.operands) operands.push_back(operand);
+    EXPECT_EQ(operands, c.operands);
+  }
+  const std::vector<const char*> repeated = {"inventory", "--exclude", "a*", "--exclude=b", "srv"};
+  const CommandLine line = parse_command_line(repeated, flags, valued, "", short_names);
+  EXPECT_EQ(line.all("--exclude"), (std::vector<std::string>{"a*", "b"}));
+  EXPECT_TRUE(line.all("--jobs").empty());
 }
 
 }  // namespace
