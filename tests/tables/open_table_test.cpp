@@ -34,7 +34,7 @@ TableSpec companies(int records) {
 }
 
 struct OpenTable : tables_test::TableFixture, ::testing::Test {
-  const core::RuntimeError& last() { return raised.back(); }
+  const core::RuntimeError& last() { return last_raised(); }
 };
 
 TEST_F(OpenTable, OpensTheReportsTableInAreaOneWithTheDefaultDriver) {
@@ -210,6 +210,26 @@ TEST_F(OpenTable, DamagedHeadersAreCorruption) {
     EXPECT_EQ(last().flags(), c.flags);
     EXPECT_EQ(work_areas.current_area(), nullptr);
   }
+}
+
+// A record of 65,535 bytes is the longest a 16-bit length holds; one byte
+// more is corruption (DamagedHeadersAreCorruption).
+TEST_F(OpenTable, ARecordOfSixteenBitsLengthOpens) {
+  TableSpec longest;
+  longest.fields = {{"A", 'C', 0x40, 0x9C}, {"B", 'C', 0xBE, 0x63}};  // 40000 + 25534
+  longest.records = {" " + std::string(40000, 'a') + std::string(25534, 'b')};
+  write_table("long.dbf", longest);
+  ASSERT_TRUE(open("long"));
+  EXPECT_EQ(work_areas.current_area()->record_length, 65535);
+  Value value;
+  ASSERT_TRUE(work_areas.field_value(2, value));
+  EXPECT_EQ(value.as_text(), std::string(25534, 'b'));
+
+  longest.fields[1].length = 0xBF;
+  write_table("longer.dbf", longest);
+  EXPECT_FALSE(open("longer"));
+  ASSERT_EQ(raised.size(), 1u);
+  EXPECT_EQ(last().gencode, core::kCorruption);
 }
 
 TEST_F(OpenTable, DescriptorListEndedEarly) {
