@@ -169,6 +169,7 @@ TEST_F(ReplacementFileTest, TheNewFileKeepsTheOwnerAndModeOfTheOld) {
   const Case cases[] = {
       {0640, ::geteuid(), ::getegid()},
       {0604, ::geteuid(), ::getegid()},
+      {0666, ::geteuid(), ::getegid()},  // wider than the umask lets a new file be
       {06750, privileged ? 4321u : ::geteuid(), privileged ? 8765u : ::getegid()},
   };
   for (const Case& c : cases) {
