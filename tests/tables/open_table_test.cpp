@@ -326,6 +326,29 @@ TEST_F(OpenTable, AliasRules) {
   EXPECT_EQ(variables.names().find("LOJA")->area, 0);
 }
 
+// The one-letter aliases of the areas (A to K) and of the memory
+// variables (M) are taken; the letters around them are not. An alias from
+// the file name keeps its first 32 characters.
+TEST_F(OpenTable, ReservedLettersAndTheLongestAlias) {
+  struct Case {
+    const char* name;
+    bool opens;
+  };
+  const Case cases[] = {{"k", false}, {"l", true}, {"m", false}, {"n", true}, {"_", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    write_table(std::string(c.name) + ".dbf", companies(1));
+    raised.clear();
+    EXPECT_EQ(open(c.name), c.opens);
+    if (!c.opens) EXPECT_EQ(last().gencode, core::kAliasInUse);
+    work_areas.close_area();
+  }
+  const std::string name = "abcdefghijklmnopqrstuvwxyz0123456789";
+  write_table(name + ".dbf", companies(1));
+  ASSERT_TRUE(open(name));
+  EXPECT_EQ(work_areas.area_alias(), "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345");
+}
+
 TEST_F(OpenTable, AreasAndSelection) {
   write_table("t1.dbf", companies(1));
   write_table("t2.dbf", companies(2));
