@@ -247,9 +247,10 @@ for kind in "${kinds[@]}"; do
 done
 draw_order() {
   local -A left=()
-  local kind picked rest kinds_left=("${kinds[@]}") i
+  local kind picked rest kinds_left=("${kinds[@]}") i drawn=0
   for kind in "${kinds[@]}"; do left[$kind]="${by_kind[$kind]}"; done
-  while [ ${#kinds_left[@]} -gt 0 ]; do
+  # Enough for the count with room for changes that do not compile.
+  while [ ${#kinds_left[@]} -gt 0 ] && [ $(( drawn++ )) -lt $(( count * 3 + 20 )) ]; do
     i=$(( RANDOM % ${#kinds_left[@]} ))
     kind=${kinds_left[$i]}
     read -r -a rest <<< "${left[$kind]}"
