@@ -10,6 +10,11 @@
 #                      inventory's under the thread sanitizer, and the fuzz
 #                      targets)
 #   make bench         the benchmarks
+#   make mutants       how strong the tests are: small faults put into the
+#                      sources one at a time, and those no test noticed
+#                      (minutes; not part of check). MUTANTS= names the
+#                      files or folders (default: what changed since main),
+#                      MUTANTS_OPTIONS= more (--count N, --seed N, --e2e)
 #   make clean         remove the build directories and dist/
 # and two more for Windows, cross-built with MinGW-w64 and run under Wine:
 #   make windows        quillmark.exe and quillmark-control.exe for 64-bit
@@ -67,7 +72,7 @@ define windows-build
 endef
 
 .PHONY: help all deps build build-asan build-tsan fuzz demo check test test-asan test-tsan \
-	test-fuzz bench clean \
+	test-fuzz bench mutants clean \
 	deps-windows windows check-windows
 
 all: build
@@ -145,8 +150,15 @@ check-windows: windows build
 bench: build
 	@bench/run.sh $(BUILD)
 
+# The build directory of its own is configured once and kept.
+MUTANTS_BUILD ?= build-mutants
+MUTANTS ?= --since main
+mutants: deps
+	@scripts/mutants.sh --build $(MUTANTS_BUILD) $(MUTANTS_OPTIONS) $(MUTANTS)
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD) $(WIN_BUILD) $(WIN32_BUILD) $(DIST)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD) $(WIN_BUILD) $(WIN32_BUILD) \
+		$(MUTANTS_BUILD) $(DIST)
 
 # --- Programs, installation and packages -----------------------------------
 # The version is the CMake project's; the packages are named after it.

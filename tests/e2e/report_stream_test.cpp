@@ -206,10 +206,13 @@ TEST(ReportStream, SpeaksTheLocalesCharset) {
   typical_installation(dir.path().string());
   auto before = directory_state(dir.path().string());
   for (const Case& c : cases) {
+    std::string environment;
+    for (const std::string& setting : c.environment) environment += setting + " ";
+    SCOPED_TRACE("environment: " + environment);
     testing_support::ProcessRun run =
         testing_support::run_program(kProgram, {"//GT:std"}, dir.path().string(), c.environment);
     EXPECT_EQ(run.exit_code, 0);
-    EXPECT_EQ(run.out, c.expected) << c.environment.front();
+    EXPECT_EQ(run.out, c.expected);
   }
   EXPECT_TRUE(directory_state(dir.path().string()) == before);
 }

@@ -67,17 +67,46 @@ TEST(AlertLayout, LateBreakPointBetweenPreferredAndMaximumWidth) {
   EXPECT_EQ(lines[1], std::string(30, 'b'));
 }
 
+// A space with exactly W (57) characters before it is still a break point
+// within the preferred width; one a character later is not, and the line
+// breaks at the earlier space.
+TEST(AlertLayout, ASpaceAtThePreferredWidthIsTheBreak) {
+  struct Case {
+    std::size_t late_space;  // characters before the second space
+    std::size_t first_line;
+  };
+  const Case cases[] = {{56, 56}, {57, 57}, {58, 10}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.late_space);
+    std::string message = std::string(10, 'a') + " " + std::string(c.late_space - 11, 'b') +
+                          " " + std::string(5, 'c');
+    auto lines = wrap_alert_message(message, 80);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].size(), c.first_line);
+    EXPECT_EQ(lines[0].size() + 1 + lines[1].size(), message.size());
+  }
+}
+
 TEST(AlertLayout, MoreLinesThanTheConsoleHoldsAreCut) {
   AlertLayout a = layout_alert("1\n2\n3\n4\n5\n6\n7\n8", {"Ok"}, 10, 80);
   EXPECT_EQ(a.lines.size(), 6u);
   EXPECT_EQ(a.top, 0);
   EXPECT_EQ(a.bottom, 9);
+  // A console of four rows or fewer has room for the frame and the buttons
+  // only.
+  for (const int rows : {4, 3}) {
+    EXPECT_TRUE(layout_alert("1\n2", {"Ok"}, rows, 80).lines.empty()) << rows;
+  }
 }
 
 TEST(AlertLayout, ALeadingSpaceIsNoBreakPoint) {
   auto lines = wrap_alert_message(" " + std::string(70, 'a'), 80);
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0].size(), 71u);
+  // Only the message's first character: a line that a line feed starts
+  // with a space breaks there.
+  lines = wrap_alert_message("x\n " + std::string(70, 'a'), 80);
+  EXPECT_EQ(lines, (std::vector<std::string>{"x", "", std::string(70, 'a')}));
 }
 
 // Quit, Retry, Default under the missing-variable message: the buttons'

@@ -58,6 +58,20 @@ TEST(KeyDecoder, ByteSequences) {
       {"\xFF", 0, true, KeyCode::other, 1},
       {"\x03", 0, true, KeyCode::other, 1},
       {"\x7f", 0, true, KeyCode::other, 1},
+      // The ends of the printable range, of a sequence's parameter and final
+      // bytes, and of a mouse report's numbers.
+      {"!", 0, true, KeyCode::character, 1, '!'},
+      {"~", 0, true, KeyCode::character, 1, '~'},
+      {"\x1b[ ?@", 0, true, KeyCode::other, 5},
+      {"\x1b[1\x7f", 0, true, KeyCode::other, 3},
+      {"\x1bO", 10, false, KeyCode::none, 0},
+      {"\x1bO", static_cast<int>(late.count()), true, KeyCode::escape, 1},
+      {"\x1b[<0;0;5M", 0, true, KeyCode::other, 9},
+      {"\x1b[<0;13;0M", 0, true, KeyCode::other, 10},
+      {"\x1b[<0;100000;5M", 0, true, KeyCode::mouse_left, 14, 0, 4, 99999},
+      {"\x1b[<0;1000000;5M", 0, true, KeyCode::other, 15},
+      {"\x1b[" + std::string(61, '1'), 10, false, KeyCode::none, 0},
+      {"\x1b[" + std::string(62, '1'), 10, true, KeyCode::other, 64},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.bytes));

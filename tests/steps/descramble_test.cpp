@@ -119,8 +119,8 @@ TEST(Lesenha, ANonTextFailsInTheLengthServiceCalledFromLine50) {
       return lesenha(s, bad, kNameOffsets);
     });
     EXPECT_EQ(result, text(""));
-    expect_one_error(
-        s.raised, {core::kArgumentError, values::kTextLengthArgumentSubcode, "text_length", {bad}});
+    ASSERT_NO_FATAL_FAILURE(expect_one_error(
+        s.raised, {core::kArgumentError, values::kTextLengthArgumentSubcode, "text_length", {bad}}));
     const core::RuntimeError& e = s.raised[0];
     EXPECT_EQ(e.procname, "text_length");
     EXPECT_EQ(e.procline, 0);
@@ -139,10 +139,10 @@ TEST(Lesenha, CollectionsFailInTheSubstringServiceUnlessEmpty) {
   RaisingServices s;
   s.quit = true;
   EXPECT_THROW(lesenha(s, array, kNumberOffsets), core::QuitUnwind);
-  expect_one_error(s.raised, {core::kArgumentError,
-                              values::kSubstringArgumentSubcode,
-                              "substring",
-                              {array, Value::whole(1), Value::whole(1)}});
+  ASSERT_NO_FATAL_FAILURE(expect_one_error(s.raised, {core::kArgumentError,
+                                                      values::kSubstringArgumentSubcode,
+                                                      "substring",
+                                                      {array, Value::whole(1), Value::whole(1)}}));
   EXPECT_EQ(s.raised[0].procname, "substring");
   EXPECT_EQ(s.raised[0].aastack.at(1).line, 52);
   EXPECT_EQ(s.call_stack.depth(), 0u);
@@ -178,8 +178,8 @@ TEST(Lesenha, ANonNumberOffsetFailsAtItsFirstUse) {
     s.quit = true;
     EXPECT_THROW(lesenha(s, text("DE"), c.even, c.odd), core::QuitUnwind);
     Value code = Value::whole(c.line == 55 ? 'E' : 'D');
-    expect_one_error(s.raised,
-                     {core::kArgumentError, values::kSubtractArgumentSubcode, "-", {code, c.bad}});
+    ASSERT_NO_FATAL_FAILURE(expect_one_error(
+        s.raised, {core::kArgumentError, values::kSubtractArgumentSubcode, "-", {code, c.bad}}));
     EXPECT_EQ(s.raised[0].procname, "LESENHA");
     EXPECT_EQ(s.raised[0].procline, c.line);
   }

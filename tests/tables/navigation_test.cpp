@@ -132,6 +132,27 @@ TEST_F(Navigation, SkipZeroStaysAndKeepsTheFlags) {
   EXPECT_EQ(work_areas.record_number(), 2u);
 }
 
+// A backward skip that reaches or passes the first record stops on it; only
+// one that would pass it sets the beginning.
+TEST_F(Navigation, BackwardSkipsStopOnTheFirstRecord) {
+  write_table("tab.dbf", mixed());
+  ASSERT_TRUE(open("tab"));
+  struct Case {
+    std::int64_t by;
+    std::uint32_t lands;
+    bool at_beginning;
+  };
+  const Case cases[] = {{-1, 2, false}, {-2, 1, false}, {-3, 1, true}, {-4, 1, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.by);
+    work_areas.go_to_record(3);
+    work_areas.skip_records(Value::whole(c.by));
+    EXPECT_EQ(work_areas.record_number(), c.lands);
+    EXPECT_EQ(work_areas.current_area()->at_beginning, c.at_beginning);
+    EXPECT_FALSE(work_areas.at_end());
+  }
+}
+
 TEST_F(Navigation, FieldValuesOfARecord) {
   write_table("tab.dbf", mixed());
   ASSERT_TRUE(open("tab"));
@@ -184,11 +205,11 @@ TEST_F(Navigation, HiddenFieldIsADataTypeError) {
   Value v;
   EXPECT_THROW(work_areas.field_value(2, v), core::QuitUnwind);
   core.call_stack.clear_quit();
-  EXPECT_EQ(raised.back().subsystem, "DBFNTX");
-  EXPECT_EQ(raised.back().gencode, core::kDataTypeError);
-  EXPECT_EQ(raised.back().description, "Data type error");
-  EXPECT_EQ(raised.back().subcode, tables::kDataTypeSubcode);
-  EXPECT_EQ(raised.back().operation, "_NULLFLAGS");
+  EXPECT_EQ(last_raised().subsystem, "DBFNTX");
+  EXPECT_EQ(last_raised().gencode, core::kDataTypeError);
+  EXPECT_EQ(last_raised().description, "Data type error");
+  EXPECT_EQ(last_raised().subcode, tables::kDataTypeSubcode);
+  EXPECT_EQ(last_raised().operation, "_NULLFLAGS");
   // As a name lookup, a failed read is no field: the variable is next.
   variables.declare_public("_NULLFLAGS");
   EXPECT_THROW(variables.read_name("_NULLFLAGS"), core::QuitUnwind);
@@ -250,25 +271,33 @@ TEST_F(Navigation, SharedFileShrinkingUnderTheCursor) {
 
 TEST_F(Navigation, ExclusiveFileShrinkingUnderTheCursor) {
   SKIP_WHERE_EXCLUSIVE_OPENS_ARE_ENFORCED();
-  std::string path = write_table("tab.dbf", mixed());
-  ASSERT_TRUE(open("tab", false));
-  work_areas.skip_records(Value::whole(2));
-  std::filesystem::resize_file(path, kOneRecordTable + 100);
-  // The stored count stands and the record cannot be read.
-  Value v;
-  EXPECT_THROW(work_areas.field_value(1, v), core::QuitUnwind);
-  core.call_stack.clear_quit();
-  EXPECT_EQ(raised.back().gencode, core::kReadError);
-  EXPECT_EQ(raised.back().subcode, tables::kReadSubcode);
-  EXPECT_EQ(raised.back().filename, "tab.dbf");
-  EXPECT_EQ(raised.back().flags(), 0u);
-  EXPECT_FALSE(work_areas.current_area()->buffer_valid);
+  constexpr std::uint64_t kRecord = 320;
+  // The third record gone whole, cut in the middle, one byte short.
+  const std::uint64_t cuts[] = {kOneRecordTable + 100, kOneRecordTable + kRecord + 100,
+                                kOneRecordTable + 2 * kRecord - 1};
+  for (const std::uint64_t cut : cuts) {
+    SCOPED_TRACE(cut);
+    std::string path = write_table("tab.dbf", mixed());
+    raised.clear();
+    ASSERT_TRUE(open("tab", false));
+    work_areas.skip_records(Value::whole(2));
+    std::filesystem::resize_file(path, cut);
+    // The stored count stands and the record cannot be read.
+    Value v;
+    EXPECT_THROW(work_areas.field_value(1, v), core::QuitUnwind);
+    core.call_stack.clear_quit();
+    EXPECT_EQ(last_raised().gencode, core::kReadError);
+    EXPECT_EQ(last_raised().subcode, tables::kReadSubcode);
+    EXPECT_EQ(last_raised().filename, "tab.dbf");
+    EXPECT_EQ(last_raised().flags(), 0u);
+    EXPECT_FALSE(work_areas.current_area()->buffer_valid);
+  }
 }
 
 TEST_F(Navigation, NoTableInTheCurrentArea) {
   EXPECT_FALSE(work_areas.skip_records());
-  EXPECT_EQ(raised.back().gencode, core::kWorkareaNotInUse);
-  EXPECT_EQ(raised.back().operation, "skip_records");
+  EXPECT_EQ(last_raised().gencode, core::kWorkareaNotInUse);
+  EXPECT_EQ(last_raised().operation, "skip_records");
   EXPECT_TRUE(work_areas.at_end());
   EXPECT_FALSE(work_areas.is_deleted());
   EXPECT_EQ(work_areas.record_count(), 0u);
@@ -294,8 +323,8 @@ TEST_F(Navigation, MemoValues) {
   Value v;
   EXPECT_THROW(work_areas.field_value(1, v), core::QuitUnwind);  // block 99 is not there
   core.call_stack.clear_quit();
-  EXPECT_EQ(raised.back().gencode, core::kReadError);
-  EXPECT_EQ(raised.back().filename, "memos.fpt");
+  EXPECT_EQ(last_raised().gencode, core::kReadError);
+  EXPECT_EQ(last_raised().filename, "memos.fpt");
 }
 
 }  // namespace

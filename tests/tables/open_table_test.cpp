@@ -34,7 +34,7 @@ TableSpec companies(int records) {
 }
 
 struct OpenTable : tables_test::TableFixture, ::testing::Test {
-  const core::RuntimeError& last() { return raised.back(); }
+  const core::RuntimeError& last() { return last_raised(); }
 };
 
 TEST_F(OpenTable, OpensTheReportsTableInAreaOneWithTheDefaultDriver) {
@@ -212,6 +212,26 @@ TEST_F(OpenTable, DamagedHeadersAreCorruption) {
   }
 }
 
+// A record of 65,535 bytes is the longest a 16-bit length holds; one byte
+// more is corruption (DamagedHeadersAreCorruption).
+TEST_F(OpenTable, ARecordOfSixteenBitsLengthOpens) {
+  TableSpec longest;
+  longest.fields = {{"A", 'C', 0x40, 0x9C}, {"B", 'C', 0xBE, 0x63}};  // 40000 + 25534
+  longest.records = {" " + std::string(40000, 'a') + std::string(25534, 'b')};
+  write_table("long.dbf", longest);
+  ASSERT_TRUE(open("long"));
+  EXPECT_EQ(work_areas.current_area()->record_length, 65535);
+  Value value;
+  ASSERT_TRUE(work_areas.field_value(2, value));
+  EXPECT_EQ(value.as_text(), std::string(25534, 'b'));
+
+  longest.fields[1].length = 0xBF;
+  write_table("longer.dbf", longest);
+  EXPECT_FALSE(open("longer"));
+  ASSERT_EQ(raised.size(), 1u);
+  EXPECT_EQ(last().gencode, core::kCorruption);
+}
+
 TEST_F(OpenTable, DescriptorListEndedEarly) {
   TableSpec shape = companies(2);
   shape.header_length = 32 + 4 * 32 + 1;  // room for four, the mark after three
@@ -304,6 +324,29 @@ TEST_F(OpenTable, AliasRules) {
   work_areas.select_area(1);
   work_areas.close_area();
   EXPECT_EQ(variables.names().find("LOJA")->area, 0);
+}
+
+// The one-letter aliases of the areas (A to K) and of the memory
+// variables (M) are taken; the letters around them are not. An alias from
+// the file name keeps its first 32 characters.
+TEST_F(OpenTable, ReservedLettersAndTheLongestAlias) {
+  struct Case {
+    const char* name;
+    bool opens;
+  };
+  const Case cases[] = {{"k", false}, {"l", true}, {"m", false}, {"n", true}, {"_", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    write_table(std::string(c.name) + ".dbf", companies(1));
+    raised.clear();
+    EXPECT_EQ(open(c.name), c.opens);
+    if (!c.opens) EXPECT_EQ(last().gencode, core::kAliasInUse);
+    work_areas.close_area();
+  }
+  const std::string name = "abcdefghijklmnopqrstuvwxyz0123456789";
+  write_table(name + ".dbf", companies(1));
+  ASSERT_TRUE(open(name));
+  EXPECT_EQ(work_areas.area_alias(), "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345");
 }
 
 TEST_F(OpenTable, AreasAndSelection) {

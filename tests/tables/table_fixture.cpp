@@ -1,5 +1,7 @@
 #include "tables/table_fixture.h"
 
+#include <gtest/gtest.h>
+
 #include "core/error_codes.h"
 #include "platform/os_error.h"
 
@@ -26,6 +28,15 @@ TableFixture::TableFixture()
         core.call_stack.request_quit();
         return core::Value();
       }) {}
+
+const core::RuntimeError& TableFixture::last_raised() const {
+  static const core::RuntimeError none;
+  if (raised.empty()) {
+    ADD_FAILURE() << "no error was raised";
+    return none;
+  }
+  return raised.back();
+}
 
 bool TableFixture::open(const std::string& name, bool shared) {
   tables::TableToOpen table(name);

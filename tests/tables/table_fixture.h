@@ -25,6 +25,8 @@ struct TableFixture : tables::TableRuntime {
   int walk();
 
   std::vector<core::RuntimeError> raised;
+  // The last error raised; a failure, and a blank error, when there is none.
+  const core::RuntimeError& last_raised() const;
   // How many retries the handler answers before it gives up.
   int retries = 0;
   // Run before a retry is answered (to mend what failed).

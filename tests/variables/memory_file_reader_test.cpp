@@ -138,9 +138,11 @@ TEST(MemoryFileReader, DatesTimestampsAndLogicals) {
       record("D2", 0xC4, 1, 0, binary64(2451545.9)) + record("D3", 0xC4, 1, 0, binary64(0.0)) +
       record("D4", 0xC4, 1, 0, binary64(1e30)) + record("T1", 0xD4, 1, 0, binary64(2451545.5)) +
       record("T2", 0xD4, 1, 0, binary64(2451545.0 + 14706789.0 / 86400000.0)) +
+      record("T3", 0xD4, 1, 0, binary64(2451545.0 + 86399999.6 / 86400000.0)) +
+      record("T4", 0xD4, 1, 0, binary64(2451545.0 + 86399999.4 / 86400000.0)) +
       record("L1", 0xCC, 1, 0, "\x02") + record("L2", 0xCC, 1, 0, std::string(1, '\0'));
   ReadResult r = read_all(bytes + kEnd);
-  ASSERT_EQ(r.records.size(), 8u);
+  ASSERT_EQ(r.records.size(), 10u);
   EXPECT_EQ(r.records[0].value, Value::date(2451545));
   EXPECT_EQ(r.records[1].value, Value::date(2451545));
   EXPECT_EQ(r.records[2].value, Value::date(0));
@@ -150,8 +152,14 @@ TEST(MemoryFileReader, DatesTimestampsAndLogicals) {
   EXPECT_EQ(r.records[4].value.millis(), 43200000);
   // 04:05:06.789 stored as a fraction of the day reads back to the millisecond.
   EXPECT_EQ(r.records[5].value.millis(), 14706789);
-  EXPECT_EQ(r.records[6].value, Value::logical(true));
-  EXPECT_EQ(r.records[7].value, Value::logical(false));
+  // A fraction that rounds to a whole day is the next day at midnight; just
+  // below it, the last millisecond of the day.
+  EXPECT_EQ(r.records[6].value.day_number(), 2451546);
+  EXPECT_EQ(r.records[6].value.millis(), 0);
+  EXPECT_EQ(r.records[7].value.day_number(), 2451545);
+  EXPECT_EQ(r.records[7].value.millis(), 86399999);
+  EXPECT_EQ(r.records[8].value, Value::logical(true));
+  EXPECT_EQ(r.records[9].value, Value::logical(false));
 }
 
 TEST(MemoryFileReader, NamesEndAtTheirZeroByteAndNeverPassTheField) {

@@ -186,6 +186,10 @@ TEST(VariableStore, ReleasedWhileReferencedIsDetached) {
   EXPECT_EQ(text_of(s.variables.variable(held).value), "kept");
   s.variables.drop_reference(held);
   EXPECT_TRUE(s.variables.variable(held).value.is_nil());
+  // A reference dropped once more finds the variable released and leaves
+  // its count at nothing.
+  s.variables.drop_reference(held);
+  EXPECT_EQ(s.variables.variable(held).references, 0u);
   s.variables.assign_variable("Y", Value::whole(1));
   EXPECT_EQ(s.variables.names().find("Y")->variable, held);  // its slot was freed
 }

@@ -1,14 +1,44 @@
 #include "platform/replacement_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/file_entry.h"
 #include "platform/os_error.h"
 #include "support/directory_handle.h"
 #include "support/test_support.h"
+
+// Every sync of this test program goes through here: it is made, and
+// while a test watches a name, the file synced is noted with what that
+// name was at that moment.
+namespace {
+
+struct Synced {
+  ino_t file;
+  off_t size;
+  ino_t named;  // the file under the watched name then
+};
+
+const char* watched_name = nullptr;
+std::vector<Synced> synced;
+
+}  // namespace
+
+extern "C" int fsync(int descriptor) {
+  if (watched_name != nullptr) {
+    struct stat file {}, named {};
+    ::fstat(descriptor, &file);
+    ::stat(watched_name, &named);
+    synced.push_back({file.st_ino, file.st_size, named.st_ino});
+  }
+  return static_cast<int>(::syscall(SYS_fsync, descriptor));
+}
 
 namespace platform {
 namespace {
@@ -101,6 +131,62 @@ TEST_F(ReplacementFileTest, ANameWithoutAFileCannotBeReplaced) {
     EXPECT_FALSE(replacing.is_open()) << target;
   }
   EXPECT_TRUE(std::filesystem::is_empty(dir_.path()));
+}
+
+// The new file reaches the disk, whole, while the old one still has the
+// name.
+TEST_F(ReplacementFileTest, TheNewFileIsOnTheDiskBeforeItTakesTheName) {
+  write_file(dir_.file("log.txt"), "old");
+  const std::string target = dir_.file("log.txt");
+  struct stat old {};
+  ASSERT_EQ(::stat(target.c_str(), &old), 0);
+  watched_name = target.c_str();
+  synced.clear();
+  {
+    ReplacementFile replacing(here_, "log.txt", "_side");
+    replacing.file().write("entry");
+    EXPECT_EQ(replacing.commit(), 0);
+  }
+  watched_name = nullptr;
+  struct stat now {};
+  ASSERT_EQ(::stat(target.c_str(), &now), 0);
+  ASSERT_EQ(synced.size(), 1u);
+  EXPECT_EQ(synced[0].file, now.st_ino);
+  EXPECT_EQ(synced[0].size, 5);
+  EXPECT_EQ(synced[0].named, old.st_ino);
+}
+
+// The new file takes the old one's permission bits, and its owner and
+// group where the process may give them, set-user and set-group bits too.
+TEST_F(ReplacementFileTest, TheNewFileKeepsTheOwnerAndModeOfTheOld) {
+  const std::string target = dir_.file("log.txt");
+  const bool privileged = ::geteuid() == 0;
+  struct Case {
+    mode_t mode;
+    uid_t owner;
+    gid_t group;
+  };
+  const Case cases[] = {
+      {0640, ::geteuid(), ::getegid()},
+      {0604, ::geteuid(), ::getegid()},
+      {0666, ::geteuid(), ::getegid()},  // wider than the umask lets a new file be
+      {06750, privileged ? 4321u : ::geteuid(), privileged ? 8765u : ::getegid()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    write_file(target, "old");
+    ASSERT_EQ(::chown(target.c_str(), c.owner, c.group), 0);
+    ASSERT_EQ(::chmod(target.c_str(), c.mode), 0);
+    ReplacementFile replacing(here_, "log.txt", "_side");
+    replacing.file().write("new");
+    ASSERT_EQ(replacing.commit(), 0);
+    struct stat now {};
+    ASSERT_EQ(::stat(target.c_str(), &now), 0);
+    EXPECT_EQ(read_file(target), "new");
+    EXPECT_EQ(now.st_mode & 07777, c.mode);
+    EXPECT_EQ(now.st_uid, c.owner);
+    EXPECT_EQ(now.st_gid, c.group);
+  }
 }
 
 }  // namespace

@@ -491,5 +491,35 @@ TEST_F(Inventory, ListsAnInstallationThatHasLostItsControlFile) {
             "     not found  no control file: neither CONTROLE.OVL nor CONTROLE.IC found\n");
 }
 
+// The hint is for a directory without a control file only: another
+// failure of a directory that holds installations below it keeps its own
+// words.
+TEST_F(Inventory, OnlyAMissingControlFilePointsToRecursive) {
+  make("outer", "CONTROLE.OVL", "FIRMAS.DAT", {"NUMEMP=1", "NOMEMP1001=X", "NVERSAO1=Y", "NO_HD=2"});
+  std::filesystem::resize_file(root_.file("outer/FIRMAS.DAT"), 20);
+  make("outer/inner", "CONTROLE.OVL", "FIRMAS.DAT",
+       {"NUMEMP=1", "NOMEMP1001=X", "NVERSAO1=Y", "NO_HD=2"});
+  ToolRun run = inventory({"outer"});
+  EXPECT_EQ(run.exit_code, tools::kNotAllClean);
+  EXPECT_NE(run.out.find("Corruption detected: firmas.dat"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("recursive"), std::string::npos) << run.out;
+}
+
+// The C1 controls of a name, U+0080 to U+009F, are escaped in JSON to the
+// last of them; U+00A0 after them is a character.
+TEST_F(Inventory, JsonEscapesTheWholeC1Range) {
+  const std::string name = "c1\xC2\x80\xC2\x9F\xC2\xA0" "end";
+  std::filesystem::create_directory(root_.file(name));
+  for (const char* file : {"CONTROLE.OVL", "FIRMAS.DAT"}) {
+    std::filesystem::copy_file(root_.file(std::string("sound/") + file),
+                               root_.file(name + "/" + file));
+  }
+  ToolRun run = inventory({"--json", "--", name}, {"LC_ALL=C.UTF-8"});
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_NE(run.out.find(R"({"directory":"c1\u0080\u009f)" "\xC2\xA0" "end\","),
+            std::string::npos)
+      << run.out;
+}
+
 }  // namespace
 }  // namespace tools_test

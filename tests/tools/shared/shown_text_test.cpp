@@ -27,6 +27,9 @@ TEST(ShownText, EscapesEveryControlInEachForm) {
       {"a\x9B" "1m\x85", TextEncoding::utf8, true, "a\\x9B1m\\x85"},
       {"a\x9B" "1m\x85", TextEncoding::bytes, true, "a\\x9B1m\\x85"},
       {"a\xC2\x9B", TextEncoding::bytes, true, "a\xC2\\x9B"},
+      // The ends of the C1 range escaped, the first character after it kept.
+      {"\xC2\x80\xC2\x9F\xC2\xA0", TextEncoding::utf8, true, "\\xC2\\x80\\xC2\\x9F\xC2\xA0"},
+      {"\x80\x9F\xA0", TextEncoding::bytes, true, "\\x80\\x9F\xA0"},
       // Well-formed UTF-8 stays; a character cut short or overlong does not.
       {"S\xC3\xA3o \xE6\x97\xA5", TextEncoding::utf8, true, "S\xC3\xA3o \xE6\x97\xA5"},
       {"x\xE6\x97", TextEncoding::utf8, true, "x\\xE6\\x97"},
