@@ -111,9 +111,7 @@ std::string shown_place(std::string_view place) {
   std::string out;
   for (const char c : place) {
     const auto byte = static_cast<unsigned char>(c);
-    if (c == '\\') {
-      out += "\\\\";
-    } else if (byte < kFirstPrintable || byte == kDelete) {
+    if (byte < kFirstPrintable || byte == kDelete) {
       out += "\\x";
       out += kDigits[byte >> 4];
       out += kDigits[byte & 0xF];

@@ -58,7 +58,7 @@ TEST(UnrecoverableDeathTest, ShowsControlsOfANameEscapedAndLogsThemAsTheyAre) {
         Unrecoverable(stack, where).stop(9100, std::string("Restore failed for: '%s'\n"),
                                          "A\x1b[2J\\");
       },
-      ::testing::ExitedWithCode(1), "Restore failed for: 'A\\\\x1B\\[2J\\\\\\\\'\n");
+      ::testing::ExitedWithCode(1), "Restore failed for: 'A\\\\x1B\\[2J\\\\'\n");
   EXPECT_EQ(testing_support::read_file(dir.file("error.log")),
             "Restore failed for: 'A\x1b[2J\\'\n");
 }

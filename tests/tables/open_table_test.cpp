@@ -340,7 +340,9 @@ TEST_F(OpenTable, ReservedLettersAndTheLongestAlias) {
     write_table(std::string(c.name) + ".dbf", companies(1));
     raised.clear();
     EXPECT_EQ(open(c.name), c.opens);
-    if (!c.opens) EXPECT_EQ(last().gencode, core::kAliasInUse);
+    if (!c.opens) {
+      EXPECT_EQ(last().gencode, core::kAliasInUse);
+    }
     work_areas.close_area();
   }
   const std::string name = "abcdefghijklmnopqrstuvwxyz0123456789";

@@ -82,8 +82,7 @@ Shown inventory_at(const testing_support::TempDir& dir, const std::string& root,
 
 // The texts give way first, then the directories keep their last
 // components, then whole columns go, the control file first; the copy
-// identifier and the disk number are never cut, and a broken
-// installation's error runs on to the window's edge.
+// identifier, the disk number and the outcome are never cut.
 TEST(InventoryInTmux, KeepsWhatTellsTheRowsApartAtEveryWidth) {
   if (!testing_support::tmux_available()) GTEST_SKIP() << "tmux is missing";
   testing_support::TempDir dir;
@@ -101,29 +100,29 @@ TEST(InventoryInTmux, KeepsWhatTellsTheRowsApartAtEveryWidth) {
   };
   const Case cases[] = {
       {120,
-       {"DIRECTORY                               CONTROL FILE  NUMEMP  COMPANIES  COMPANY NAME   "
-        "COPY ID       DISK NUMBER  USERS",
-        "north-region-of-the-country/client-001  CONTROLE.OVL  12              7  Padaria S\u00E3o\u2026   "
-        "QM-2000-0457  48213790     5",
-        "south-region-of-the-country/client-009  CONTROLE.OVL  12              7  Ferragens Sul  "
-        "QM-2000-0458  48213791     5",
-        "south-region-of-the-country/client-010  CONTROLE.OVL  error: no companies table: FIRMAS.DAT "
-        "not found"}},
+       {"DIRECTORY              CONTROL FILE  NUMEMP  COMPANIES  COMPANY NAME  COPY ID       "
+        "DISK NUMBER  USERS  OUTCOME    CAUSE",
+        "\u2026/client-001           CONTROLE.OVL  12              7  Padaria S\u00E3o\u2026  "
+        "QM-2000-0457  48213790     5      ok",
+        "\u2026/client-009           CONTROLE.OVL  12              7  Ferragens S\u2026  "
+        "QM-2000-0458  48213791     5      ok",
+        "\u2026/client-010           CONTROLE.OVL  12                 X             "
+        "QM-2000-0459  48213792     5      not found  no c\u2026"}},
       {80,
-       {"DIRECTORY             NUMEMP  COMPANIES  COMPANY NAME  COPY ID       DISK NUMBER",
-        "\u2026/client-001          12              7  Padaria S\u00E3o\u2026  QM-2000-0457  48213790",
-        "\u2026/client-009          12              7  Ferragens S\u2026  QM-2000-0458  48213791",
-        "\u2026/client-010          error: no companies table: FIRMAS.DAT not found"}},
+       {"DIRECTORY              COMPANY NAME  COPY ID       DISK NUMBER  OUTCOME    CAUSE",
+        "\u2026/client-001           Padaria S\u00E3o\u2026  QM-2000-0457  48213790     ok",
+        "\u2026/client-009           Ferragens S\u2026  QM-2000-0458  48213791     ok",
+        "\u2026/client-010           X             QM-2000-0459  48213792     not found  no c\u2026"}},
       {60,
-       {"DIRECTORY                          COPY ID       DISK NUMBER",
-        "\u2026/client-001                       QM-2000-0457  48213790",
-        "\u2026/client-009                       QM-2000-0458  48213791",
-        "\u2026/client-010                       error: no companies tabl\u2026"}},
+       {"DIRECTORY               COPY ID       DISK NUMBER  OUTCOME",
+        "\u2026/client-001            QM-2000-0457  48213790     ok",
+        "\u2026/client-009            QM-2000-0458  48213791     ok",
+        "\u2026/client-010            QM-2000-0459  48213792     not found"}},
   };
   const std::string directories = "*/client-*";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.columns);
-    const Shown shown = inventory_at(dir, root, directories, c.columns, "1");
+    const Shown shown = inventory_at(dir, root, directories, c.columns, "0");
     EXPECT_EQ(shown.screen, c.screen);
     ASSERT_EQ(shown.file.size(), 4u);
     EXPECT_NE(shown.file[1].find("Padaria S\u00E3o Jos\u00E9 Comercio de Paes e Doces Ltda"),

@@ -26,8 +26,8 @@
 namespace tools {
 
 const char kInventoryHelp[] = R"(usage: quillmark-control inventory [-f FORM] [--json] [-r [-x] [--exclude GLOB]
-                                    [--max-depth N]] [--bytes] [-j N] [--not-found-fails]
-                                    [DIR ...]
+                                    [--max-depth N]] [--bytes] [-j N]
+                                    [--not-found-fails] [DIR ...]
 
 Reads each installation DIR (the working directory when none is given) as
 the report does and shows, one line each: the directory, the control file,
@@ -61,10 +61,11 @@ written into an installation, and the report is not run.
 --json         the same as --format json
 -r, --recursive
                every directory under DIR that holds a control file or
-               FIRMAS.DAT; links are not followed, and a directory the walk is already inside
-               is passed over with a line on the error stream; one it
-               cannot open or list is no installation: a line on the error
-               stream says why, and the exit status is 1
+               FIRMAS.DAT; links are not followed, and a directory the
+               walk is already inside is passed over with a line on the
+               error stream; one it cannot open or list is no
+               installation: a line on the error stream says why, and the
+               exit status is 1
 -x, --one-file-system
                with -r, does not go into directories on other file systems
                than DIR's

