@@ -121,9 +121,15 @@ TEST(InventoryFields, MakeTheSchemaOfTheJsonLines) {
       // Digits are a number, other text stays text; a name that is not
       // UTF-8 has its bytes given.
       const bool read_whole = info.report_exit.has_value();
-      if (name == "numemp") EXPECT_EQ(type, read_whole ? "integer" : "null");
-      if (name == "users") EXPECT_EQ(type, read_whole ? "string" : "null");
-      if (name == "directory_bytes") EXPECT_EQ(type, read_whole ? "null" : "string");
+      if (name == "numemp") {
+        EXPECT_EQ(type, read_whole ? "integer" : "null");
+      }
+      if (name == "users") {
+        EXPECT_EQ(type, read_whole ? "string" : "null");
+      }
+      if (name == "directory_bytes") {
+        EXPECT_EQ(type, read_whole ? "null" : "string");
+      }
       EXPECT_TRUE(types == type || (types.is_array() && std::find(types.begin(), types.end(),
                                                                   type) != types.end()))
           << types;
