@@ -42,6 +42,9 @@ WritersTurn::WritersTurn(const Directory& base, const std::string& directory,
       return;
     }
     if (made.os_error != kFileExists && made.os_error != kFileNotFound) {
+      // A create that failed after the file was made (its lock, its mark,
+      // its checks) leaves it unmarked: it goes now, not at the next run.
+      remove_unheld_file(base_, path_);
       os_error_ = made.os_error;
       return;
     }

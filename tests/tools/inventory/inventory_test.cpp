@@ -419,8 +419,8 @@ TEST_F(Inventory, SaysWhyADirectoryCannotBeRead) {
   for (const auto& [fault, reason] : cases) {
     ToolRun run = inventory({"sound"}, {"QM_FAULT=" + fault});
     EXPECT_EQ(run.exit_code, tools::kNotAllClean) << fault;
-    EXPECT_NE(run.out.find("sound      -             error: cannot read the directory: " + reason +
-                           "\n"),
+    EXPECT_NE(run.out.find("\nsound      -  "), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("  unknown  cannot read the directory: " + reason + "\n"),
               std::string::npos)
         << fault << "\n"
         << run.out;
