@@ -106,7 +106,9 @@ void write_old_file(const std::string& path, const std::string& bytes) {
   constexpr uid_t kOwner = 1234;
   constexpr gid_t kGroup = 5678;
   write_file(path, bytes);
-  if (::geteuid() == 0) ASSERT_EQ(::chown(path.c_str(), kOwner, kGroup), 0);
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown(path.c_str(), kOwner, kGroup), 0);
+  }
   testing_support::run_program("/usr/bin/setfacl", {"-m", kOldAccessList, path}, "/");
   ::setxattr(path.c_str(), "user.origin", "branch", 6, 0);
 }
@@ -408,7 +410,8 @@ bool one_line_from_the_command(const std::string& err) {
 
 // A writer leaves the old file (or none) or the whole new one, and nothing
 // beside it; the inventory leaves the installation as it was and gives a
-// line for it that says it is broken, or the undisturbed listing.
+// line for it whose outcome says the report fails there or the directory
+// could not be read, or the undisturbed listing.
 std::string check_companion_run(const CompanionScenario& scenario,
                                 const std::string& whole_new,
                                 const testing_support::ProcessRun& run, Prepared& prepared,
@@ -417,8 +420,9 @@ std::string check_companion_run(const CompanionScenario& scenario,
   auto before = prepared.before;
   if (scenario.written.empty()) {
     if (run.exit_code == 0 && run.out != undisturbed.out) return "exit 0, other output: " + run.out;
-    if (run.exit_code == 1 && run.out.find("  error: ") == std::string::npos &&
-        !one_line_from_the_command(run.err)) {
+    const bool row_says_broken = run.out.find("  fails  ") != std::string::npos ||
+                                 run.out.find("  unknown  ") != std::string::npos;
+    if (run.exit_code == 1 && !row_says_broken && !one_line_from_the_command(run.err)) {
       return "unclear output: " + run.out + run.err;
     }
   } else {
