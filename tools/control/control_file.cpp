@@ -106,7 +106,7 @@ std::string failure_damage(const variables::RestoreFailure& failure,
       return "cut inside " + record_named(record.name, place);
     case Fault::unknown_type:
       if (place == 1) return "not a control file";
-      return record_named(record.name, place) + " is of an unknown type (" + failure.first + ")";
+      return record_named(record.name, place) + " has a type that no reader knows (" + failure.first + ")";
     case Fault::empty_text:
       return record_named(record.name, place) + " is a text of stored length 0";
   }
