@@ -124,12 +124,17 @@ TEST_F(WineStreams, AControlFileBeingWrittenIsPassedOverSilently) {
 // The inventory of a folder's installations shows the paths it found as
 // the Linux build does, with Windows' own separator as itself, and the
 // same lines in the same order however many installations it reads at
-// once; a broken one among them ends the run with 1 on both.
+// once; one whose report would stop with an error ends the run with 1 on
+// both.
 TEST_F(WineStreams, TheInventoryShowsTheSeparatorAsItselfWithAnyNumberOfReaders) {
   for (const fs::path& dir : {linux_dir_, windows_dir_}) {
     for (const char* site : {"site101", "site102", "site103", "site104", "site199"}) {
       fs::create_directory(dir / site);
-      copy_sample(dir / site, std::string(site) != "site103", true);
+      if (std::string(site) == "site103") {
+        write_cut_control_file(dir / site);
+      } else {
+        copy_sample(dir / site, true, true);
+      }
     }
   }
   ProcessRun linux_run = run_program(std::string(QM_BINARY_DIR) + "/quillmark-control",
