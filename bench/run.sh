@@ -417,7 +417,7 @@ if [ -n "${instructions[report]:-}" ]; then
   walk_ratio=$(ratio "${instructions[report]}" "${instructions[baseline]}")
   echo "walk instructions per record (callgrind), $small to $large records:" \
     "report ${instructions[report]}, baseline ${instructions[baseline]}, ratio $walk_ratio;" \
-    "at most 2: $(verdict "$walk_ratio" at_most 2)"
+    "at most 1.5: $(verdict "$walk_ratio" at_most 1.5)"
 else
   echo "no valgrind: instructions not counted (scripts/install-deps.sh installs it)"
 fi

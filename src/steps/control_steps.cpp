@@ -3,6 +3,7 @@
 #include "core/change_setting.h"
 #include "core/file_name_options.h"
 #include "platform/file_search.h"
+#include "tables/cursor_moves.h"
 #include "values/compare.h"
 #include "values/number_text.h"
 #include "values/operators.h"
@@ -179,13 +180,15 @@ class ControlSteps {
   // The walk: while not at the end, XCOD := XCOD + 1 and one record
   // forward. The loop runs once per record: the services are taken out of
   // the runtime once, before it, and it is kept out of line, apart from
-  // the steps around it.
+  // the steps around it. Each round goes the whole way below unless it is
+  // one of the quick rounds taken before it.
   [[gnu::noinline]] void walk_counting(variables::NameEntry& xcod) {
     tables::WorkAreas& areas = s_.work_areas;
     variables::VariableStore& store = s_.variables;
     core::CallStack& stack = s_.core.call_stack;
     Value field_value;
     while (true) {
+      take_quick_rounds(xcod);
       stack.set_line(kWalkEndTestLine);
       // at_end only reads the cursor's flag: it raises nothing, makes no
       // private and cannot ask to quit, so it needs no activation.
@@ -201,6 +204,27 @@ class ControlSteps {
       // Skipping makes no variables and runs no code of the program, so
       // its activation only names it.
       core::call_leaf_service(stack, kSkipRecords, [&] { areas.skip_records(1); });
+    }
+  }
+
+  // The rounds of the walk that change nothing but two numbers, taken
+  // one after another in a tight loop: while the area is not at its end,
+  // its next record is one step forward in place (counted, DELETED off)
+  // and the counter is a variable holding an integer that grows where it
+  // lies, the round counts up and steps. Such a round cannot fail, call
+  // anything, make a variable or ask to quit, and nothing reads the call
+  // stack meanwhile, so it sets no line: the round that takes the whole
+  // path sets its own. A pending quit request leaves every round to the
+  // whole path, which ends the walk at its next check.
+  void take_quick_rounds(const variables::NameEntry& xcod) {
+    if (s_.core.call_stack.quit_requested()) return;
+    tables::WorkArea* area = s_.work_areas.current_area();
+    Value* counter = s_.variables.variable_read_by_name(xcod);
+    if (area == nullptr || counter == nullptr) return;
+    const core::Settings& settings = s_.core.settings;
+    while (!area->at_end && tables::steps_forward_in_place(*area, settings) &&
+           values::increment_integer_in_place(*counter)) {
+      tables::step_forward_in_place(*area);
     }
   }
 

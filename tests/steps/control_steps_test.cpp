@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <initializer_list>
 #include <string>
@@ -143,6 +144,38 @@ TEST(ControlSteps, AWholeInstallationIsReadAndShownInTheReportsOrder) {
                                      kClosingEvents}));
   EXPECT_TRUE(rig.raised.empty());
   EXPECT_EQ(rig.runtime.core.call_stack.depth(), 0u);
+}
+
+// The walk counts every record from the first to the last, deleted ones
+// too, and stops at the end however the table begins and ends.
+TEST(ControlSteps, TheWalkCountsEveryRecordToTheEnd) {
+  struct Case {
+    std::uint32_t records;
+    std::vector<std::uint32_t> deleted;
+    const char* counted;
+  };
+  const Case cases[] = {
+      {0, {}, "    0"},
+      {1, {}, "    1"},
+      {1, {1}, "    1"},
+      {2, {2}, "    2"},
+      {1500, {1, 750, 1500}, " 1500"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.records);
+    StepsRig rig;
+    testing_support::write_control(rig.dir, kControl);
+    rig.write_companies(c.records, c.deleted);
+
+    EXPECT_FALSE(rig.run());
+    const std::string count = std::to_string(c.records);
+    EXPECT_NE(std::find(rig.sink.events.begin(), rig.sink.events.end(),
+                        std::string("27 row Numero de Empresas cadastradas:") + c.counted + " [" +
+                            count + "] print_line"),
+              rig.sink.events.end());
+    EXPECT_TRUE(rig.raised.empty());
+    EXPECT_EQ(rig.runtime.core.call_stack.depth(), 0u);
+  }
 }
 
 TEST(ControlSteps, WithoutAControlFileTheStepsSaySoAndAskToQuit) {
