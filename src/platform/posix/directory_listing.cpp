@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
-#include <vector>
+#include <memory>
 
 #include "platform/directory.h"
 #include "platform/posix/system_calls.h"
@@ -49,18 +49,19 @@ bool is_dot_or_dot_dot(const char* name) {
 }
 
 // Reads the entries of the open directory from where its descriptor
-// stands to the end.
+// stands to the end. The block is left as allocated: only the bytes each
+// call reports are read from it.
 void read_entries(int directory, DirectoryListing& listing) {
-  std::vector<char> block(kReadSize);
+  const auto block = std::make_unique_for_overwrite<char[]>(kReadSize);
   for (;;) {
-    const ssize_t got = os::getdents(directory, block.data(), block.size());
+    const ssize_t got = os::getdents(directory, block.get(), kReadSize);
     if (got < 0) {
       listing.error = errno;
       return;
     }
     if (got == 0) break;
     for (std::size_t at = 0; at < static_cast<std::size_t>(got);) {
-      const auto* entry = reinterpret_cast<const dirent64*>(block.data() + at);
+      const auto* entry = reinterpret_cast<const dirent64*>(block.get() + at);
       at += entry->d_reclen;
       if (is_dot_or_dot_dot(entry->d_name)) continue;
       listing.entries.push_back({entry->d_name, kind_of(entry->d_type, directory, entry->d_name)});
