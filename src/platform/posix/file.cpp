@@ -8,11 +8,11 @@
 #include <cerrno>
 #include <utility>
 
-#include "platform/file_access.h"
 #include "platform/name_resolution.h"
 #include "platform/os_error.h"
 #include "platform/posix/marked_file.h"
 #include "platform/posix/system_calls.h"
+#include "platform/posix/write_refusals.h"
 #include "platform/posix/writing_mark.h"
 
 namespace platform {
@@ -77,18 +77,22 @@ std::uint16_t refuse_other_entries(int descriptor, Use use) {
 // reads and writes wait as usual.
 constexpr int kOpenFlags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
 
-std::uint16_t stop_not_waiting(int descriptor) {
-  const int flags = os::fcntl(descriptor, F_GETFL, 0);
-  if (flags < 0 || os::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0) return last_error();
+// The file's status flags are the ones it was opened with (`opened`, the
+// flags given to the open): setting them again without O_NONBLOCK needs no
+// call to read them first. Setting them changes the status flags alone;
+// the access mode and the flags of the open itself are left as they are.
+std::uint16_t stop_not_waiting(int descriptor, int opened) {
+  if (os::fcntl(descriptor, F_SETFL, opened & ~O_NONBLOCK) != 0) return last_error();
   return 0;
 }
 
-// Checks the entry opened, takes the share lock and empties the file when
-// asked. A file to be emptied is emptied only once the lock is held (not
-// O_TRUNC), so a file that somebody else holds is left intact.
-std::uint16_t settle_open(int descriptor, Share share, Use use) {
+// Checks the entry opened (with the flags `opened`), takes the share lock
+// and empties the file when asked. A file to be emptied is emptied only
+// once the lock is held (not O_TRUNC), so a file that somebody else holds
+// is left intact.
+std::uint16_t settle_open(int descriptor, int opened, Share share, Use use) {
   if (const auto code = refuse_other_entries(descriptor, use)) return code;
-  if (const auto code = stop_not_waiting(descriptor)) return code;
+  if (const auto code = stop_not_waiting(descriptor, opened)) return code;
   if (const auto code = take_share_lock(descriptor, share)) return code;
   if (use == Use::empty && os::ftruncate(descriptor, 0) != 0) return last_error();
   return 0;
@@ -113,13 +117,33 @@ OpenResult open_resolved(const Directory& base, const std::string& resolved, int
       os::openat(base.descriptor(), resolved.c_str(), flags | kOpenFlags, kNewFileMode);
   if (descriptor < 0) return failure(failed_open_code(errno, base, resolved));
   File file(descriptor);
-  if (const auto code = settle_open(descriptor, share, use)) return failure(code);
+  if (const auto code = settle_open(descriptor, flags | kOpenFlags, share, use)) {
+    return failure(code);
+  }
   return OpenResult{std::move(file), 0};
 }
 
 OpenResult open_locked(const Directory& base, std::string_view path, int flags, Share share,
                        Use use) {
   return open_resolved(base, resolve_file_name(base, path), flags, share, use);
+}
+
+// An open for reading where one for reading and writing would be allowed:
+// the rights and the mount are asked before the open, the file's
+// attributes of the open file itself, which is closed again when they
+// refuse writing. Every refusal is the sharing violation.
+OpenResult open_if_writable(const Directory& base, std::string_view path, Share share) {
+  const std::string resolved = resolve_file_name(base, path);
+  const RightsAnswer rights = rights_for(base, resolved, Access::read_write);
+  if (rights.refusal) return failure(as_sharing_violation(rights.refusal->os_error));
+  OpenResult opened = open_resolved(base, resolved, O_RDONLY, share, Use::read);
+  if (opened.os_error == 0) {
+    if (const auto refusal = attribute_refusal(opened.file.native())) {
+      return failure(as_sharing_violation(refusal->os_error));
+    }
+  }
+  opened.os_error = as_sharing_violation(opened.os_error);
+  return opened;
 }
 
 }  // namespace
@@ -131,11 +155,11 @@ OpenResult open_locked(const Directory& base, std::string_view path, int flags, 
 OpenResult create_marked_file(const Directory& base, const std::string& resolved,
                               mode_t permissions) {
   base.forget_listings();
-  const int descriptor = os::openat(base.descriptor(), resolved.c_str(),
-                                    O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | kOpenFlags, permissions);
+  constexpr int kFlags = O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | kOpenFlags;
+  const int descriptor = os::openat(base.descriptor(), resolved.c_str(), kFlags, permissions);
   if (descriptor < 0) return failure(failed_open_code(errno, base, resolved));
   File file(descriptor);
-  if (const auto code = settle_open(descriptor, Share::exclusive, Use::write)) {
+  if (const auto code = settle_open(descriptor, kFlags, Share::exclusive, Use::write)) {
     // Another run looks at the file, to clear it: it is lost.
     return failure(code == kSharingViolation ? kFileNotFound : code);
   }
@@ -230,12 +254,7 @@ std::uint16_t File::unlock_range(std::uint64_t offset, std::uint64_t length) {
 }
 
 OpenResult open_file(const Directory& base, std::string_view path, Access access, Share share) {
-  if (access == Access::read_if_writable) {
-    if (const auto refusal = access_refusal(base, path, Access::read_write)) {
-      return failure(as_sharing_violation(refusal->os_error));
-    }
-    access = Access::read_only;
-  }
+  if (access == Access::read_if_writable) return open_if_writable(base, path, share);
   const int mode = access == Access::read_only ? O_RDONLY : O_RDWR;
   OpenResult result = open_locked(base, path, mode, share, Use::read);
   result.os_error = as_sharing_violation(result.os_error);

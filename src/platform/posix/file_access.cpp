@@ -11,6 +11,7 @@
 
 #include "platform/name_resolution.h"
 #include "platform/os_error.h"
+#include "platform/posix/write_refusals.h"
 
 namespace platform {
 namespace {
@@ -35,23 +36,14 @@ bool on_read_only_mount(const Directory& base, const std::string& path) {
   return read_only;
 }
 
+}  // namespace
+
 // The file's attributes that refuse every open for writing, whoever asks:
 // immutable, and append-only (which only an open to append gets past).
-// The rights above do not weigh append-only at all. Read through an open
-// for reading only, of a regular file alone (an open of a device may
-// have effects of its own); a file system without attributes has none.
-std::optional<AccessRefusal> attribute_refusal(const Directory& base, const std::string& path) {
-  struct stat info {};
-  if (::fstatat(base.descriptor(), path.c_str(), &info, 0) != 0 || !S_ISREG(info.st_mode)) {
-    return std::nullopt;
-  }
-  const int descriptor =
-      ::openat(base.descriptor(), path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (descriptor < 0) return std::nullopt;
+// The rights do not weigh append-only at all.
+std::optional<AccessRefusal> attribute_refusal(NativeFile descriptor) {
   int flags = 0;
-  const bool read = ::ioctl(descriptor, FS_IOC_GETFLAGS, &flags) == 0;
-  ::close(descriptor);
-  if (!read) return std::nullopt;
+  if (::ioctl(descriptor, FS_IOC_GETFLAGS, &flags) != 0) return std::nullopt;
   if ((flags & FS_IMMUTABLE_FL) != 0) {
     return AccessRefusal{os_error_code(EPERM), "the file is immutable"};
   }
@@ -61,6 +53,25 @@ std::optional<AccessRefusal> attribute_refusal(const Directory& base, const std:
   return std::nullopt;
 }
 
+namespace {
+
+// The same of the file under a name: read through an open for reading
+// only, of a regular file alone (an open of a device may have effects of
+// its own); a file system without attributes has none.
+std::optional<AccessRefusal> attribute_refusal_of_entry(const Directory& base,
+                                                        const std::string& path) {
+  struct stat info {};
+  if (::fstatat(base.descriptor(), path.c_str(), &info, 0) != 0 || !S_ISREG(info.st_mode)) {
+    return std::nullopt;
+  }
+  const int descriptor =
+      ::openat(base.descriptor(), path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (descriptor < 0) return std::nullopt;
+  std::optional<AccessRefusal> refusal = attribute_refusal(descriptor);
+  ::close(descriptor);
+  return refusal;
+}
+
 }  // namespace
 
 // The effective user's rights, as an open checks them. The system refuses
@@ -68,20 +79,30 @@ std::optional<AccessRefusal> attribute_refusal(const Directory& base, const std:
 // bits allow it: a refusal is told as the mount's when the mount is
 // read-only, whatever the bits say; and as the file's attributes' when
 // they refuse it.
-std::optional<AccessRefusal> access_refusal(const Directory& base, std::string_view path,
-                                            Access access) {
-  const std::string resolved = resolve_file_name(base, path);
+RightsAnswer rights_for(const Directory& base, const std::string& resolved, Access access) {
   const bool writing = access != Access::read_only;
   const int wanted = writing ? R_OK | W_OK : R_OK;
   if (::faccessat(base.descriptor(), resolved.c_str(), wanted, AT_EACCESS) == 0) {
-    return writing ? attribute_refusal(base, resolved) : std::nullopt;
+    return RightsAnswer{true, std::nullopt};
   }
   const int refused = errno;
-  if (writing && refused != EROFS && on_read_only_mount(base, resolved)) return refusal_of(EROFS);
-  if (writing && refusal_of(refused)) {
-    if (auto attributes = attribute_refusal(base, resolved)) return attributes;
+  if (writing && refused != EROFS && on_read_only_mount(base, resolved)) {
+    return RightsAnswer{false, refusal_of(EROFS)};
   }
-  return refusal_of(refused);
+  if (writing && refusal_of(refused)) {
+    if (auto attributes = attribute_refusal_of_entry(base, resolved)) {
+      return RightsAnswer{false, attributes};
+    }
+  }
+  return RightsAnswer{false, refusal_of(refused)};
+}
+
+std::optional<AccessRefusal> access_refusal(const Directory& base, std::string_view path,
+                                            Access access) {
+  const std::string resolved = resolve_file_name(base, path);
+  RightsAnswer rights = rights_for(base, resolved, access);
+  if (!rights.granted) return rights.refusal;
+  return access != Access::read_only ? attribute_refusal_of_entry(base, resolved) : std::nullopt;
 }
 
 }  // namespace platform

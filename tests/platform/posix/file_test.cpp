@@ -14,6 +14,7 @@
 #include "platform/file_entry.h"
 #include "platform/os_error.h"
 #include "support/directory_handle.h"
+#include "support/process_runner.h"
 #include "support/test_support.h"
 
 extern char** environ;
@@ -102,7 +103,7 @@ TEST_F(FileTest, FailedOpensGiveTheRuntimeCodes) {
       {"FOLDER", kSharingViolation},
   };
   for (const Case& c : cases) {
-    for (Access access : {Access::read_only, Access::read_write}) {
+    for (Access access : {Access::read_only, Access::read_write, Access::read_if_writable}) {
       const OpenResult opened = open_file(here_, c.path, access, Share::shared);
       EXPECT_EQ(opened.os_error, c.code) << c.path;
       EXPECT_FALSE(opened.file.is_open()) << c.path;
@@ -281,7 +282,7 @@ TEST_F(FileTest, OnlyRegularFilesAreOpenedAndNoOpenWaits) {
   std::filesystem::create_directory(dir_.file("FOLDER"));
   for (const char* name : {"PIPE", "DEVICE", "FOLDER"}) {
     SCOPED_TRACE(name);
-    for (Access access : {Access::read_only, Access::read_write}) {
+    for (Access access : {Access::read_only, Access::read_write, Access::read_if_writable}) {
       EXPECT_EQ(open_file(here_, name, access, Share::shared).os_error, kSharingViolation);
     }
     EXPECT_EQ(open_file_unlinked(here_, name).os_error, kAccessDenied);
@@ -292,6 +293,35 @@ TEST_F(FileTest, OnlyRegularFilesAreOpenedAndNoOpenWaits) {
   }
   EXPECT_TRUE(std::filesystem::is_fifo(dir_.file("PIPE")));
   EXPECT_TRUE(std::filesystem::is_symlink(dir_.file("DEVICE")));
+}
+
+// An open to read where a writer could open: a file whose attributes
+// refuse writing is refused, and leaves neither descriptor nor lock behind
+// (a writer gets it the moment the attribute goes); any other is opened
+// for reading only.
+TEST_F(FileTest, AReadWhereAWriterCouldMeetsTheFilesAttributes) {
+  write_file(dir_.file("FIRMAS.DAT"), "table");
+  {
+    OpenResult opened = open_file(here_, "firmas.dat", Access::read_if_writable, Share::shared);
+    ASSERT_TRUE(opened.ok());
+    EXPECT_EQ(read_all(opened.file), "table");
+    EXPECT_NE(opened.file.write("x").os_error, 0);
+  }
+  for (const char* attribute : {"+i", "+a"}) {
+    SCOPED_TRACE(attribute);
+    const std::string path = dir_.file("FIRMAS.DAT");
+    if (testing_support::run_program("/usr/bin/chattr", {attribute, path}, "/").exit_code != 0) {
+      GTEST_SKIP() << "the file's attributes cannot be set here";
+    }
+    const OpenResult refused =
+        open_file(here_, "FIRMAS.DAT", Access::read_if_writable, Share::shared);
+    std::string unset = attribute;
+    unset[0] = '-';
+    testing_support::run_program("/usr/bin/chattr", {unset, path}, "/");
+    EXPECT_EQ(refused.os_error, kSharingViolation);
+    EXPECT_FALSE(refused.file.is_open());
+    EXPECT_TRUE(open_file(here_, "FIRMAS.DAT", Access::read_write, Share::exclusive).ok());
+  }
 }
 
 TEST_F(FileTest, AFileWithOtherNamesIsNeverWrittenOrEmptiedInPlace) {
