@@ -73,26 +73,16 @@ std::uint16_t refuse_other_entries(int descriptor, Use use) {
 }
 
 // Opens are made without waiting (a FIFO would wait for its other end, a
-// device for its line); once the entry is known to be a regular file, its
-// reads and writes wait as usual.
+// device for its line). Only a regular file is kept open, and on a regular
+// file the flag changes nothing (its reads and writes wait as usual), so
+// it stays set: clearing it would cost a call on every open.
 constexpr int kOpenFlags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
 
-// The file's status flags are the ones it was opened with (`opened`, the
-// flags given to the open): setting them again without O_NONBLOCK needs no
-// call to read them first. Setting them changes the status flags alone;
-// the access mode and the flags of the open itself are left as they are.
-std::uint16_t stop_not_waiting(int descriptor, int opened) {
-  if (os::fcntl(descriptor, F_SETFL, opened & ~O_NONBLOCK) != 0) return last_error();
-  return 0;
-}
-
-// Checks the entry opened (with the flags `opened`), takes the share lock
-// and empties the file when asked. A file to be emptied is emptied only
-// once the lock is held (not O_TRUNC), so a file that somebody else holds
-// is left intact.
-std::uint16_t settle_open(int descriptor, int opened, Share share, Use use) {
+// Checks the entry opened, takes the share lock and empties the file when
+// asked. A file to be emptied is emptied only once the lock is held (not
+// O_TRUNC), so a file that somebody else holds is left intact.
+std::uint16_t settle_open(int descriptor, Share share, Use use) {
   if (const auto code = refuse_other_entries(descriptor, use)) return code;
-  if (const auto code = stop_not_waiting(descriptor, opened)) return code;
   if (const auto code = take_share_lock(descriptor, share)) return code;
   if (use == Use::empty && os::ftruncate(descriptor, 0) != 0) return last_error();
   return 0;
@@ -117,9 +107,7 @@ OpenResult open_resolved(const Directory& base, const std::string& resolved, int
       os::openat(base.descriptor(), resolved.c_str(), flags | kOpenFlags, kNewFileMode);
   if (descriptor < 0) return failure(failed_open_code(errno, base, resolved));
   File file(descriptor);
-  if (const auto code = settle_open(descriptor, flags | kOpenFlags, share, use)) {
-    return failure(code);
-  }
+  if (const auto code = settle_open(descriptor, share, use)) return failure(code);
   return OpenResult{std::move(file), 0};
 }
 
@@ -155,11 +143,11 @@ OpenResult open_if_writable(const Directory& base, std::string_view path, Share 
 OpenResult create_marked_file(const Directory& base, const std::string& resolved,
                               mode_t permissions) {
   base.forget_listings();
-  constexpr int kFlags = O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | kOpenFlags;
-  const int descriptor = os::openat(base.descriptor(), resolved.c_str(), kFlags, permissions);
+  const int descriptor = os::openat(base.descriptor(), resolved.c_str(),
+                                    O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | kOpenFlags, permissions);
   if (descriptor < 0) return failure(failed_open_code(errno, base, resolved));
   File file(descriptor);
-  if (const auto code = settle_open(descriptor, kFlags, Share::exclusive, Use::write)) {
+  if (const auto code = settle_open(descriptor, Share::exclusive, Use::write)) {
     // Another run looks at the file, to clear it: it is lost.
     return failure(code == kSharingViolation ? kFileNotFound : code);
   }

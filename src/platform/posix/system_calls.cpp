@@ -142,10 +142,6 @@ int fcntl_lock(int descriptor, int command, struct flock* range) {
   return uninterrupted("lock", [&] { return ::fcntl(descriptor, command, range); });
 }
 
-int fcntl(int descriptor, int command, int argument) {
-  return uninterrupted("fcntl", [&] { return ::fcntl(descriptor, command, argument); });
-}
-
 int dup(int descriptor) {
   return uninterrupted("dup", [&] { return ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0); });
 }

@@ -64,8 +64,6 @@ ssize_t fgetxattr(int descriptor, const char* name, void* value, std::size_t siz
 int fsetxattr(int descriptor, const char* name, const void* value, std::size_t size);
 int fremovexattr(int descriptor, const char* name);
 int fcntl_lock(int descriptor, int command, struct flock* range);
-// The commands that take a whole number (F_GETFL, F_SETFL).
-int fcntl(int descriptor, int command, int argument);
 int dup(int descriptor);
 int close(int descriptor);
 int unlinkat(int at, const char* name);
