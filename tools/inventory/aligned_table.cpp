@@ -22,8 +22,10 @@ constexpr std::string_view kSeparators = "/\\";
 constexpr std::string_view kSeparators = "/";
 #endif
 
-std::vector<std::string_view> cells_of(std::string_view line) {
-  std::vector<std::string_view> cells;
+// The cells of a kept line, into `cells` (which keeps its room from one
+// line to the next).
+void take_cells(std::string_view line, std::vector<std::string_view>& cells) {
+  cells.clear();
   std::size_t start = 0;
   for (std::size_t tab = line.find(kCellEnd); tab != std::string_view::npos;
        tab = line.find(kCellEnd, start)) {
@@ -31,7 +33,6 @@ std::vector<std::string_view> cells_of(std::string_view line) {
     start = tab + 1;
   }
   cells.push_back(line.substr(start));
-  return cells;
 }
 
 bool gives_way(ColumnFit fit) { return fit == ColumnFit::text || fit == ColumnFit::path; }
@@ -68,11 +69,13 @@ void AlignedTable::add_row(const std::vector<std::string>& cells) {
 
 template <class Take>
 void AlignedTable::for_each_row(Take take) const {
+  std::vector<std::string_view> cells;
   for (const std::string& piece : rows_) {
     const std::string_view rows = piece;
     for (std::size_t start = 0; start < rows.size();) {
       const std::size_t end = rows.find(kRowEnd, start);
-      take(cells_of(rows.substr(start, end - start)));
+      take_cells(rows.substr(start, end - start), cells);
+      take(cells);
       start = end + 1;
     }
   }
@@ -165,9 +168,13 @@ std::string AlignedTable::laid_out(const std::vector<std::string_view>& row,
   const std::size_t run_on = row_runs_on ? row.size() - 1 : row.size();
   std::string line;
   std::size_t used = 0;  // cells taken by `line`
-  const auto append = [&](const std::string& text, std::size_t cells) {
+  const auto append = [&](std::string_view text, std::size_t cells) {
     line += text;
     used += cells;
+  };
+  const auto pad = [&](std::size_t blanks) {
+    line.append(blanks, ' ');
+    used += blanks;
   };
   // The columns of the row's own cells, then the cell that runs on.
   std::vector<std::size_t> placed;
@@ -178,20 +185,22 @@ std::string AlignedTable::laid_out(const std::vector<std::string_view>& row,
     const std::size_t i = placed[k];
     const Column& column = columns_[i];
     const std::size_t width = layout.widths[k];
-    if (k > 0) append(std::string(kGap), kGap.size());
-    std::string cell(row[i]);
+    if (k > 0) append(kGap, kGap.size());
+    std::string_view cell = row[i];
+    std::string cut;
     if (fit && (headings || gives_way(column.fit))) {
-      cell = fitted(cell, headings ? ColumnFit::text : column.fit, width, fit->mark);
+      cut = fitted(cell, headings ? ColumnFit::text : column.fit, width, fit->mark);
+      cell = cut;
     }
     const std::size_t cells = shown_columns(cell, encoding_);
     const std::size_t blanks = width - std::min(width, cells);
     const bool last = k + 1 == placed.size() && !row_runs_on;
-    if (column.fit == ColumnFit::number) append(std::string(blanks, ' '), blanks);
+    if (column.fit == ColumnFit::number) pad(blanks);
     append(cell, cells);
-    if (column.fit != ColumnFit::number && !last) append(std::string(blanks, ' '), blanks);
+    if (column.fit != ColumnFit::number && !last) pad(blanks);
   }
   if (row_runs_on) {
-    if (!placed.empty()) append(std::string(kGap), kGap.size());
+    if (!placed.empty()) append(kGap, kGap.size());
     std::string cell(row[run_on]);
     if (fit) cell = cut_to_columns(cell, fit->width > used ? fit->width - used : 0, encoding_, fit->mark);
     line += cell;

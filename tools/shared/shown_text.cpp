@@ -178,8 +178,19 @@ std::string controls_escaped(std::string_view message, TextEncoding form) {
   return shown_bytes(message, form, EscapeStyle::hex, false);
 }
 
+namespace {
+
+// Whether every byte is ASCII: then each byte, escapes included, takes
+// one column, and no character joins another.
+bool is_ascii(std::string_view shown) {
+  return std::all_of(shown.begin(), shown.end(),
+                     [](char c) { return static_cast<std::uint8_t>(c) < kFirstUpper; });
+}
+
+}  // namespace
+
 std::size_t shown_columns(std::string_view shown, TextEncoding form) {
-  if (form != TextEncoding::utf8) return shown.size();
+  if (form != TextEncoding::utf8 || is_ascii(shown)) return shown.size();
   std::size_t columns = 0;
   for (std::size_t at = 0; at < shown.size();) {
     const Piece piece = piece_at(shown, at, form);
