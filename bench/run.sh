@@ -443,10 +443,12 @@ else
 fi
 most=${estates[${#estates[@]} - 1]}
 fewest=${estates[0]}
+# The inventory one installation after another, against its floor.
+floor_limit=1.5
 if $jobs; then
   echo "--jobs 1 against the floor, $most installations:" \
-    "ratio $(median_of wall_ratio "estate $most"); at most 3:" \
-    "$(verdict "$(median_of wall_ratio "estate $most")" at_most 3)"
+    "ratio $(median_of wall_ratio "estate $most"); at most $floor_limit:" \
+    "$(verdict "$(median_of wall_ratio "estate $most")" at_most "$floor_limit")"
   echo "--jobs 2 against --jobs 1, $most installations:" \
     "$(wall_and_cpu_ms "jobs2 $most jobs2") ms against $(wall_and_cpu_ms "jobs2 $most inventory") ms," \
     "ratio $(median_of wall_ratio "jobs2 $most") ($(median_of cpu_ratio "jobs2 $most"));" \
@@ -466,8 +468,8 @@ if $jobs; then
 else
   echo "--jobs not available: the inventory reads one installation after another"
   echo "the inventory against the floor, $most installations:" \
-    "ratio $(median_of wall_ratio "estate $most"); at most 3:" \
-    "$(verdict "$(median_of wall_ratio "estate $most")" at_most 3)"
+    "ratio $(median_of wall_ratio "estate $most"); at most $floor_limit:" \
+    "$(verdict "$(median_of wall_ratio "estate $most")" at_most "$floor_limit")"
   each=$(bytes_each "$(median_of kib "estate $fewest inventory")" \
     "$(median_of kib "estate $most inventory")" "$fewest" "$most")
   echo "peak memory from $fewest to $most installations:" \
