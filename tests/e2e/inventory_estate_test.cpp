@@ -89,7 +89,7 @@ TEST(InventoryEstate, EveryKindGivesWhatTheReportDidForEveryUser) {
       EXPECT_EQ(line["outcome"], outcome_of(shown));
       EXPECT_EQ(line["cause"].is_null(), std::string(outcome_of(shown)) == "ok") << lines[i];
       if (!ordinary && kind.as_root != nullptr) {
-        EXPECT_EQ(outcome_of(shown), kind.as_root);
+        EXPECT_STREQ(outcome_of(shown), kind.as_root);
       }
       if (shown.exit != 0) every_report_done = false;
     }
