@@ -41,7 +41,7 @@ ASAN_BUILD ?= build-asan
 TSAN_BUILD ?= build-tsan
 # What the inventory's reader threads touch: the companion with its rooms,
 # and the end-to-end runs of the inventory.
-TSAN_TOOLS_TESTS = Inventory*:InstallationSearch*:ReadingPool*
+TSAN_TOOLS_TESTS = Inventory*:InstallationSearch*:ReadingPool*:WrittenFiles*
 TSAN_E2E_TESTS = InventoryParity*:InventoryWalk*
 FUZZ_BUILD ?= build-fuzz
 WIN_BUILD ?= build-windows

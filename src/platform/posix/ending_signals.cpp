@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -15,6 +16,9 @@
 
 namespace platform {
 namespace {
+
+// The signals that end a program unless it catches them.
+constexpr std::array<int, 4> kEndingSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 constexpr std::size_t kMostActions = 8;
 
@@ -118,19 +122,11 @@ void on_ending_signal(int signal_number) {
 }
 
 void put_in_handler() {
-  struct sigaction action {};
-  action.sa_handler = on_ending_signal;
+  const sigset_t mask = ending_set();
+  std::array<SignalHandler, kEndingSignals.size()> handlers;
+  handlers.fill(on_ending_signal);
   // A write the signal interrupts while the signal waits goes on.
-  action.sa_flags = SA_RESTART;
-  action.sa_mask = ending_set();
-  for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
-    struct sigaction previous {};
-    ::sigaction(kEndingSignals[i], nullptr, &previous);
-    g_chain.handlers.handled[i] = previous.sa_handler != SIG_IGN;
-    if (g_chain.handlers.handled[i]) {
-      ::sigaction(kEndingSignals[i], &action, &g_chain.handlers.previous[i]);
-    }
-  }
+  install(kEndingSignals, handlers, SA_RESTART, g_chain.handlers, &mask);
 }
 
 }  // namespace

@@ -9,9 +9,6 @@
 
 namespace platform {
 
-// The signals that end a program unless it catches them.
-inline constexpr std::array<int, 4> kEndingSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-
 using SignalHandler = void (*)(int);
 
 // The handlers put in for a group of signals, and what they replaced.
@@ -21,10 +18,11 @@ struct HandlerSet {
   std::array<bool, N> handled{};
 };
 
-// Puts in each signal's handler, except where the signal is ignored.
+// Puts in each signal's handler, except where the signal is ignored; the
+// signals in `mask` are held while a handler runs.
 template <std::size_t N>
 void install(const std::array<int, N>& signals, const std::array<SignalHandler, N>& handlers,
-             int flags, HandlerSet<N>& set) {
+             int flags, HandlerSet<N>& set, const sigset_t* mask = nullptr) {
   for (std::size_t i = 0; i < N; ++i) {
     struct sigaction previous {};
     ::sigaction(signals[i], nullptr, &previous);
@@ -33,7 +31,11 @@ void install(const std::array<int, N>& signals, const std::array<SignalHandler, 
     struct sigaction action {};
     action.sa_handler = handlers[i];
     action.sa_flags = flags;
-    sigemptyset(&action.sa_mask);
+    if (mask != nullptr) {
+      action.sa_mask = *mask;
+    } else {
+      sigemptyset(&action.sa_mask);
+    }
     ::sigaction(signals[i], &action, &set.previous[i]);
   }
 }

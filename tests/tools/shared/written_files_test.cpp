@@ -80,7 +80,15 @@ ToolRun run_limited(const std::vector<std::string>& arguments, const TempDir& di
   command += ") 2>&1; echo \"exit $?\"; } | cat";
   std::vector<std::string> shell_arguments = {"-c", command, kTool};
   shell_arguments.insert(shell_arguments.end(), arguments.begin(), arguments.end());
-  ToolRun run = testing_support::run_program("/bin/sh", shell_arguments, dir.path().string());
+  std::vector<std::string> environment;
+#if defined(__SANITIZE_THREAD__)
+  // The thread sanitizer's runtime writes a file of its own under TMPDIR
+  // before the command's first line runs, and the limit would end it there;
+  // where it cannot make that file it goes on without it.
+  environment.push_back("TMPDIR=" + dir.file("no-such-directory"));
+#endif
+  ToolRun run = testing_support::run_program("/bin/sh", shell_arguments, dir.path().string(),
+                                             environment);
   const auto last = run.out.rfind("exit ");
   if (last == std::string::npos) return run;
   run.exit_code = std::stoi(run.out.substr(last + 5));
