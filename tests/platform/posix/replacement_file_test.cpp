@@ -289,6 +289,34 @@ TEST_F(ReplacementFileTest, TheNewFileKeepsTheOwnerAndModeOfTheOld) {
   EXPECT_EQ(now.st_gid, made.st_gid);
 }
 
+// A writer that may not give the old file's owner still gives its group,
+// where it is a member of it, and the set-group bit with it; the
+// set-user bit goes with the owner.
+TEST_F(ReplacementFileTest, AWriterThatMayNotGiveTheOwnerStillGivesTheGroup) {
+  if (::geteuid() != 0) GTEST_SKIP() << "making a file of another owner needs root";
+  constexpr gid_t kSharedGroup = 4321;
+  ASSERT_EQ(::chmod(dir_.path().c_str(), 0777), 0);
+  const std::string target = dir_.file("log.txt");
+  write_file(target, "old");
+  ASSERT_EQ(::chown(target.c_str(), 0, kSharedGroup), 0);
+  ASSERT_EQ(::chmod(target.c_str(), 06664), 0);
+  const int outcome = testing_support::run_unprivileged(
+      [this] {
+        ReplacementFile replacing(here_, "log.txt", "_side");
+        if (!replacing.is_open()) return 1;
+        replacing.file().write("new");
+        return replacing.commit() == 0 ? 0 : 2;
+      },
+      {kSharedGroup});
+  ASSERT_EQ(outcome, 0);
+  struct stat now {};
+  ASSERT_EQ(::stat(target.c_str(), &now), 0);
+  EXPECT_EQ(read_file(target), "new");
+  EXPECT_EQ(now.st_uid, testing_support::kNobody);
+  EXPECT_EQ(now.st_gid, kSharedGroup);
+  EXPECT_EQ(now.st_mode & 07777, 02664u);
+}
+
 // What the new file could not be given of the old one's is told: the
 // access control list, the user attributes, or both.
 TEST_F(ReplacementFileTest, WhatTheNewFileCannotKeepIsTold) {

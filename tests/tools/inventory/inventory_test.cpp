@@ -305,6 +305,26 @@ TEST_F(Inventory, NumericOptionsTakeTheEndsOfTheirRangesAndNothingPast) {
   expect_unchanged();
 }
 
+// A directory that is one the walk is already inside (here through a bind
+// mount, in a mount namespace of the run's own) is passed over with a line
+// on the error stream; what lies in it is read once, and the run does not
+// fail for it.
+TEST_F(Inventory, PassesOverADirectoryTheWalkIsAlreadyInside) {
+  std::filesystem::create_directory(root_.file("sound/again"));
+  const std::string mount_then_run = "mount --bind \"$0\" \"$1\" && shift && exec \"$@\"";
+  const ToolRun run = testing_support::run_program(
+      "/usr/bin/unshare",
+      {"-m", "/bin/sh", "-c", mount_then_run, root_.file("sound"), root_.file("sound/again"),
+       QM_BINARY_DIR "/quillmark-control", "inventory", "--json", "-r", "sound"},
+      root_.path());
+  if (run.exit_code != 0 && run.out.empty()) GTEST_SKIP() << "no bind mount here: " << run.err;
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1) << run.out;
+  EXPECT_EQ(run.err,
+            "quillmark-control: sound/again: file system loop: the same directory as sound; not "
+            "searched again\n");
+}
+
 // The table waits for its widths in memory: a locked-down machine whose
 // temporary directory cannot take a file still gets it.
 TEST_F(Inventory, MakesTheTableWithoutATemporaryFile) {
