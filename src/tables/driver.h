@@ -13,6 +13,7 @@
 // WorkArea it is given.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -40,6 +41,8 @@ struct OpenRequest {
   bool read_only = false;
   std::string code_page;
   std::int64_t connection = 0;
+  // How long a lock is waited for; nothing: until it is granted.
+  std::optional<std::chrono::milliseconds> lock_patience;
 };
 
 class Driver {

@@ -6,7 +6,9 @@
 // open and emptied again by its driver's close.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,6 +49,8 @@ struct WorkArea {
   bool shared = false;
   bool read_only = false;
   int lock_scheme = 1;
+  // How long a lock is waited for; nothing: until it is granted.
+  std::optional<std::chrono::milliseconds> lock_patience;
   std::string code_page;  // empty: the process code page
 
   // Header.

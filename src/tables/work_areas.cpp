@@ -71,6 +71,7 @@ bool WorkAreas::open_table(const TableToOpen& table) {
   request.shared = table.shared ? *table.shared
                                 : !services_.core.settings.logical(core::setting::exclusive);
   request.read_only = table.read_only || reading_only_;
+  request.lock_patience = lock_patience_;
   request.code_page = table.code_page;
   request.connection = table.connection;
 

@@ -3,6 +3,8 @@
 // and works on the current area.
 #pragma once
 
+#include <chrono>
+
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -58,6 +60,11 @@ class WorkAreas final : public variables::FieldSource {
   // that a table it may only read is read all the same. Starting afresh
   // keeps it.
   void open_tables_for_reading_only() { reading_only_ = true; }
+  // From now on a lock that opening a table waits for is waited for at
+  // most `patience`, after which the open fails with a lock failure: for a
+  // program that must go on with its next installation. Without it, the
+  // wait lasts until the lock is granted.
+  void wait_for_locks_at_most(std::chrono::milliseconds patience) { lock_patience_ = patience; }
   // The program's own call, with the library call's arguments: a nil (or
   // otherwise unusable) driver, alias, shared or code page takes the
   // default; read_only counts only when it is the logical true.
@@ -144,6 +151,7 @@ class WorkAreas final : public variables::FieldSource {
   WorkArea* current_entry_ = nullptr;
   bool network_error_ = false;
   bool reading_only_ = false;
+  std::optional<std::chrono::milliseconds> lock_patience_;
 };
 
 }  // namespace tables

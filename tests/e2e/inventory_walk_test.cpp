@@ -25,12 +25,6 @@ using testing_support::TempDir;
 
 const std::string kCompanion = QM_BINARY_DIR "/quillmark-control";
 
-void typical(const std::string& d, const std::string& name) {
-  std::filesystem::create_directories(d);
-  write_control(d + "/CONTROLE.OVL", with(typical_control_values(), "NOMEMP1001",
-                                          core::Value::text(name)));
-  write_companies(d + "/FIRMAS.DAT", 2);
-}
 
 // The directory of each JSON line and its company name, "-" for none; a
 // long name of the deep chain shows as "D".
@@ -106,8 +100,8 @@ class DeepChain {
 
 TEST(InventoryWalk, ReadsAnInstallationDeeperThanAnyPathTheSystemTakes) {
   TempDir dir;
-  typical(dir.file("tree/top"), "Top");
-  typical(dir.file("shallow"), "Bottom");
+  write_typical_installation(dir.file("tree/top"), "Top");
+  write_typical_installation(dir.file("shallow"), "Bottom");
   const std::string name(100, 'd');
   const std::size_t levels = PATH_MAX / name.size() + 2;
   DeepChain chain(dir.file("tree"), levels, name);
@@ -132,7 +126,7 @@ TEST(InventoryWalk, NeverEntersADirectoryItIsAlreadyInside) {
     GTEST_SKIP() << "no mount namespace can be made here";
   }
   TempDir dir;
-  typical(dir.file("tree/inst"), "Once");
+  write_typical_installation(dir.file("tree/inst"), "Once");
   std::filesystem::create_directories(dir.file("tree/a"));
   std::filesystem::create_directories(dir.file("tree/b"));
   const std::string script =
@@ -157,8 +151,8 @@ TEST(InventoryWalk, NeverEntersADirectoryItIsAlreadyInside) {
 TEST(InventoryWalk, ADirectorySwappedForALinkMeanwhileIsNotFollowed) {
   TempDir dir;
   std::filesystem::create_directories(dir.file("tree/sub"));
-  typical(dir.file("tree/zz"), "Inside");
-  typical(dir.file("outside/secret"), "Outside");
+  write_typical_installation(dir.file("tree/zz"), "Inside");
+  write_typical_installation(dir.file("outside/secret"), "Outside");
   // The walk's second directory: tree is the first.
   testing_support::PausedRun walk(kCompanion, {"inventory", "--json", "--recursive", "tree"},
                                   dir.path().string(), {}, "opendir:2");

@@ -1,20 +1,17 @@
 // Ctrl-C while the inventory shows its progress line in a real terminal:
 // the run ends with every reader, the line is taken away, so the shell's
 // prompt comes back on a clean line, and the output holds whole lines only.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "platform/file.h"
+#include "support/held_file.h"
+#include "support/memo_companies.h"
 #include "support/process_runner.h"
 #include "support/test_support.h"
 #include "support/tmux_session.h"
-#include "tools/table_writer/table_writer.h"
 
 namespace {
 
@@ -34,44 +31,6 @@ void make_control_file(const std::string& directory) {
                 directory);
 }
 
-// A companies table with a memo field, whose memo file the reader locks
-// for a moment before it reads it.
-void make_memo_table(const std::string& directory) {
-  platform::OpenResult out = platform::create_file(platform::Directory(), directory + "/FIRMAS.DAT");
-  ASSERT_TRUE(out.ok());
-  tools::TableShape shape;
-  shape.version = 0xF5;  // a table with an FPT memo file
-  ASSERT_EQ(tools::write_table(out.file, {{"NOME", 'C', 10}, {"NOTAS", 'M', 10}}, 1, shape,
-                               [](std::uint32_t, tools::TableRecord& record) {
-                                 record.values = {"A", ""};
-                               }),
-            0);
-  testing_support::write_file(directory + "/FIRMAS.FPT", std::string(512, '\0'));
-}
-
-// A write lock on the first byte of the file, as a program writing its
-// memos holds it: a reader that asks for a shared one waits.
-class WriteLock {
- public:
-  explicit WriteLock(const std::string& path) : fd_(::open(path.c_str(), O_RDWR | O_CLOEXEC)) {
-    struct flock range {};
-    range.l_type = F_WRLCK;
-    range.l_whence = SEEK_SET;
-    range.l_len = 1;
-    locked_ = fd_ >= 0 && ::fcntl(fd_, F_OFD_SETLK, &range) == 0;
-  }
-  ~WriteLock() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  WriteLock(const WriteLock&) = delete;
-  WriteLock& operator=(const WriteLock&) = delete;
-  bool locked() const { return locked_; }
-
- private:
-  int fd_;
-  bool locked_ = false;
-};
-
 // The pane's rows down to the last one that shows something.
 std::vector<std::string> rows_shown(testing_support::TmuxSession& pane) {
   std::vector<std::string> rows = testing_support::lines_of(pane.capture());
@@ -87,14 +46,14 @@ TEST(InventoryInterrupt, CtrlCErasesTheProgressLineAndLeavesWholeLines) {
     for (const char* name : {"a", "b", "c"}) {
       make_control_file(dir.file(name));
       if (std::string(name) == "b") {
-        make_memo_table(dir.file(name));
+        testing_support::write_memo_companies(dir.file(name));
       } else {
         run_companion({"companies", "FIRMAS.DAT", "A", "B"}, dir.file(name));
       }
     }
     // b's reader waits for the lock: a is shown, and the progress line
     // tells that b is being read.
-    WriteLock held(dir.file("b/FIRMAS.FPT"));
+    testing_support::FirstByteWriteLock held(dir.file("b/FIRMAS.FPT"));
     ASSERT_TRUE(held.locked());
 
     testing_support::TmuxSession pane(server, std::string("interrupt") + jobs);
@@ -102,7 +61,7 @@ TEST(InventoryInterrupt, CtrlCErasesTheProgressLineAndLeavesWholeLines) {
                " && PS1='$ ' exec bash --norc --noprofile -i");
     ASSERT_TRUE(eventually([&] { return rows_shown(pane) == std::vector<std::string>{"$"}; }))
         << pane.capture();
-    pane.send_keys(shell_quoted(kCompanion + " inventory --json --jobs " + jobs +
+    pane.send_keys(shell_quoted(kCompanion + " inventory --json --lock-wait 3600 --jobs " + jobs +
                                 " a b c > out.json") +
                    " Enter");
     ASSERT_TRUE(eventually([&] {

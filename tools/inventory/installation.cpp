@@ -7,8 +7,10 @@
 #include <system_error>
 #include <utility>
 
+#include "core/error_codes.h"
 #include "platform/held_listings.h"
 #include "platform/name_resolution.h"
+#include "platform/os_error.h"
 #include "steps/control_steps.h"
 #include "tools/inventory/report_failure.h"
 #include "tools/shared/refused_open.h"
@@ -94,6 +96,10 @@ void read_steps(RuntimeServices& s, InstallationSink& sink) {
 // such.
 std::string failure_text(const platform::Directory& directory, const RuntimeFailure& failure,
                          const std::string& step) {
+  if (failure.general_code() == core::kLockFailure && !failure.file_name().empty()) {
+    return platform::resolve_file_name(directory, failure.file_name()) +
+           ": locked by another program; not granted within the lock wait";
+  }
   std::string message = failure.what();
   // The runtime's own errors (BASE) name their file as the operation.
   const std::string& file =
@@ -129,6 +135,8 @@ std::string unlisted_reason(int error) {
 }  // namespace
 
 InstallationReader::InstallationReader() = default;
+InstallationReader::InstallationReader(std::chrono::milliseconds lock_wait)
+    : lock_wait_(lock_wait) {}
 InstallationReader::~InstallationReader() = default;
 
 void InstallationReader::run_steps(InstallationInfo& info) {
@@ -139,8 +147,10 @@ void InstallationReader::run_steps(InstallationInfo& info) {
     info.error = e.what();
   } catch (const RuntimeFailure& e) {
     info.error = failure_text(services_->core.directory, e, sink.step());
+    info.shortage = platform::is_process_shortage(e.os_code());
   } catch (const std::bad_alloc&) {
     info.error = "out of memory";
+    info.shortage = true;
   }
 }
 
@@ -165,6 +175,7 @@ InstallationInfo InstallationReader::read(const std::string& directory) {
     InstallationInfo info;
     info.directory = directory;
     info.error = unlisted_reason(opened.error);
+    info.shortage = platform::is_process_shortage(opened.error);
     return info;
   }
   platform::DirectoryListing listing = platform::list_directory(opened.directory);
@@ -179,12 +190,17 @@ InstallationInfo InstallationReader::read(const std::string& shown, platform::Di
   // cannot be read to its end is a directory that cannot be read.
   if (!listing.complete) {
     info.error = unlisted_reason(listing.error);
+    info.shortage = platform::is_process_shortage(listing.error);
     return info;
   }
   try {
-    if (!services_) services_ = std::make_unique<RuntimeServices>();
+    if (!services_) {
+      services_ = std::make_unique<RuntimeServices>();
+      if (lock_wait_) services_->work_areas.wait_for_locks_at_most(*lock_wait_);
+    }
   } catch (const std::bad_alloc&) {
     info.error = "out of memory";
+    info.shortage = true;
     return info;
   }
   // The services work in the installation's directory while they read it.

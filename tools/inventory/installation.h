@@ -30,6 +30,7 @@
 // them so for the next.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -59,13 +60,22 @@ struct InstallationInfo {
   // not to be used, except `directory`, `control_file`, `no_control_file`
   // and `report_fails`.
   std::optional<std::string> error;
+  // The error is the process's shortage (too many files open, memory
+  // exhausted), not a fault of the installation: read alone, it may well
+  // be read whole.
+  bool shortage = false;
 };
 
 struct RuntimeServices;
 
 class InstallationReader {
  public:
+  // A lock on a file of the installation is waited for until it is
+  // granted.
   InstallationReader();
+  // ... or at most `lock_wait`, after which the installation is not read
+  // and its row says which file is locked.
+  explicit InstallationReader(std::chrono::milliseconds lock_wait);
   ~InstallationReader();
   InstallationReader(const InstallationReader&) = delete;
   InstallationReader& operator=(const InstallationReader&) = delete;
@@ -85,6 +95,7 @@ class InstallationReader {
   // Takes the services back to their start for the next installation.
   void start_afresh();
 
+  std::optional<std::chrono::milliseconds> lock_wait_;
   std::unique_ptr<RuntimeServices> services_;  // built on the first read
 };
 

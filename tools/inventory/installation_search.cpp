@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <optional>
 #include <system_error>
 #include <utility>
 #include <vector>
 
 #include "platform/file_names.h"
+#include "platform/os_error.h"
 #include "steps/control_steps.h"
 #include "tools/inventory/installation.h"
 
@@ -35,6 +37,11 @@ std::string levels_up(std::size_t count) {
   return path;
 }
 
+int error_of(const platform::OpenedDirectory& opened) { return opened.error; }
+int error_of(const platform::DirectoryListing& listing) {
+  return listing.complete ? 0 : listing.error;
+}
+
 // A directory on the way down that still has subdirectories to visit:
 // where its path ends, which directory it is, its handle while one is
 // held, and the names of its subdirectories not yet visited, the next one
@@ -46,13 +53,16 @@ struct Level {
   std::vector<std::string> waiting;
 };
 
-class Walk {
+}  // namespace
+
+class InstallationSearch::Walk {
  public:
   Walk(const std::string& root, const SearchVisitor& visit, std::size_t held_directories)
       : path_(root), visit_(visit), held_limit_(std::max<std::size_t>(held_directories, 1)) {}
 
   void run() {
-    platform::OpenedDirectory opened = platform::open_directory(path_);
+    platform::OpenedDirectory opened =
+        with_relief([&] { return platform::open_directory(path_); });
     if (!opened.ok()) return visit_.unreadable(path_, reason_of(opened.error));
     enter(std::move(opened.directory));
     while (!levels_.empty()) {
@@ -73,14 +83,16 @@ class Walk {
     if (const Level* same = on_the_way(identity.identity)) {
       return visit_.loop(path_, path_.substr(0, same->path_length));
     }
-    platform::DirectoryListing listing = platform::list_directory(directory);
+    platform::DirectoryListing listing =
+        with_relief([&] { return platform::list_directory(directory); });
     if (!listing.complete) return visit_.unreadable(path_, reason_of(listing.error));
     std::vector<std::string> below = subdirectories(listing);
     if (counts_as_installation(directory, listing)) {
       if (below.empty()) {
-        return visit_.installation({path_, std::move(directory), std::move(listing)});
+        return visit_.installation(
+            {path_, std::move(directory), std::move(listing), identity.identity});
       }
-      hand_over_copy(directory, std::move(listing));
+      hand_over_copy(directory, std::move(listing), identity.identity);
     }
     if (below.empty()) return;
     levels_.push_back({path_.size(), identity.identity, std::move(directory), std::move(below)});
@@ -90,10 +102,12 @@ class Walk {
 
   // The installation's reader gets a handle of its own ("." of this one:
   // the same directory), as the walk goes on below it.
-  void hand_over_copy(const platform::Directory& directory, platform::DirectoryListing listing) {
-    platform::OpenedDirectory copy = platform::open_subdirectory(directory, ".");
+  void hand_over_copy(const platform::Directory& directory, platform::DirectoryListing listing,
+                      const platform::DirectoryIdentity& identity) {
+    platform::OpenedDirectory copy =
+        with_relief([&] { return platform::open_subdirectory(directory, "."); });
     if (!copy.ok()) return visit_.unreadable(path_, reason_of(copy.error));
-    visit_.installation({path_, std::move(copy.directory), std::move(listing)});
+    visit_.installation({path_, std::move(copy.directory), std::move(listing), identity});
   }
 
   // Opens the next subdirectory of the deepest directory through its
@@ -109,7 +123,8 @@ class Walk {
       path_ += platform::kNativeSeparator;
     }
     path_ += name;
-    platform::OpenedDirectory opened = platform::open_subdirectory(*level.handle, name);
+    platform::OpenedDirectory opened =
+        with_relief([&] { return platform::open_subdirectory(*level.handle, name); });
     if (!opened.ok()) {
       const platform::DirectoryFailure failure = platform::directory_failure(opened.error);
       if (failure == platform::DirectoryFailure::link ||
@@ -151,7 +166,8 @@ class Walk {
     std::optional<platform::Directory> reached;
     for (std::size_t at = deepest; at > target;) {
       const std::size_t up = std::min(at - target, kLevelsPerStep);
-      platform::OpenedDirectory opened = platform::open_subdirectory(*from, levels_up(up));
+      platform::OpenedDirectory opened =
+          with_relief([&] { return platform::open_subdirectory(*from, levels_up(up)); });
       at -= up;
       if (!opened.ok()) return given_up(target, reason_of(opened.error));
       const platform::IdentityResult identity = platform::identity_of(opened.directory);
@@ -179,6 +195,31 @@ class Walk {
     if (level.handle) --held_;
     level.handle.reset();
   }
+
+  // Opens (or lists) with `open`. When the process has too many files
+  // open, the visitor lets go of what it holds and the walk tries again;
+  // then the walk lets go of its own handles but the deepest's, for good,
+  // and tries once more. A shortage that remains is the answer.
+  template <typename Open>
+  auto with_relief(Open open) -> decltype(open()) {
+    auto result = open();
+    if (!platform::is_process_shortage(error_of(result))) return result;
+    if (visit_.relieve) {
+      visit_.relieve();
+      result = open();
+      if (!platform::is_process_shortage(error_of(result))) return result;
+    }
+    hold_fewer();
+    return open();
+  }
+
+ public:
+  void hold_fewer() {
+    held_limit_ = 1;
+    keep_within_limit();
+  }
+
+ private:
 
   // Closes the handles nearest the top while too many are held; the
   // deepest one always stays.
@@ -212,7 +253,16 @@ class Walk {
   std::vector<Level> levels_;
 };
 
-}  // namespace
+
+InstallationSearch::InstallationSearch(const std::string& root, const SearchVisitor& visit,
+                                       std::size_t held_directories)
+    : walk_(std::make_unique<Walk>(root, visit, held_directories)) {}
+
+InstallationSearch::~InstallationSearch() = default;
+
+void InstallationSearch::run() { walk_->run(); }
+
+void InstallationSearch::hold_fewer() { walk_->hold_fewer(); }
 
 bool counts_as_installation(const platform::Directory& directory,
                             const platform::DirectoryListing& listing) {
@@ -225,7 +275,7 @@ bool counts_as_installation(const platform::Directory& directory,
 
 void find_installations(const std::string& root, const SearchVisitor& visit,
                         std::size_t held_directories) {
-  Walk(root, visit, held_directories).run();
+  InstallationSearch(root, visit, held_directories).run();
 }
 
 bool holds_installations_below(const std::string& directory) {

@@ -2,12 +2,17 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <algorithm>
 #include <deque>
+#include <exception>
+#include <functional>
 #include <memory>
+#include <new>
 #include <optional>
 #include <utility>
 #include <variant>
 
+#include "platform/directory.h"
 #include "platform/erased_on_signal.h"
 #include "platform/terminal_charset.h"
 #include "platform/terminal_io.h"
@@ -25,7 +30,8 @@
 namespace tools {
 
 const char kInventoryHelp[] = R"(usage: quillmark-control inventory [--format FORM] [--json] [--recursive]
-                                    [--bytes] [--jobs N] DIR ...
+                                    [--bytes] [--jobs N] [--lock-wait SECONDS]
+                                    DIR ...
 
 Reads each installation DIR as the report does and shows, one line each: the
 directory, the control file, NUMEMP, the companies in FIRMAS.DAT (deleted
@@ -53,7 +59,14 @@ users; or why it could not be read. Nothing is written into an installation.
 --jobs N       read up to N installations at once (1 to 64, default 8): the
                output is the same, in the same order; on a file server the
                waits of several reads overlap, on a local disk they cost
-               next to nothing
+               next to nothing; when the process runs short of open
+               files or memory, fewer are read at once, and a reading
+               that met the shortage is read again alone
+--lock-wait SECONDS
+               how long a lock that another program holds on a file of an
+               installation is waited for (0 to 3600, default 5); then
+               that installation's line says which file is locked, and the
+               others are read
 
 Exit status: 0 when every installation was read, 1 when one could not be,
 2 bad arguments.
@@ -74,6 +87,10 @@ constexpr std::size_t kMostJobs = 64;
 // reader: enough to keep every reader busy while one installation is slow,
 // few enough that what waits stays small whatever the number read.
 constexpr std::size_t kAheadPerJob = 4;
+// A lock held on a file of an installation (a program writing its memos)
+// is waited for this long when --lock-wait does not say; at most an hour.
+constexpr unsigned long kDefaultLockWait = 5;
+constexpr unsigned long kMostLockWait = 3600;
 // How often the progress line is looked at while a read is waited for.
 constexpr std::chrono::milliseconds kProgressTick{100};
 
@@ -107,18 +124,39 @@ Showing showing_asked(const CommandLine& line, TextForm locale) {
   return showing;
 }
 
+// A whole number from `least` to `most`, as an option's value; nothing
+// when the text is not one.
+std::optional<unsigned long> whole_number(const std::string& text, unsigned long least,
+                                          unsigned long most) {
+  char* end = nullptr;
+  const unsigned long value = std::strtoul(text.c_str(), &end, 10);
+  if (text.empty() || text.front() < '0' || text.front() > '9' || *end != '\0' || value < least ||
+      value > most) {
+    return std::nullopt;
+  }
+  return value;
+}
+
 std::size_t jobs_asked(const CommandLine& line) {
   const auto given = line.values.find("--jobs");
   if (given == line.values.end()) return kDefaultJobs;
-  const std::string& text = given->second;
-  char* end = nullptr;
-  const unsigned long jobs = std::strtoul(text.c_str(), &end, 10);
-  if (text.empty() || text.front() < '0' || text.front() > '9' || *end != '\0' || jobs < 1 ||
-      jobs > kMostJobs) {
+  const std::optional<unsigned long> jobs = whole_number(given->second, 1, kMostJobs);
+  if (!jobs) {
     throw UsageError("inventory: --jobs: a whole number from 1 to " + std::to_string(kMostJobs) +
-                     " is needed, not \"" + text + "\"");
+                     " is needed, not \"" + given->second + "\"");
   }
-  return jobs;
+  return *jobs;
+}
+
+std::chrono::milliseconds lock_wait_asked(const CommandLine& line) {
+  const auto given = line.values.find("--lock-wait");
+  if (given == line.values.end()) return std::chrono::seconds(kDefaultLockWait);
+  const std::optional<unsigned long> seconds = whole_number(given->second, 0, kMostLockWait);
+  if (!seconds) {
+    throw UsageError("inventory: --lock-wait: a whole number of seconds from 0 to " +
+                     std::to_string(kMostLockWait) + " is needed, not \"" + given->second + "\"");
+  }
+  return std::chrono::seconds(*seconds);
 }
 
 // On a terminal the table fits its width: COLUMNS when it holds one, else
@@ -136,16 +174,76 @@ std::optional<AlignedTable::Fit> table_fit() {
   return AlignedTable::Fit{width, platform::locale_is_utf8() ? "\u2026" : "~"};
 }
 
+using Pool = ReadingPool<InstallationReader, InstallationInfo>;
+
+// Whatever goes wrong with one installation is that installation's
+// failure; the readers go on with the next.
+InstallationInfo read_or_fail(const std::string& path,
+                              const std::function<InstallationInfo()>& read) {
+  try {
+    return read();
+  } catch (const std::bad_alloc&) {
+    InstallationInfo info;
+    info.directory = path;
+    info.error = "out of memory";
+    info.shortage = true;
+    return info;
+  } catch (const std::exception& e) {
+    InstallationInfo info;
+    info.directory = path;
+    info.error = e.what();
+    return info;
+  }
+}
+
+// A directory given as an installation. One that has no control file but
+// holds installations below it was likely meant with --recursive.
+InstallationInfo read_given(InstallationReader& reader, const std::string& path) {
+  return read_or_fail(path, [&] {
+    InstallationInfo info = reader.read(path);
+    if (info.no_control_file && holds_installations_below(path)) {
+      info.error = "no control file; did you mean --recursive?";
+    }
+    return info;
+  });
+}
+
+// A directory the walk found, opened again by its path, as long as it is
+// still the directory that was found.
+InstallationInfo read_found_again(InstallationReader& reader, const std::string& path,
+                                  const platform::DirectoryIdentity& identity) {
+  return read_or_fail(path, [&] {
+    platform::OpenedDirectory opened = platform::open_directory(path);
+    if (opened.ok()) {
+      const platform::IdentityResult now = platform::identity_of(opened.directory);
+      if (now.error == 0 && !(now.identity == identity)) {
+        InstallationInfo info;
+        info.directory = path;
+        info.error = "the directory was moved while it was searched";
+        return info;
+      }
+    }
+    return reader.read(path);
+  });
+}
+
 // One run over the installations. Each is read by the pool and shown when
 // it and every one before it are read, so the lines come in the order the
 // installations were given or found, however many are read at once; what
 // is said on the error stream takes its place in that order too. The
 // table's rows wait in its temporary file.
+//
+// When the process runs short of open files or memory, the reading that
+// met the shortage is not the installation's fault: once every reading
+// begun is done, it is read again alone, and from then on fewer are read
+// at once. So the rows are the ones a single reader gives.
 class Inventory {
  public:
-  Inventory(std::ostream& out, std::ostream& err, Showing showing, std::size_t jobs)
+  Inventory(std::ostream& out, std::ostream& err, Showing showing, std::size_t jobs,
+            std::chrono::milliseconds lock_wait)
       : out_(out), err_(err), showing_(showing), progress_(kErrorStream, showing.text),
-        pool_(jobs), most_ahead_(jobs * kAheadPerJob) {
+        pool_(jobs, [lock_wait] { return std::make_unique<InstallationReader>(lock_wait); }),
+        most_ahead_(jobs * kAheadPerJob) {
     if (showing.form == InventoryForm::table) {
       table_.emplace(inventory_columns(), showing.text);
     } else if (showing.form != InventoryForm::json) {
@@ -154,19 +252,26 @@ class Inventory {
   }
 
   // A directory given as an installation. The names in it are looked up in
-  // one listing of it, taken while it is read; one that has no control
-  // file but holds installations below it was likely meant with
-  // --recursive, which the reader tells.
+  // one listing of it, taken while it is read.
   void read_given(const std::string& directory) {
-    pool_.submit({directory, std::nullopt, {}});
-    ahead_.emplace_back(Reading{directory});
+    Reading reading{directory, std::nullopt, {}};
+    reading.ticket = pool_.submit(
+        [directory](InstallationReader& reader) { return tools::read_given(reader, directory); });
+    ahead_.emplace_back(std::move(reading));
     show_what_is_read();
   }
 
-  // An installation the search found, with the listing it took.
+  // An installation the search found, with the handle and the listing it
+  // took.
   void read(FoundInstallation found) {
-    ahead_.emplace_back(Reading{found.path});
-    pool_.submit({std::move(found.path), std::move(found.directory), std::move(found.listing)});
+    Reading reading{found.path, found.identity, {}};
+    auto taken = std::make_shared<FoundInstallation>(std::move(found));
+    reading.ticket = pool_.submit([taken](InstallationReader& reader) {
+      return read_or_fail(taken->path, [&] {
+        return reader.read(taken->path, std::move(taken->directory), std::move(taken->listing));
+      });
+    });
+    ahead_.emplace_back(std::move(reading));
     show_what_is_read();
   }
 
@@ -187,9 +292,17 @@ class Inventory {
     show_what_is_read();
   }
 
+  // The walk could not open a directory for want of descriptors: what is
+  // ahead is read and shown, which lets go of every handle the readings
+  // hold, and fewer are read at once from now on.
+  void relieve() {
+    show_all();
+    read_fewer();
+  }
+
   void search(const std::string& root) {
     std::size_t found = 0;
-    find_installations(root, {[&](FoundInstallation installation) {
+    const SearchVisitor visitor{[&](FoundInstallation installation) {
                                 ++found;
                                 read(std::move(installation));
                               },
@@ -199,7 +312,12 @@ class Inventory {
                               },
                               [&](const std::string& d, const std::string& ancestor) {
                                 passed_over(d, ancestor);
-                              }});
+                              },
+                              [&] { relieve(); }};
+    InstallationSearch walk(root, visitor);
+    walk_ = &walk;
+    walk.run();
+    walk_ = nullptr;
     if (found == 0) {
       ahead_.emplace_back(Message{root + ": no installation found (no directory holding " +
                                       steps::kControlFiles[0] + ", " + steps::kControlFiles[1] +
@@ -218,9 +336,13 @@ class Inventory {
   }
 
  private:
-  // An installation handed to the pool, shown once it is read.
+  // An installation handed to the pool, shown once it is read: its path,
+  // which directory the walk found there (none for one given), and the
+  // ticket of its reading.
   struct Reading {
     std::string path;
+    std::optional<platform::DirectoryIdentity> identity;
+    Pool::Ticket ticket;
   };
   // A line for the error stream, and whether it fails the run.
   struct Message {
@@ -242,22 +364,19 @@ class Inventory {
   }
 
   // Shows the first thing ahead when it is ready, or once it is when
-  // `wait`; false when it is not ready yet. A wait lasts until half the
-  // reads ahead are done, so that the readers go on with the other half
-  // meanwhile, and the lines come out a run at a time; or a tick at most
-  // once the first is read, so that a slow one does not hold back the
-  // lines before it.
+  // `wait`; false when it is not ready yet. The progress line is kept
+  // going while the first is waited for.
   bool show_first(bool wait) {
     Ahead& first = ahead_.front();
     if (auto* reading = std::get_if<Reading>(&first)) {
       progress_.reading(done_, reading->path);
-      std::optional<InstallationInfo> info = pool_.take();
-      if (!info && wait) {
-        while (!pool_.wait(most_ahead_ / 2, kProgressTick)) progress_.reading(done_, reading->path);
-        info = pool_.take();
+      if (!pool_.done(reading->ticket)) {
+        if (!wait) return false;
+        wait_for(*reading);
       }
-      if (!info) return false;
-      show(*info);
+      InstallationInfo info = pool_.take(reading->ticket);
+      if (info.shortage) info = read_alone(*reading);
+      show(info);
     } else if (auto* info = std::get_if<InstallationInfo>(&first)) {
       show(*info);
     } else {
@@ -265,6 +384,31 @@ class Inventory {
     }
     ahead_.pop_front();
     return true;
+  }
+
+  void wait_for(const Reading& reading) {
+    while (!pool_.wait(reading.ticket, kProgressTick)) progress_.reading(done_, reading.path);
+  }
+
+  // The installation is read again once every other reading handed in is
+  // done (so that their handles and memory are let go), with no other
+  // reading beside it. What it says then is its row, a shortage or not.
+  InstallationInfo read_alone(const Reading& reading) {
+    for (std::size_t i = 1; i < ahead_.size(); ++i) {
+      if (auto* later = std::get_if<Reading>(&ahead_[i])) wait_for(*later);
+    }
+    read_fewer();
+    if (walk_ != nullptr) walk_->hold_fewer();
+    progress_.reading(done_, reading.path);
+    return pool_.do_alone([&reading](InstallationReader& reader) {
+      return reading.identity ? read_found_again(reader, reading.path, *reading.identity)
+                              : tools::read_given(reader, reading.path);
+    });
+  }
+
+  void read_fewer() {
+    pool_.fewer();
+    most_ahead_ = std::max<std::size_t>(1, most_ahead_ / 2);
   }
 
   void show(const InstallationInfo& info) {
@@ -300,9 +444,10 @@ class Inventory {
   std::ostream& err_;
   Showing showing_;
   ProgressLine progress_;
-  ReadingPool pool_;
+  Pool pool_;
   std::size_t most_ahead_;
   std::deque<Ahead> ahead_;  // not shown yet, in order
+  InstallationSearch* walk_ = nullptr;  // the walk under way, if any
   std::optional<AlignedTable> table_;
   std::size_t done_ = 0;
   bool clean_ = true;
@@ -312,9 +457,9 @@ class Inventory {
 
 int run_inventory(Arguments arguments, const CommandContext& context) {
   CommandLine line = parse_command_line(arguments, {"--json", "--recursive", "--bytes"},
-                                        {"--format", "--jobs"}, "DIR");
+                                        {"--format", "--jobs", "--lock-wait"}, "DIR");
   Inventory inventory(context.out, context.err, showing_asked(line, context.locale),
-                      jobs_asked(line));
+                      jobs_asked(line), lock_wait_asked(line));
   for (const std::string_view operand : line.operands) {
     const std::string directory(operand);
     if (line.has("--recursive")) {
