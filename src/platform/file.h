@@ -18,6 +18,7 @@
 // file system does that itself).
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -88,9 +89,16 @@ class File {
   // whole-file share lock, which they leave untouched; they go with the file
   // when it is closed.
   std::uint16_t lock_range_shared(std::uint64_t offset, std::uint64_t length);
+  // The same, waiting at most `patience`: the sharing violation when the
+  // lock is still held elsewhere then.
+  std::uint16_t lock_range_shared_within(std::uint64_t offset, std::uint64_t length,
+                                         std::chrono::milliseconds patience);
   std::uint16_t unlock_range(std::uint64_t offset, std::uint64_t length);
 
  private:
+  // One try: the sharing violation at once when the range is held.
+  std::uint16_t try_lock_range_shared(std::uint64_t offset, std::uint64_t length);
+
 #ifdef _WIN32
   static inline const NativeFile kClosed = reinterpret_cast<NativeFile>(-1);
 #else

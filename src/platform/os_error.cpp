@@ -30,6 +30,14 @@ std::uint16_t os_error_code(int errno_value) {
   }
 }
 
+bool is_process_shortage(int code) {
+#ifdef _WIN32
+  return code == 4 || code == 8 || code == 14;  // too many open files; not enough memory
+#else
+  return code == EMFILE || code == ENFILE || code == ENOMEM;
+#endif
+}
+
 std::string os_error_text(std::uint16_t code) {
   switch (code) {
     case kFileNotFound: return "file not found";

@@ -35,6 +35,12 @@ inline bool names_missing_entry(std::uint16_t code) {
   return code == kFileNotFound || code == kPathNotFound;
 }
 
+// True for the codes (system codes, or the runtime's codes made of them)
+// of a shortage of the process or the system rather than a fault of the
+// file: too many files open, by the process or the system, and memory
+// exhausted. The same file may well open once the process holds less.
+bool is_process_shortage(int code);
+
 // What a code means, in words for a message: "file not found" (2), "path
 // not found" (3), "permission denied" (5), "access denied or the file is in
 // use" (32), "the file exists" (80), "another writer is naming a file in

@@ -90,6 +90,7 @@ void DbfDriver::take_modes(WorkArea& area, const OpenRequest& request) const {
                 services_.core.settings.number(core::setting::autoshare) != kNoSharing;
   area.read_only = request.read_only;
   area.only_where_writable = request.only_where_writable;
+  area.lock_patience = request.lock_patience;
 }
 
 std::string DbfDriver::completed_name(const std::string& file_name) const {

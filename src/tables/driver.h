@@ -13,6 +13,7 @@
 // WorkArea it is given.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -43,6 +44,8 @@ struct OpenRequest {
   bool only_where_writable = false;
   std::string code_page;
   std::int64_t connection = 0;
+  // How long a lock is waited for; nothing: until it is granted.
+  std::optional<std::chrono::milliseconds> lock_patience;
 };
 
 class Driver {

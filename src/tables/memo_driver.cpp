@@ -14,6 +14,7 @@
 #include "tables/field_value.h"
 #include "core/file_name_options.h"
 #include "core/error_codes.h"
+#include "platform/os_error.h"
 #include "tables/subsystem_codes.h"
 
 namespace tables {
@@ -109,7 +110,11 @@ bool FptDriver::read_memo_header(WorkArea& area) {
     area.memo_block_size = kDbtBlockSize;
     return true;
   }
-  if (area.shared) area.memo_file.lock_range_shared(0, 1);
+  if (area.shared && !lock_memo_header(area)) {
+    table_error(core::kLockFailure, kMemoOpenSubcode, area.memo_name, platform::kSharingViolation,
+                0);
+    return false;
+  }
   std::uint8_t header[kMemoHeaderRead];
   platform::IoResult read = area.memo_file.read_at(0, header, sizeof header);
   if (area.shared) area.memo_file.unlock_range(0, 1);
@@ -117,6 +122,17 @@ bool FptDriver::read_memo_header(WorkArea& area) {
   if (area.memo_block_size != 0) return true;
   table_error(core::kCorruption, kCorruptionSubcode, area.memo_name, 0, 0);
   return false;
+}
+
+// The shared lock on the first byte, waited for as long as the area's
+// opener allows; false when it was not granted by then.
+bool FptDriver::lock_memo_header(WorkArea& area) {
+  if (!area.lock_patience) {
+    area.memo_file.lock_range_shared(0, 1);
+    return true;
+  }
+  return area.memo_file.lock_range_shared_within(0, 1, *area.lock_patience) !=
+         platform::kSharingViolation;
 }
 
 bool FptDriver::get_value(WorkArea& area, std::size_t index, core::Value& value) {

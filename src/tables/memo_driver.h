@@ -21,6 +21,7 @@ class FptDriver : public DbfDriver {
 
  private:
   bool read_memo_header(WorkArea& area);
+  bool lock_memo_header(WorkArea& area);
   bool memo_value(WorkArea& area, const FieldInfo& field, core::Value& value);
   bool read_memo_error(WorkArea& area);
 };

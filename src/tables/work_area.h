@@ -6,7 +6,9 @@
 // open and emptied again by its driver's close.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,6 +50,8 @@ struct WorkArea {
   bool read_only = false;
   bool only_where_writable = false;  // its files refused where a writer would be
   int lock_scheme = 1;
+  // How long a lock is waited for; nothing: until it is granted.
+  std::optional<std::chrono::milliseconds> lock_patience;
   std::string code_page;  // empty: the process code page
 
   // Header.

@@ -72,6 +72,7 @@ bool WorkAreas::open_table(const TableToOpen& table) {
                                 : !services_.core.settings.logical(core::setting::exclusive);
   request.read_only = table.read_only || reading_only_;
   request.only_where_writable = where_writable_ && !table.read_only;
+  request.lock_patience = lock_patience_;
   request.code_page = table.code_page;
   request.connection = table.connection;
 

@@ -3,6 +3,7 @@
 // and works on the current area.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -66,6 +67,11 @@ class WorkAreas final : public variables::FieldSource {
     reading_only_ = true;
     where_writable_ = true;
   }
+  // From now on a lock that opening a table waits for is waited for at
+  // most `patience`, after which the open fails with a lock failure: for a
+  // program that must go on with its next installation. Without it, the
+  // wait lasts until the lock is granted.
+  void wait_for_locks_at_most(std::chrono::milliseconds patience) { lock_patience_ = patience; }
   // The program's own call, with the library call's arguments: a nil (or
   // otherwise unusable) driver, alias, shared or code page takes the
   // default; read_only counts only when it is the logical true.
@@ -153,6 +159,7 @@ class WorkAreas final : public variables::FieldSource {
   bool network_error_ = false;
   bool reading_only_ = false;
   bool where_writable_ = false;
+  std::optional<std::chrono::milliseconds> lock_patience_;
 };
 
 }  // namespace tables

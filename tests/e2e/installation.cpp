@@ -61,4 +61,11 @@ void write_table(const std::string& path, const std::vector<tools::FieldSpec>& f
   if (out.file.close() != 0 || failure != 0) throw std::runtime_error("cannot write " + path);
 }
 
+void write_typical_installation(const std::string& directory, const std::string& company_name) {
+  std::filesystem::create_directories(directory);
+  write_control(directory + "/CONTROLE.OVL", with(typical_control_values(), "NOMEMP1001",
+                                                  core::Value::text(company_name)));
+  write_companies(directory + "/FIRMAS.DAT", 2);
+}
+
 }  // namespace e2e

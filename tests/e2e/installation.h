@@ -36,6 +36,10 @@ void write_companies(const std::string& path, std::uint32_t count,
 void write_table(const std::string& path, const std::vector<tools::FieldSpec>& fields,
                  std::uint32_t count, const std::vector<std::string>& values);
 
+// A typical installation in `directory` (made with the folders above it):
+// its control file with `company_name`, and two companies.
+void write_typical_installation(const std::string& directory, const std::string& company_name);
+
 // The state of a directory's files, to show that a run changed none.
 using testing_support::directory_state;
 using testing_support::FileState;

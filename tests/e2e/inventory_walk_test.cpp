@@ -25,13 +25,6 @@ using testing_support::TempDir;
 
 const std::string kCompanion = QM_BINARY_DIR "/quillmark-control";
 
-void typical(const std::string& d, const std::string& name) {
-  std::filesystem::create_directories(d);
-  write_control(d + "/CONTROLE.OVL", with(typical_control_values(), "NOMEMP1001",
-                                          core::Value::text(name)));
-  write_companies(d + "/FIRMAS.DAT", 2);
-}
-
 // The directory of each JSON line and its company name, "-" for none; a
 // long name of the deep chain shows as "D".
 std::vector<std::string> shown(const std::string& out) {
@@ -106,8 +99,8 @@ class DeepChain {
 
 TEST(InventoryWalk, ReadsAnInstallationDeeperThanAnyPathTheSystemTakes) {
   TempDir dir;
-  typical(dir.file("tree/top"), "Top");
-  typical(dir.file("shallow"), "Bottom");
+  write_typical_installation(dir.file("tree/top"), "Top");
+  write_typical_installation(dir.file("shallow"), "Bottom");
   const std::string name(100, 'd');
   const std::size_t levels = PATH_MAX / name.size() + 2;
   DeepChain chain(dir.file("tree"), levels, name);
@@ -132,7 +125,7 @@ TEST(InventoryWalk, NeverEntersADirectoryItIsAlreadyInside) {
     GTEST_SKIP() << "no mount namespace can be made here";
   }
   TempDir dir;
-  typical(dir.file("tree/inst"), "Once");
+  write_typical_installation(dir.file("tree/inst"), "Once");
   std::filesystem::create_directories(dir.file("tree/a"));
   std::filesystem::create_directories(dir.file("tree/b"));
   const std::string script =
@@ -158,10 +151,10 @@ ProcessRun companion(const std::vector<std::string>& arguments, const std::strin
 // long ones, combined or not.
 TEST(InventoryWalk, LeavesOutTheDirectoriesItsOptionsName) {
   TempDir dir;
-  typical(dir.file("estate/north/client-001"), "North");
-  typical(dir.file("estate/north/archive/client-old"), "Old");
-  typical(dir.file("estate/south/client-009"), "South");
-  typical(dir.file("estate/.snapshot/north/client-001"), "Copy");
+  write_typical_installation(dir.file("estate/north/client-001"), "North");
+  write_typical_installation(dir.file("estate/north/archive/client-old"), "Old");
+  write_typical_installation(dir.file("estate/south/client-009"), "South");
+  write_typical_installation(dir.file("estate/.snapshot/north/client-001"), "Copy");
   struct Case {
     std::vector<std::string> options;
     std::vector<std::string> shown;
@@ -199,7 +192,7 @@ TEST(InventoryWalk, LeavesOutTheDirectoriesItsOptionsName) {
 // as the folder of a walk.
 TEST(InventoryWalk, ReadsTheWorkingDirectoryWhenGivenNone) {
   TempDir dir;
-  typical(dir.file("north/client-001"), "North");
+  write_typical_installation(dir.file("north/client-001"), "North");
   const ProcessRun one = companion({"inventory", "--json"}, dir.file("north/client-001"));
   EXPECT_EQ(shown(one.out), std::vector<std::string>{". North"});
   EXPECT_EQ(one.exit_code, 0) << one.err;
@@ -212,9 +205,9 @@ TEST(InventoryWalk, ReadsTheWorkingDirectoryWhenGivenNone) {
 // they lie a few levels down, not only one.
 TEST(InventoryWalk, PointsToRecursiveWhenTheInstallationsLieDeeper) {
   TempDir dir;
-  typical(dir.file("estate/north/client-001"), "North");
-  typical(dir.file("shallow/client-002"), "Shallow");
-  typical(dir.file("far/a/b/c/client-003"), "Far");
+  write_typical_installation(dir.file("estate/north/client-001"), "North");
+  write_typical_installation(dir.file("shallow/client-002"), "Shallow");
+  write_typical_installation(dir.file("far/a/b/c/client-003"), "Far");
   for (const char* folder : {"estate", "shallow"}) {
     const ProcessRun run = companion({"inventory", "--json", folder}, dir.path().string());
     EXPECT_NE(run.out.find("did you mean --recursive?"), std::string::npos) << run.out;
@@ -233,10 +226,10 @@ TEST(InventoryWalk, KeepsToTheFoldersFileSystemWhenAsked) {
     GTEST_SKIP() << "no mount namespace can be made here";
   }
   TempDir dir;
-  typical(dir.file("tree/here"), "Here");
+  write_typical_installation(dir.file("tree/here"), "Here");
   std::filesystem::create_directories(dir.file("tree/mounted"));
   std::filesystem::create_directories(dir.file("elsewhere/there"));
-  typical(dir.file("elsewhere/there"), "There");
+  write_typical_installation(dir.file("elsewhere/there"), "There");
   for (const bool one_file_system : {false, true}) {
     const std::string script =
         "mount --make-rprivate / && mount -t tmpfs none tree/mounted && "
@@ -260,8 +253,8 @@ TEST(InventoryWalk, KeepsToTheFoldersFileSystemWhenAsked) {
 TEST(InventoryWalk, ADirectorySwappedForALinkMeanwhileIsNotFollowed) {
   TempDir dir;
   std::filesystem::create_directories(dir.file("tree/sub"));
-  typical(dir.file("tree/zz"), "Inside");
-  typical(dir.file("outside/secret"), "Outside");
+  write_typical_installation(dir.file("tree/zz"), "Inside");
+  write_typical_installation(dir.file("outside/secret"), "Outside");
   // The walk's second directory: tree is the first.
   testing_support::PausedRun walk(kCompanion, {"inventory", "--json", "--recursive", "tree"},
                                   dir.path().string(), {}, "opendir:2");
@@ -278,8 +271,8 @@ TEST(InventoryWalk, ADirectorySwappedForALinkMeanwhileIsNotFollowed) {
 // error stream says why, the walk goes on, and the run fails, as find's.
 TEST(InventoryWalk, SaysOnTheErrorStreamWhichDirectoryItCannotSearch) {
   TempDir dir;
-  typical(dir.file("tree/a"), "A");
-  typical(dir.file("tree/b"), "B");
+  write_typical_installation(dir.file("tree/a"), "A");
+  write_typical_installation(dir.file("tree/b"), "B");
   // The walk's second directory: tree is the first.
   const ProcessRun run = testing_support::run_program(
       kCompanion, {"inventory", "--json", "-r", "tree"}, dir.path().string(),

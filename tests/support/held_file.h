@@ -98,6 +98,31 @@ class HeldElsewhere {
   bool held_ = false;
 };
 
+// A write lock on the first byte of a file, held by this process's own
+// open of it, as a program writing its memos holds it: a program that
+// asks for a shared lock there waits.
+class FirstByteWriteLock {
+ public:
+  explicit FirstByteWriteLock(const std::string& path)
+      : fd_(::open(path.c_str(), O_RDWR | O_CLOEXEC)) {
+    struct flock range {};
+    range.l_type = F_WRLCK;
+    range.l_whence = SEEK_SET;
+    range.l_len = 1;
+    locked_ = fd_ >= 0 && ::fcntl(fd_, F_OFD_SETLK, &range) == 0;
+  }
+  ~FirstByteWriteLock() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FirstByteWriteLock(const FirstByteWriteLock&) = delete;
+  FirstByteWriteLock& operator=(const FirstByteWriteLock&) = delete;
+  bool locked() const { return locked_; }
+
+ private:
+  int fd_;
+  bool locked_ = false;
+};
+
 #endif
 
 }  // namespace testing_support

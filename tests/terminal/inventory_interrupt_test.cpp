@@ -4,9 +4,6 @@
 // only. The line stays up while lines go to a file, and shows neither on a
 // terminal that takes no control sequences nor over the shell's line when
 // the run is in the background.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -17,11 +14,11 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/file.h"
+#include "support/held_file.h"
+#include "support/memo_companies.h"
 #include "support/process_runner.h"
 #include "support/test_support.h"
 #include "support/tmux_session.h"
-#include "tools/table_writer/table_writer.h"
 
 namespace {
 
@@ -40,44 +37,6 @@ void make_control_file(const std::string& directory) {
   run_companion({"write", "CONTROLE.OVL", "NUMEMP=1", "NOMEMP1001=X", "NVERSAO1=Y", "NO_HD=2"},
                 directory);
 }
-
-// A companies table with a memo field, whose memo file the reader locks
-// for a moment before it reads it.
-void make_memo_table(const std::string& directory) {
-  platform::OpenResult out = platform::create_file(platform::Directory(), directory + "/FIRMAS.DAT");
-  ASSERT_TRUE(out.ok());
-  tools::TableShape shape;
-  shape.version = 0xF5;  // a table with an FPT memo file
-  ASSERT_EQ(tools::write_table(out.file, {{"NOME", 'C', 10}, {"NOTAS", 'M', 10}}, 1, shape,
-                               [](std::uint32_t, tools::TableRecord& record) {
-                                 record.values = {"A", ""};
-                               }),
-            0);
-  testing_support::write_file(directory + "/FIRMAS.FPT", std::string(512, '\0'));
-}
-
-// A write lock on the first byte of the file, as a program writing its
-// memos holds it: a reader that asks for a shared one waits.
-class WriteLock {
- public:
-  explicit WriteLock(const std::string& path) : fd_(::open(path.c_str(), O_RDWR | O_CLOEXEC)) {
-    struct flock range {};
-    range.l_type = F_WRLCK;
-    range.l_whence = SEEK_SET;
-    range.l_len = 1;
-    locked_ = fd_ >= 0 && ::fcntl(fd_, F_OFD_SETLK, &range) == 0;
-  }
-  ~WriteLock() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  WriteLock(const WriteLock&) = delete;
-  WriteLock& operator=(const WriteLock&) = delete;
-  bool locked() const { return locked_; }
-
- private:
-  int fd_;
-  bool locked_ = false;
-};
 
 // The pane's rows down to the last one that shows something.
 std::vector<std::string> rows_shown(testing_support::TmuxSession& pane) {
@@ -100,7 +59,7 @@ void make_estate(const TempDir& dir, const std::vector<std::string>& locked) {
   for (const char* name : {"a", "b", "c"}) {
     make_control_file(dir.file(name));
     if (std::find(locked.begin(), locked.end(), name) != locked.end()) {
-      make_memo_table(dir.file(name));
+      testing_support::write_memo_companies(dir.file(name));
     } else {
       run_companion({"companies", "FIRMAS.DAT", "A", "B"}, dir.file(name));
     }
@@ -115,12 +74,12 @@ TEST(InventoryInterrupt, CtrlCErasesTheProgressLineAndLeavesWholeLines) {
     make_estate(dir, {"b"});
     // b's reader waits for the lock: a is shown, and the progress line
     // tells that b is being read.
-    WriteLock held(dir.file("b/FIRMAS.FPT"));
+    testing_support::FirstByteWriteLock held(dir.file("b/FIRMAS.FPT"));
     ASSERT_TRUE(held.locked());
 
     testing_support::TmuxSession pane(server, std::string("interrupt") + jobs);
     ASSERT_NO_FATAL_FAILURE(start_shell(pane, dir));
-    pane.send_keys(shell_quoted(kCompanion + " inventory --json --jobs " + jobs +
+    pane.send_keys(shell_quoted(kCompanion + " inventory --json --lock-wait 3600 --jobs " + jobs +
                                 " a b c > out.json") +
                    " Enter");
     ASSERT_TRUE(eventually([&] {
@@ -150,14 +109,16 @@ TEST(InventoryProgress, NeitherOverTheShellsLineFromTheBackgroundNorOnADumbTermi
     std::string typed;    // what the user types meanwhile
   };
   const Case cases[] = {
-      {"in the background", kCompanion + " inventory --json a b c > out.json &", "echo typed"},
-      {"TERM=dumb", "TERM=dumb " + kCompanion + " inventory --json a b c > out.json", ""},
+      {"in the background",
+       kCompanion + " inventory --json --lock-wait 3600 a b c > out.json &", "echo typed"},
+      {"TERM=dumb",
+       "TERM=dumb " + kCompanion + " inventory --json --lock-wait 3600 a b c > out.json", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TempDir dir, server;
     make_estate(dir, {"b"});
-    WriteLock held(dir.file("b/FIRMAS.FPT"));
+    testing_support::FirstByteWriteLock held(dir.file("b/FIRMAS.FPT"));
     ASSERT_TRUE(held.locked());
     testing_support::TmuxSession pane(server);
     ASSERT_NO_FATAL_FAILURE(start_shell(pane, dir));
@@ -185,14 +146,15 @@ TEST(InventoryProgress, StaysUpWhileTheLinesGoToAFile) {
     SCOPED_TRACE(form);
     TempDir dir, server;
     make_estate(dir, {"a", "b"});
-    auto held_a = std::make_unique<WriteLock>(dir.file("a/FIRMAS.FPT"));
-    auto held_b = std::make_unique<WriteLock>(dir.file("b/FIRMAS.FPT"));
+    using testing_support::FirstByteWriteLock;
+    auto held_a = std::make_unique<FirstByteWriteLock>(dir.file("a/FIRMAS.FPT"));
+    auto held_b = std::make_unique<FirstByteWriteLock>(dir.file("b/FIRMAS.FPT"));
     ASSERT_TRUE(held_a->locked() && held_b->locked());
     testing_support::TmuxSession pane(server);
     ASSERT_NO_FATAL_FAILURE(start_shell(pane, dir));
     pane.log_output(dir.file("pane.log"));
-    pane.send_keys(shell_quoted(kCompanion + " inventory --jobs 1 --format " + form +
-                                " a b c > out") +
+    pane.send_keys(shell_quoted(kCompanion + " inventory --jobs 1 --lock-wait 3600 --format " +
+                                form + " a b c > out") +
                    " Enter");
     ASSERT_TRUE(eventually([&] {
       return pane.capture().find("inventory: 0 read; reading a") != std::string::npos;

@@ -12,6 +12,7 @@
 #include "errors/error_texts.h"
 #include "platform/held_listings.h"
 #include "platform/name_resolution.h"
+#include "platform/os_error.h"
 #include "steps/control_steps.h"
 #include "tools/inventory/report_failure.h"
 #include "tools/shared/refused_open.h"
@@ -36,6 +37,15 @@ class ReportStop : public RuntimeFailure {
 
  private:
   std::string line_;
+};
+
+// A lock that the report would wait for until it is granted, not granted
+// within the reader's lock wait: what the report then does cannot be told.
+class LockNotGranted : public std::runtime_error {
+ public:
+  explicit LockNotGranted(const std::string& file)
+      : std::runtime_error(file +
+                           ": locked by another program; not granted within the lock wait") {}
 };
 
 // A printed line without its leading and trailing blanks.
@@ -92,8 +102,12 @@ class InstallationSink : public steps::ControlSink {
 
   // The report's handler, without a terminal: an error it settles without
   // a word is settled so, the first such named as the cause of what
-  // follows; any other ends the steps with the report's line.
+  // follows; any other ends the steps with the report's line. A lock the
+  // report would have waited for ends them with no line.
   core::Value answer(core::RuntimeError& error, tables::WorkAreas& work_areas) {
+    if (error.gencode == core::kLockFailure && !error.filename.empty()) {
+      throw LockNotGranted(platform::resolve_file_name(directory_, error.filename));
+    }
     if (auto answer = errors::settled_silently(work_areas, error)) {
       if (!settled_ && error.gencode == core::kOpenError) {
         const std::string& file = error.filename.empty() ? error.operation : error.filename;
@@ -180,6 +194,27 @@ std::string unlisted_reason(int error) {
   }
 }
 
+// The report's stop where an installation was read, unless the process
+// ran short of files or memory there: that is no fault of the installation,
+// and the inventory cannot tell what the report does with room enough.
+void stopped(InstallationInfo& info, std::string line, std::string cause,
+             const RuntimeFailure& stop) {
+  info.cause = std::move(cause);
+  if (platform::is_process_shortage(stop.os_code())) {
+    info.report_exit.reset();
+    info.shortage = true;
+    return;
+  }
+  info.report_exit = kReportExitsFailed;
+  info.report_says = std::move(line);
+}
+
+void out_of_memory(InstallationInfo& info) {
+  info.report_exit.reset();
+  info.cause = "out of memory";
+  info.shortage = true;
+}
+
 }  // namespace
 
 Outcome InstallationInfo::outcome() const {
@@ -199,6 +234,8 @@ const char* outcome_name(Outcome outcome) {
 }
 
 InstallationReader::InstallationReader() = default;
+InstallationReader::InstallationReader(std::chrono::milliseconds lock_wait)
+    : lock_wait_(lock_wait) {}
 InstallationReader::~InstallationReader() = default;
 
 void InstallationReader::run_steps(InstallationInfo& info) {
@@ -208,18 +245,16 @@ void InstallationReader::run_steps(InstallationInfo& info) {
   info.report_exit = kReportExitsDone;
   try {
     read_steps(*services_, sink);
+  } catch (const LockNotGranted& locked) {
+    info.report_exit.reset();
+    info.cause = locked.what();
   } catch (const ReportStop& stop) {
-    info.report_exit = kReportExitsFailed;
-    info.report_says = trimmed(stop.line());
-    info.cause = sink.cause_of(stop);
+    stopped(info, trimmed(stop.line()), sink.cause_of(stop), stop);
   } catch (const RuntimeFailure& stop) {
     // An unrecoverable stop: its title and text are its line.
-    info.report_exit = kReportExitsFailed;
-    info.report_says = trimmed(stop.what());
-    info.cause = sink.cause_of(stop);
+    stopped(info, trimmed(stop.what()), sink.cause_of(stop), stop);
   } catch (const std::bad_alloc&) {
-    info.report_exit.reset();
-    info.cause = "out of memory";
+    out_of_memory(info);
   }
 }
 
@@ -244,6 +279,7 @@ InstallationInfo InstallationReader::read(const std::string& directory) {
     InstallationInfo info;
     info.directory = directory;
     info.cause = unlisted_reason(opened.error);
+    info.shortage = platform::is_process_shortage(opened.error);
     return info;
   }
   platform::DirectoryListing listing = platform::list_directory(opened.directory);
@@ -258,15 +294,17 @@ InstallationInfo InstallationReader::read(const std::string& shown, platform::Di
   // cannot be read to its end is a directory that cannot be read.
   if (!listing.complete) {
     info.cause = unlisted_reason(listing.error);
+    info.shortage = platform::is_process_shortage(listing.error);
     return info;
   }
   try {
     if (!services_) {
       services_ = std::make_unique<RuntimeServices>();
       services_->work_areas.open_tables_where_writable();
+      if (lock_wait_) services_->work_areas.wait_for_locks_at_most(*lock_wait_);
     }
   } catch (const std::bad_alloc&) {
-    info.cause = "out of memory";
+    out_of_memory(info);
     return info;
   }
   // The services work in the installation's directory while they read it.

@@ -13,10 +13,12 @@
 // its end, so an error's question is answered "Quit"): an error the
 // report's handler settles without a word is settled here so, and the
 // steps go on; any other error, or an unrecoverable stop, ends them as it
-// ends the report, with its line. The companies table and its memo file,
-// which the report opens for reading and writing, are read here, but
-// refused wherever the report's open would be (the rights, the file's
-// attributes, the mount).
+// ends the report, with its line. A lock the report would wait for until
+// it is granted is waited for at most as long as the reader is told; past
+// that, the outcome is unknown and the cause names the locked file. The
+// companies table and its memo file, which the report opens for reading
+// and writing, are read here, but refused wherever the report's open
+// would be (the rights, the file's attributes, the mount).
 //
 // Nothing is written into the installation and nothing ends the process:
 // an error, exhausted memory included, ends the reading of this
@@ -31,6 +33,7 @@
 // them so for the next.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -73,6 +76,10 @@ struct InstallationInfo {
   // Why, in plain words, whenever the outcome is not ok: the file or
   // variable and what is wrong with it.
   std::optional<std::string> cause;
+  // What kept the inventory from telling is the process's shortage (too
+  // many files open, memory exhausted), not a fault of the installation:
+  // read alone, it may well be read whole.
+  bool shortage = false;
 
   Outcome outcome() const;
 };
@@ -84,7 +91,12 @@ struct RuntimeServices;
 
 class InstallationReader {
  public:
+  // A lock on a file of the installation is waited for until it is
+  // granted, as the report waits.
   InstallationReader();
+  // ... or at most `lock_wait`, after which the outcome is unknown and the
+  // cause says which file is locked.
+  explicit InstallationReader(std::chrono::milliseconds lock_wait);
   ~InstallationReader();
   InstallationReader(const InstallationReader&) = delete;
   InstallationReader& operator=(const InstallationReader&) = delete;
@@ -104,6 +116,7 @@ class InstallationReader {
   // Takes the services back to their start for the next installation.
   void start_afresh();
 
+  std::optional<std::chrono::milliseconds> lock_wait_;
   std::unique_ptr<RuntimeServices> services_;  // built on the first read
 };
 

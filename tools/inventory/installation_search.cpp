@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <array>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <system_error>
 #include <utility>
 #include <vector>
 
 #include "platform/file_names.h"
+#include "platform/os_error.h"
 #include "steps/control_steps.h"
 #include "tools/inventory/installation.h"
 
@@ -36,6 +38,11 @@ std::string levels_up(std::size_t count) {
   return path;
 }
 
+int error_of(const platform::OpenedDirectory& opened) { return opened.error; }
+int error_of(const platform::DirectoryListing& listing) {
+  return listing.complete ? 0 : listing.error;
+}
+
 // A directory on the way down that still has subdirectories to visit:
 // where its path ends, which directory it is, its handle while one is
 // held, and the names of its subdirectories not yet visited, the next one
@@ -47,7 +54,9 @@ struct Level {
   std::vector<std::string> waiting;
 };
 
-class Walk {
+}  // namespace
+
+class InstallationSearch::Walk {
  public:
   Walk(const std::string& root, const SearchVisitor& visit, const WalkOptions& options,
        std::size_t held_directories)
@@ -55,7 +64,8 @@ class Walk {
         held_limit_(std::max<std::size_t>(held_directories, 1)) {}
 
   void run() {
-    platform::OpenedDirectory opened = platform::open_directory(path_);
+    platform::OpenedDirectory opened =
+        with_relief([&] { return platform::open_directory(path_); });
     if (!opened.ok()) return visit_.unreadable(path_, reason_of(opened.error));
     const platform::IdentityResult identity = platform::identity_of(opened.directory);
     if (identity.error != 0) return visit_.unreadable(path_, reason_of(identity.error));
@@ -70,6 +80,12 @@ class Walk {
     }
   }
 
+  // From now on only the deepest directory's handle stays open.
+  void hold_fewer() {
+    held_limit_ = 1;
+    keep_within_limit();
+  }
+
  private:
   // Lists the directory (`depth` levels below the folder) once, hands it
   // over when it is an installation, and keeps it on the way down when it
@@ -82,27 +98,34 @@ class Walk {
     if (const Level* same = on_the_way(identity.identity)) {
       return visit_.loop(path_, path_.substr(0, same->path_length));
     }
-    platform::DirectoryListing listing = platform::list_directory(directory);
+    platform::DirectoryListing listing =
+        with_relief([&] { return platform::list_directory(directory); });
     if (!listing.complete) return visit_.unreadable(path_, reason_of(listing.error));
     std::vector<std::string> below = subdirectories(listing, depth + 1);
-    if (counts_as_installation(directory, listing)) {
-      if (below.empty()) {
-        return visit_.installation({path_, std::move(directory), std::move(listing)});
-      }
-      hand_over_copy(directory, std::move(listing));
+    const bool installation = counts_as_installation(directory, listing);
+    if (below.empty()) {
+      if (!installation) return;
+      return visit_.installation(
+          {path_, std::move(directory), std::move(listing), identity.identity});
     }
-    if (below.empty()) return;
+    // On the way down before the installation is handed over: while it is
+    // read, the walk holds no more handles than its limit allows.
     levels_.push_back({path_.size(), identity.identity, std::move(directory), std::move(below)});
     ++held_;
     keep_within_limit();
+    if (installation) {
+      hand_over_copy(*levels_.back().handle, std::move(listing), identity.identity);
+    }
   }
 
   // The installation's reader gets a handle of its own ("." of this one:
   // the same directory), as the walk goes on below it.
-  void hand_over_copy(const platform::Directory& directory, platform::DirectoryListing listing) {
-    platform::OpenedDirectory copy = platform::open_subdirectory(directory, ".");
+  void hand_over_copy(const platform::Directory& directory, platform::DirectoryListing listing,
+                      const platform::DirectoryIdentity& identity) {
+    platform::OpenedDirectory copy =
+        with_relief([&] { return platform::open_subdirectory(directory, "."); });
     if (!copy.ok()) return visit_.unreadable(path_, reason_of(copy.error));
-    visit_.installation({path_, std::move(copy.directory), std::move(listing)});
+    visit_.installation({path_, std::move(copy.directory), std::move(listing), identity});
   }
 
   // Opens the next subdirectory of the deepest directory through its
@@ -118,7 +141,8 @@ class Walk {
       path_ += platform::kNativeSeparator;
     }
     path_ += name;
-    platform::OpenedDirectory opened = platform::open_subdirectory(*level.handle, name);
+    platform::OpenedDirectory opened =
+        with_relief([&] { return platform::open_subdirectory(*level.handle, name); });
     if (!opened.ok()) {
       const platform::DirectoryFailure failure = platform::directory_failure(opened.error);
       if (failure == platform::DirectoryFailure::link ||
@@ -160,7 +184,8 @@ class Walk {
     std::optional<platform::Directory> reached;
     for (std::size_t at = deepest; at > target;) {
       const std::size_t up = std::min(at - target, kLevelsPerStep);
-      platform::OpenedDirectory opened = platform::open_subdirectory(*from, levels_up(up));
+      platform::OpenedDirectory opened =
+          with_relief([&] { return platform::open_subdirectory(*from, levels_up(up)); });
       at -= up;
       if (!opened.ok()) return given_up(target, reason_of(opened.error));
       const platform::IdentityResult identity = platform::identity_of(opened.directory);
@@ -187,6 +212,23 @@ class Walk {
   void release(Level& level) {
     if (level.handle) --held_;
     level.handle.reset();
+  }
+
+  // Opens (or lists) with `attempt`. When the process has too many files
+  // open, the visitor lets go of what it holds and the walk tries again;
+  // then the walk lets go of its own handles but the deepest's, for good,
+  // and tries once more. A shortage that remains is the answer.
+  template <typename Attempt>
+  auto with_relief(Attempt attempt) -> decltype(attempt()) {
+    auto result = attempt();
+    if (!platform::is_process_shortage(error_of(result))) return result;
+    if (visit_.relieve) {
+      visit_.relieve();
+      result = attempt();
+      if (!platform::is_process_shortage(error_of(result))) return result;
+    }
+    hold_fewer();
+    return attempt();
   }
 
   // Closes the handles nearest the top while too many are held; the
@@ -220,14 +262,22 @@ class Walk {
 
   std::string path_;
   const SearchVisitor& visit_;
-  const WalkOptions& options_;
+  const WalkOptions options_;
   platform::DirectoryIdentity folder_;  // where the walk began
   std::size_t held_limit_;
   std::size_t held_ = 0;  // handles open among the levels
   std::vector<Level> levels_;
 };
 
-}  // namespace
+InstallationSearch::InstallationSearch(const std::string& root, const SearchVisitor& visit,
+                                       const WalkOptions& options, std::size_t held_directories)
+    : walk_(std::make_unique<Walk>(root, visit, options, held_directories)) {}
+
+InstallationSearch::~InstallationSearch() = default;
+
+void InstallationSearch::run() { walk_->run(); }
+
+void InstallationSearch::hold_fewer() { walk_->hold_fewer(); }
 
 bool counts_as_installation(const platform::Directory& directory,
                             const platform::DirectoryListing& listing) {
@@ -240,12 +290,15 @@ bool counts_as_installation(const platform::Directory& directory,
 
 void find_installations(const std::string& root, const SearchVisitor& visit,
                         const WalkOptions& options, std::size_t held_directories) {
-  Walk(root, visit, options, held_directories).run();
+  InstallationSearch(root, visit, options, held_directories).run();
 }
 
-bool holds_installations_below(const std::string& directory) {
+InstallationsBelow installations_below(const std::string& directory) {
   const platform::OpenedDirectory opened = platform::open_directory(directory);
-  if (!opened.ok()) return false;
+  if (!opened.ok()) {
+    return platform::is_process_shortage(opened.error) ? InstallationsBelow::unknown
+                                                       : InstallationsBelow::none;
+  }
   // Level by level, nearest first: the paths below the directory still to
   // look into, each with its depth.
   std::deque<std::pair<std::string, std::size_t>> waiting;
@@ -259,17 +312,21 @@ bool holds_installations_below(const std::string& directory) {
       }
     }
   };
-  queue_subdirectories(platform::list_directory(opened.directory), "", 0);
+  const platform::DirectoryListing top = platform::list_directory(opened.directory);
+  if (platform::is_process_shortage(error_of(top))) return InstallationsBelow::unknown;
+  queue_subdirectories(top, "", 0);
   for (std::size_t looked = 0; !waiting.empty() && looked < kHintDirectories; ++looked) {
     const auto [path, depth] = std::move(waiting.front());
     waiting.pop_front();
     const platform::OpenedDirectory below = platform::open_subdirectory(opened.directory, path);
+    if (platform::is_process_shortage(below.error)) return InstallationsBelow::unknown;
     if (!below.ok()) continue;
     const platform::DirectoryListing listing = platform::list_directory(below.directory);
-    if (counts_as_installation(below.directory, listing)) return true;
+    if (platform::is_process_shortage(error_of(listing))) return InstallationsBelow::unknown;
+    if (counts_as_installation(below.directory, listing)) return InstallationsBelow::some;
     queue_subdirectories(listing, path, depth);
   }
-  return false;
+  return InstallationsBelow::none;
 }
 
 }  // namespace tools

@@ -1,13 +1,18 @@
 #include "tools/inventory/inventory_command.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <deque>
+#include <exception>
+#include <functional>
 #include <memory>
+#include <new>
 #include <optional>
 #include <utility>
 #include <variant>
 
+#include "platform/directory.h"
 #include "platform/erased_on_signal.h"
 #include "platform/standard_streams.h"
 #include "platform/terminal_charset.h"
@@ -27,7 +32,8 @@ namespace tools {
 
 const char kInventoryHelp[] = R"(usage: quillmark-control inventory [-f FORM] [--json] [-r [-x] [--exclude GLOB]
                                     [--max-depth N]] [--bytes] [-j N]
-                                    [--not-found-fails] [DIR ...]
+                                    [--lock-wait SECONDS] [--not-found-fails]
+                                    [DIR ...]
 
 Reads each installation DIR (the working directory when none is given) as
 the report does and shows, one line each: the directory, the control file,
@@ -35,9 +41,10 @@ NUMEMP, the companies in FIRMAS.DAT (deleted ones counted), the company
 name, the copy identifier, the disk number and the users, as far as the
 report shows them; then what the report would do there, run by the same
 user without a terminal: its outcome (ok, not found, fails; unknown when
-the directory cannot be read), its exit status, its own line (its error
-line, else its "not found" line) and the cause in plain words. Nothing is
-written into an installation, and the report is not run.
+the directory cannot be read or a file of it stays locked), its exit
+status, its own line (its error line, else its "not found" line) and the
+cause in plain words. Nothing is written into an installation, and the
+report is not run.
 
 -f, --format FORM
                table  an aligned table for people (the default); on a
@@ -78,7 +85,14 @@ written into an installation, and the report is not run.
 -j, --jobs N   read up to N installations at once (1 to 64, default 8): the
                output is the same, in the same order; on a file server the
                waits of several reads overlap, on a local disk they cost
-               next to nothing
+               next to nothing; when the process runs short of open files
+               or memory, fewer are read at once, and a reading that met
+               the shortage is read again alone
+--lock-wait SECONDS
+               how long a lock that another program holds on a file of an
+               installation is waited for (0 to 3600, default 5); then that
+               installation's outcome is unknown, its cause names the
+               locked file, and the others are read
 --not-found-fails
                counts a report that says a file is not found (and exits
                with 0) as failing too, for the exit status
@@ -104,6 +118,10 @@ constexpr std::size_t kAheadPerJob = 4;
 constexpr std::size_t kDeepestWalk = 1000000;
 // What is read when no directory is given.
 constexpr const char* kWorkingDirectory = ".";
+// A lock held on a file of an installation (a program writing its memos)
+// is waited for this long when --lock-wait does not say; at most an hour.
+constexpr std::size_t kDefaultLockWait = 5;
+constexpr std::size_t kMostLockWait = 3600;
 // How often the progress line is looked at while a read is waited for.
 constexpr std::chrono::milliseconds kProgressTick{100};
 
@@ -175,6 +193,12 @@ std::size_t jobs_asked(const CommandLine& line) {
   return whole_number("--jobs", given->second, 1, kMostJobs);
 }
 
+std::chrono::milliseconds lock_wait_asked(const CommandLine& line) {
+  const auto given = line.values.find("--lock-wait");
+  if (given == line.values.end()) return std::chrono::seconds(kDefaultLockWait);
+  return std::chrono::seconds(whole_number("--lock-wait", given->second, 0, kMostLockWait));
+}
+
 // On a terminal the table fits its width; into a pipe or a file nothing
 // is cut.
 std::optional<AlignedTable::Fit> table_fit(const std::optional<std::size_t>& terminal_width) {
@@ -183,18 +207,81 @@ std::optional<AlignedTable::Fit> table_fit(const std::optional<std::size_t>& ter
   return AlignedTable::Fit{*terminal_width, platform::locale_is_utf8() ? "\u2026" : "~"};
 }
 
+using Pool = ReadingPool<InstallationReader, InstallationInfo>;
+
+// Whatever goes wrong with one installation is that installation's
+// failure; the readers go on with the next.
+InstallationInfo read_or_fail(const std::string& path,
+                              const std::function<InstallationInfo()>& read) {
+  try {
+    return read();
+  } catch (const std::bad_alloc&) {
+    InstallationInfo info;
+    info.directory = path;
+    info.cause = "out of memory";
+    info.shortage = true;
+    return info;
+  } catch (const std::exception& e) {
+    InstallationInfo info;
+    info.directory = path;
+    info.cause = e.what();
+    return info;
+  }
+}
+
+// A directory given as an installation. One that has no control file but
+// holds installations below it was likely meant with --recursive; when the
+// process ran short while that was looked for, the reading met a shortage.
+InstallationInfo read_given(InstallationReader& reader, const std::string& path) {
+  return read_or_fail(path, [&] {
+    InstallationInfo info = reader.read(path);
+    if (!info.no_control_file) return info;
+    switch (installations_below(path)) {
+      case InstallationsBelow::some: *info.cause += "; did you mean --recursive?"; break;
+      case InstallationsBelow::unknown: info.shortage = true; break;
+      case InstallationsBelow::none: break;
+    }
+    return info;
+  });
+}
+
+// A directory the walk found, opened again by its path, as long as it is
+// still the directory that was found.
+InstallationInfo read_found_again(InstallationReader& reader, const std::string& path,
+                                  const platform::DirectoryIdentity& identity) {
+  return read_or_fail(path, [&] {
+    platform::OpenedDirectory opened = platform::open_directory(path);
+    if (opened.ok()) {
+      const platform::IdentityResult now = platform::identity_of(opened.directory);
+      if (now.error == 0 && !(now.identity == identity)) {
+        InstallationInfo info;
+        info.directory = path;
+        info.cause = "the directory was moved while it was searched";
+        return info;
+      }
+    }
+    return reader.read(path);
+  });
+}
+
 // One run over the installations. Each is read by the pool and shown when
 // it and every one before it are read, so the lines come in the order the
 // installations were given or found, however many are read at once; what
 // is said on the error stream takes its place in that order too. The
-// table's rows wait in its temporary file.
+// table's rows wait in memory.
+//
+// When the process runs short of open files or memory, the reading that
+// met the shortage is not the installation's fault: once every reading
+// begun is done, it is read again alone, and from then on fewer are read
+// at once. So the rows are the ones a single reader gives.
 class Inventory {
  public:
   Inventory(const CommandContext& context, Showing showing, std::size_t jobs,
-            bool not_found_fails)
+            std::chrono::milliseconds lock_wait, bool not_found_fails)
       : out_(context.out), err_(context.err), showing_(showing),
         not_found_fails_(not_found_fails), progress_(context.progress_fd, showing.text),
-        pool_(jobs), most_ahead_(jobs * kAheadPerJob) {
+        pool_(jobs, [lock_wait] { return std::make_unique<InstallationReader>(lock_wait); }),
+        most_ahead_(jobs * kAheadPerJob) {
     if (showing.form == OutputFormat::table) {
       table_.emplace(inventory_columns(), showing.text);
     } else if (showing.form != OutputFormat::json) {
@@ -203,19 +290,26 @@ class Inventory {
   }
 
   // A directory given as an installation. The names in it are looked up in
-  // one listing of it, taken while it is read; one that has no control
-  // file but holds installations below it was likely meant with
-  // --recursive, which the reader tells.
+  // one listing of it, taken while it is read.
   void read_given(const std::string& directory) {
-    pool_.submit({directory, std::nullopt, {}});
-    ahead_.emplace_back(Reading{directory});
+    Reading reading{directory, std::nullopt, {}};
+    reading.ticket = pool_.submit(
+        [directory](InstallationReader& reader) { return tools::read_given(reader, directory); });
+    ahead_.emplace_back(std::move(reading));
     show_what_is_read();
   }
 
-  // An installation the search found, with the listing it took.
+  // An installation the search found, with the handle and the listing it
+  // took.
   void read(FoundInstallation found) {
-    ahead_.emplace_back(Reading{found.path});
-    pool_.submit({std::move(found.path), std::move(found.directory), std::move(found.listing)});
+    Reading reading{found.path, found.identity, {}};
+    auto taken = std::make_shared<FoundInstallation>(std::move(found));
+    reading.ticket = pool_.submit([taken](InstallationReader& reader) {
+      return read_or_fail(taken->path, [&] {
+        return reader.read(taken->path, std::move(taken->directory), std::move(taken->listing));
+      });
+    });
+    ahead_.emplace_back(std::move(reading));
     show_what_is_read();
   }
 
@@ -236,22 +330,33 @@ class Inventory {
     show_what_is_read();
   }
 
+  // The walk could not open a directory for want of descriptors: what is
+  // ahead is read and shown, which lets go of every handle the readings
+  // hold, and fewer are read at once from now on.
+  void relieve() {
+    show_all();
+    read_fewer();
+  }
+
   void search(const std::string& root, const WalkOptions& options) {
     std::size_t found = 0;
     bool root_unreadable = false;
-    find_installations(root,
-                       {[&](FoundInstallation installation) {
-                          ++found;
-                          read(std::move(installation));
-                        },
-                        [&](const std::string& d, const std::string& reason) {
-                          root_unreadable = root_unreadable || d == root;
-                          unreadable(d, reason);
-                        },
-                        [&](const std::string& d, const std::string& ancestor) {
-                          passed_over(d, ancestor);
-                        }},
-                       options);
+    const SearchVisitor visitor{[&](FoundInstallation installation) {
+                                  ++found;
+                                  read(std::move(installation));
+                                },
+                                [&](const std::string& d, const std::string& reason) {
+                                  root_unreadable = root_unreadable || d == root;
+                                  unreadable(d, reason);
+                                },
+                                [&](const std::string& d, const std::string& ancestor) {
+                                  passed_over(d, ancestor);
+                                },
+                                [&] { relieve(); }};
+    InstallationSearch walk(root, visitor, options);
+    walk_ = &walk;
+    walk.run();
+    walk_ = nullptr;
     if (found == 0 && !root_unreadable) {
       ahead_.emplace_back(Message{shown_given(root) + ": no installation found (no directory holding " +
                                       steps::kControlFiles[0] + ", " + steps::kControlFiles[1] +
@@ -270,9 +375,13 @@ class Inventory {
   }
 
  private:
-  // An installation handed to the pool, shown once it is read.
+  // An installation handed to the pool, shown once it is read: its path,
+  // which directory the walk found there (none for one given), and the
+  // ticket of its reading.
   struct Reading {
     std::string path;
+    std::optional<platform::DirectoryIdentity> identity;
+    Pool::Ticket ticket;
   };
   // A line for the error stream, and whether it fails the run.
   struct Message {
@@ -294,22 +403,19 @@ class Inventory {
   }
 
   // Shows the first thing ahead when it is ready, or once it is when
-  // `wait`; false when it is not ready yet. A wait lasts until half the
-  // reads ahead are done, so that the readers go on with the other half
-  // meanwhile, and the lines come out a run at a time; or a tick at most
-  // once the first is read, so that a slow one does not hold back the
-  // lines before it.
+  // `wait`; false when it is not ready yet. The progress line is kept
+  // going while the first is waited for.
   bool show_first(bool wait) {
     Ahead& first = ahead_.front();
     if (auto* reading = std::get_if<Reading>(&first)) {
       progress_.reading(done_, reading->path);
-      std::optional<InstallationInfo> info = pool_.take();
-      if (!info && wait) {
-        while (!pool_.wait(most_ahead_ / 2, kProgressTick)) progress_.reading(done_, reading->path);
-        info = pool_.take();
+      if (!pool_.done(reading->ticket)) {
+        if (!wait) return false;
+        wait_for(*reading);
       }
-      if (!info) return false;
-      show(*info);
+      InstallationInfo info = pool_.take(reading->ticket);
+      if (info.shortage) info = read_alone(*reading);
+      show(info);
     } else if (auto* info = std::get_if<InstallationInfo>(&first)) {
       show(*info);
     } else {
@@ -317,6 +423,31 @@ class Inventory {
     }
     ahead_.pop_front();
     return true;
+  }
+
+  void wait_for(const Reading& reading) {
+    while (!pool_.wait(reading.ticket, kProgressTick)) progress_.reading(done_, reading.path);
+  }
+
+  // The installation is read again once every other reading handed in is
+  // done (so that their handles and memory are let go), with no other
+  // reading beside it. What it says then is its row, a shortage or not.
+  InstallationInfo read_alone(const Reading& reading) {
+    for (std::size_t i = 1; i < ahead_.size(); ++i) {
+      if (auto* later = std::get_if<Reading>(&ahead_[i])) wait_for(*later);
+    }
+    read_fewer();
+    if (walk_ != nullptr) walk_->hold_fewer();
+    progress_.reading(done_, reading.path);
+    return pool_.do_alone([&reading](InstallationReader& reader) {
+      return reading.identity ? read_found_again(reader, reading.path, *reading.identity)
+                              : tools::read_given(reader, reading.path);
+    });
+  }
+
+  void read_fewer() {
+    pool_.fewer();
+    most_ahead_ = std::max<std::size_t>(1, most_ahead_ / 2);
   }
 
   void show(const InstallationInfo& info) {
@@ -360,9 +491,10 @@ class Inventory {
   Showing showing_;
   bool not_found_fails_;
   ProgressLine progress_;
-  ReadingPool pool_;
+  Pool pool_;
   std::size_t most_ahead_;
   std::deque<Ahead> ahead_;  // not shown yet, in order
+  InstallationSearch* walk_ = nullptr;  // the walk under way, if any
   std::optional<AlignedTable> table_;
   std::size_t done_ = 0;
   bool clean_ = true;
@@ -373,11 +505,11 @@ class Inventory {
 int run_inventory(Arguments arguments, const CommandContext& context) {
   CommandLine line = parse_command_line(
       arguments, {"--json", "--recursive", "--bytes", "--one-file-system", "--not-found-fails"},
-      {"--format", "--jobs", "--exclude", "--max-depth"}, "",
+      {"--format", "--jobs", "--lock-wait", "--exclude", "--max-depth"}, "",
       {{'f', "--format"}, {'r', "--recursive"}, {'j', "--jobs"}, {'x', "--one-file-system"}});
   const WalkOptions walk = walk_asked(line);
   Inventory inventory(context, showing_asked(line, context), jobs_asked(line),
-                      line.has("--not-found-fails"));
+                      lock_wait_asked(line), line.has("--not-found-fails"));
   const auto take = [&](const std::string& directory) {
     if (line.has("--recursive")) {
       inventory.search(directory, walk);

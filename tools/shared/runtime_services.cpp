@@ -22,7 +22,8 @@ RuntimeFailure::RuntimeFailure(const core::RuntimeError& error)
       message_(errors::error_message(error)),
       operation_(error.operation),
       file_name_(error.filename),
-      os_code_(error.oscode) {}
+      os_code_(error.oscode),
+      general_code_(error.gencode) {}
 
 RuntimeFailure::RuntimeFailure(const std::string& stop_message)
     : std::runtime_error(without_line_end(stop_message)), message_(what()) {}

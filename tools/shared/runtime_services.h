@@ -38,12 +38,15 @@ class RuntimeFailure : public std::runtime_error {
   // The file the error is about, as the runtime named it ("" for none).
   const std::string& file_name() const { return file_name_; }
   std::uint16_t os_code() const { return os_code_; }
+  // The error's general code (core/error_codes.h); 0 for a stop.
+  std::uint16_t general_code() const { return general_code_; }
 
  private:
   std::string message_;
   std::string operation_;
   std::string file_name_;
   std::uint16_t os_code_ = 0;
+  std::uint16_t general_code_ = 0;
 };
 
 struct RuntimeServices : tables::TableRuntime {

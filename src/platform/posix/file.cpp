@@ -219,25 +219,36 @@ std::uint16_t File::close() {
   return result == 0 ? 0 : last_error();
 }
 
+namespace {
+
+struct flock byte_range(short type, std::uint64_t offset, std::uint64_t length) {
+  struct flock range {};
+  range.l_type = type;
+  range.l_whence = SEEK_SET;
+  range.l_start = static_cast<off_t>(offset);
+  range.l_len = static_cast<off_t>(length);
+  return range;
+}
+
+}  // namespace
+
 // Record locks of the open file (F_OFD_*) rather than flock, which locks the
 // whole file and would replace the share lock held on this same open file;
 // and rather than classic process-owned record locks, which every close of
 // any descriptor of the file by this process would silently drop.
 std::uint16_t File::lock_range_shared(std::uint64_t offset, std::uint64_t length) {
-  struct flock range {};
-  range.l_type = F_RDLCK;
-  range.l_whence = SEEK_SET;
-  range.l_start = static_cast<off_t>(offset);
-  range.l_len = static_cast<off_t>(length);
+  struct flock range = byte_range(F_RDLCK, offset, length);
   return os::fcntl_lock(descriptor_, F_OFD_SETLKW, &range) == 0 ? 0 : last_error();
 }
 
+std::uint16_t File::try_lock_range_shared(std::uint64_t offset, std::uint64_t length) {
+  struct flock range = byte_range(F_RDLCK, offset, length);
+  if (os::fcntl_lock(descriptor_, F_OFD_SETLK, &range) == 0) return 0;
+  return errno == EACCES || errno == EAGAIN ? kSharingViolation : last_error();
+}
+
 std::uint16_t File::unlock_range(std::uint64_t offset, std::uint64_t length) {
-  struct flock range {};
-  range.l_type = F_UNLCK;
-  range.l_whence = SEEK_SET;
-  range.l_start = static_cast<off_t>(offset);
-  range.l_len = static_cast<off_t>(length);
+  struct flock range = byte_range(F_UNLCK, offset, length);
   return os::fcntl_lock(descriptor_, F_OFD_SETLK, &range) == 0 ? 0 : last_error();
 }
 

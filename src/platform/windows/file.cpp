@@ -160,6 +160,15 @@ std::uint16_t File::lock_range_shared(std::uint64_t offset, std::uint64_t length
              : last_error();
 }
 
+std::uint16_t File::try_lock_range_shared(std::uint64_t offset, std::uint64_t length) {
+  OVERLAPPED where = at_offset(offset);
+  if (::LockFileEx(handle_of(descriptor_), LOCKFILE_FAIL_IMMEDIATELY, 0, low_part(length),
+                   high_part(length), &where)) {
+    return 0;
+  }
+  return ::GetLastError() == ERROR_LOCK_VIOLATION ? kSharingViolation : last_error();
+}
+
 std::uint16_t File::unlock_range(std::uint64_t offset, std::uint64_t length) {
   OVERLAPPED where = at_offset(offset);
   return ::UnlockFileEx(handle_of(descriptor_), 0, low_part(length), high_part(length), &where)

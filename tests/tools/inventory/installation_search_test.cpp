@@ -43,7 +43,8 @@ class InstallationSearch : public ::testing::Test {
         },
         [&](const std::string& directory, const std::string& ancestor) {
           seen.push_back(relative(directory) + " is " + relative(ancestor));
-        }};
+        },
+        {}};
     find_installations(from, visitor, {}, held_directories);
     return seen;
   }

@@ -469,7 +469,6 @@ TEST_F(Inventory, SaysWhyADirectoryCannotBeRead) {
 #endif
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"opendir:1:EACCES", "Permission denied"},
-      {"opendir:1:ENOMEM", "out of memory"},
       {"readdir:1:EIO", "Input/output error"},
   };
   for (const auto& [fault, reason] : cases) {
@@ -481,6 +480,37 @@ TEST_F(Inventory, SaysWhyADirectoryCannotBeRead) {
         << fault << "\n"
         << run.out;
   }
+  expect_unchanged();
+}
+
+// A shortage met once is no fault of the installation: it is read again
+// alone, and its row is the one a run with room enough gives. Memory runs
+// out where the installation's directory is opened, and where the folder
+// given is looked into for the installations below it: at the folder
+// itself, and on the one way down to its only installation.
+TEST_F(Inventory, AShortageMetOnceIsReadAgainAlone) {
+#ifndef QM_FAULTS
+  GTEST_SKIP() << "the failure plan is in the tests' build only";
+#endif
+  make("folder/only/inst", "CONTROLE.OVL", "",
+       {"NUMEMP=1", "NOMEMP1001=X", "NVERSAO1=Y", "NO_HD=2"});
+  struct Case {
+    const char* directory;
+    const char* fault;
+  };
+  const Case cases[] = {{"sound", "opendir:1:ENOMEM"},
+                        {"folder", "opendir:2:ENOMEM"},
+                        {"folder", "opendir:3:ENOMEM"},
+                        {"folder", "opendir:4:ENOMEM"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fault);
+    const ToolRun plain = inventory({"--json", c.directory});
+    const ToolRun run = inventory({"--json", c.directory}, {std::string("QM_FAULT=") + c.fault});
+    EXPECT_EQ(run.out, plain.out);
+    EXPECT_EQ(run.exit_code, plain.exit_code);
+  }
+  EXPECT_NE(inventory({"--json", "folder"}).out.find("; did you mean --recursive?"),
+            std::string::npos);
   expect_unchanged();
 }
 
