@@ -366,6 +366,10 @@ TEST_F(ErrorLog, ALogThatCannotBeCreatedFallsBackToErrorLog) {
     s.write(plus_error());
     EXPECT_EQ(std::filesystem::exists("error.log"), c.falls_back) << c.name << c.exact;
     EXPECT_FALSE(std::filesystem::exists(kErrorLogSideFile)) << c.name;
+    if (*c.name == '\0') {
+      // A log of no name is shown as none among the settings.
+      EXPECT_NE(read_file("error.log").find("SET ERRORLOG.......: \r\n"), std::string::npos);
+    }
   }
   // Nothing but the fall-back log is ever left behind.
   for (const auto& entry : std::filesystem::directory_iterator(".")) {

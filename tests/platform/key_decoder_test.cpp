@@ -19,6 +19,7 @@ TEST(KeyDecoder, ByteSequences) {
   };
   const milliseconds late = kEscapeTimeout;
   const Case cases[] = {
+      {"", 0, false, KeyCode::none, 0},
       {"\r", 0, true, KeyCode::enter, 1},
       {"\n", 0, true, KeyCode::enter, 1},
       {"\t", 0, true, KeyCode::tab, 1},

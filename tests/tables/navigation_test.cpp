@@ -360,6 +360,32 @@ TEST_F(Navigation, NoTableInTheCurrentArea) {
   EXPECT_FALSE(work_areas.read_field(variables.names().find_or_create("NOME"), value));
 }
 
+// dBASE memo blocks: one marked with its length (dBASE IV), one that ends
+// at the end-of-file byte (dBASE III), and one whose length holds nothing
+// past its mark.
+TEST_F(Navigation, DbaseMemoValues) {
+  TableSpec shape;
+  shape.version = 0x8B;
+  shape.fields = {{"OBS", 'M', 10}};
+  shape.records = {record({"         1"}), record({"         2"}), record({"         3"})};
+  write_table("memos.dbf", shape);
+  const auto block = [](std::string bytes) {
+    bytes.resize(512, '\0');
+    return bytes;
+  };
+  testing_support::write_file(
+      dir.file("memos.dbt"),
+      block("") + block(std::string("\xFF\xFF\x08\x00\x0D\x00\x00\x00hello", 13)) +
+          block("world\x1A" "after") + block(std::string("\xFF\xFF\x08\x00\x08\x00\x00\x00", 8)));
+  ASSERT_TRUE(open("memos"));
+  for (const char* text : {"hello", "world", ""}) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(field(1).as_text(), text);
+    work_areas.skip_records();
+  }
+  EXPECT_TRUE(raised.empty());
+}
+
 TEST_F(Navigation, MemoValues) {
   TableSpec shape;
   shape.version = 0xF5;

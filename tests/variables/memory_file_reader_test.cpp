@@ -119,6 +119,12 @@ TEST(MemoryFileReader, NumbersTakeTheirKindWidthAndDecimals) {
       {-1000000000.0, 200, 0, ValueKind::integer, 20, 0},
       {1e300, 0, 0, ValueKind::decimal, 20, 0},  // whole, but beyond 64 bits
       {5.0, 2, 3, ValueKind::decimal, 10, 3},    // width below 1
+      // The ends of the widths kept, and of the values that need no more
+      // than ten places when the width is not.
+      {7.0, 99, 0, ValueKind::integer, 99, 0},
+      {7.0, 100, 0, ValueKind::integer, 10, 0},
+      {9999999999.0, 0, 0, ValueKind::long_int, 10, 0},
+      {-999999999.0, 0, 0, ValueKind::integer, 10, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);

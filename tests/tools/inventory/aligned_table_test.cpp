@@ -72,5 +72,20 @@ TEST(AlignedTable, GivesWayTextFirstThenPathThenWholeColumns) {
   }
 }
 
+// A column shown only when used is left out while every row leaves it
+// empty; a row's last cell that runs on past its columns does not use it.
+TEST(AlignedTable, AColumnShownWhenUsedNeedsACellOfItsOwn) {
+  const auto table_of = [](const std::vector<std::vector<std::string>>& rows) {
+    AlignedTable table({{"DIR", ColumnFit::path}, {"NOTE", ColumnFit::text, true}, {"N"}},
+                       TextEncoding::bytes);
+    for (const auto& row : rows) table.add_row(row);
+    return written(table, std::nullopt);
+  };
+  EXPECT_EQ(table_of({{"a", "", "1"}, {"b", "", "2"}}), "DIR  N\na    1\nb    2\n");
+  EXPECT_EQ(table_of({{"a", "", "1"}, {"b", "late"}}), "DIR  N\na    1\nb    late\n");
+  EXPECT_EQ(table_of({{"a", "", "1"}, {"b", "x", "2"}}),
+            "DIR  NOTE  N\na          1\nb    x     2\n");
+}
+
 }  // namespace
 }  // namespace tools

@@ -283,6 +283,10 @@ TEST_F(Inventory, NumericOptionsTakeTheEndsOfTheirRangesAndNothingPast) {
       {{"--jobs", "64"}, ""},
       {{"--jobs", "0"}, "--jobs: a whole number from 1 to 64 is needed, not \"0\""},
       {{"--jobs", "65"}, "--jobs: a whole number from 1 to 64 is needed, not \"65\""},
+      // Digits only: the first may be a 9, never a sign or a space.
+      {{"--jobs", "9"}, ""},
+      {{"--jobs", "+8"}, "--jobs: a whole number from 1 to 64 is needed, not \"+8\""},
+      {{"--jobs", " 8"}, "--jobs: a whole number from 1 to 64 is needed, not \" 8\""},
       {{"--max-depth", "0"}, ""},
       {{"--max-depth", "1000000"}, ""},
       {{"--max-depth", "1000001"},
