@@ -283,6 +283,8 @@ TEST(DefaultErrorHandler, WithoutAScreenTheAlertNamesTheRoutineAndTheProcessEnds
   EXPECT_THROW(rig.launch(21, 2005, "CONTROLE.OVL", 4, kRetry | kDefault), core::QuitUnwind);
   EXPECT_EQ(rig.core.error_level.get(), 1);
   EXPECT_NE(rig.log().find(" Video Screen Dump not available\r\n"), std::string::npos);
+  // No screen blinks.
+  EXPECT_NE(rig.log().find("SET BLINK..........: .F.\r\n"), std::string::npos);
 }
 
 TEST(DefaultErrorHandler, AFailureWhileWritingTheLogIsAnErrorSystemFailure) {

@@ -68,8 +68,8 @@ class FakeSources : public ErrorLogSources {
 struct LogServices : core::Services {
   FakeSources sources;
 
-  void write(const core::RuntimeError& error) {
-    write_error_log(error, sources, *this);
+  LogOutcome write(const core::RuntimeError& error) {
+    return write_error_log(error, sources, *this);
   }
 };
 
@@ -371,6 +371,21 @@ TEST_F(ErrorLog, ALogThatCannotBeCreatedFallsBackToErrorLog) {
   for (const auto& entry : std::filesystem::directory_iterator(".")) {
     EXPECT_EQ(entry.path().filename(), "error.log");
   }
+}
+
+// The outcome tells whether the entry reached the log, and the line that
+// says so only when it did not.
+TEST_F(ErrorLog, TheOutcomeSaysWhetherTheEntryReachedTheLog) {
+  const LogOutcome written = s.write(plus_error());
+  EXPECT_TRUE(written.written);
+  EXPECT_EQ(written.name, "error.log");
+  EXPECT_EQ(log_failure_line(written), "");
+
+  s.settings.put(core::setting::errorlog, core::Value::text("ERROR.LOG.d/x.log"));
+  const LogOutcome lost = s.write(plus_error());
+  EXPECT_FALSE(lost.written);
+  EXPECT_EQ(log_failure_line(lost),
+            "quillmark: ERROR.LOG.d/x.log could not be written: path not found (DOS Error 3)\n");
 }
 
 TEST_F(ErrorLog, TheLogNameGoesThroughTheFileNameSettings) {

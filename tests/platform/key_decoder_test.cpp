@@ -47,6 +47,8 @@ TEST(KeyDecoder, ByteSequences) {
       {"\x1b[<64;13;5M", 0, true, KeyCode::other, 11},                // wheel
       {"\x1b[<0;13", 10, false, KeyCode::none, 0},
       {"\xC3\xA3", 0, true, KeyCode::character, 2, 0xC6},            // ã
+      {"\xC3\x87", 0, true, KeyCode::character, 2, 0x80},            // Ç, the first byte
+      {"\xC2\xA0", 0, true, KeyCode::character, 2, 0xFF},            // no-break space, the last
       {"\xE2\x94\x8C", 0, true, KeyCode::character, 3, 0xDA},        // ┌
       {"\xC3", 10, false, KeyCode::none, 0},
       {"\xC3", static_cast<int>(late.count()), true, KeyCode::other, 1},

@@ -20,6 +20,7 @@
 
 #include "platform/file_names.h"
 #include "platform/posix/writers_turn.h"
+#include "support/unprivileged.h"
 #endif
 
 namespace testing_support {
@@ -44,9 +45,6 @@ class HeldElsewhere {
 // or, as user nobody (who may only read the directory), a lock on the
 // directory of that path.
 enum class Hold { file, writers_turn, directory_as_reader };
-
-// The user who owns nothing.
-constexpr uid_t kNobody = 65534;
 
 // Takes what the child is to hold; false when it cannot be taken.
 inline bool take_in_child(const std::string& path, Hold what,

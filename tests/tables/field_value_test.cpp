@@ -110,6 +110,8 @@ TEST(DateDigits, Calendar) {
   EXPECT_EQ(day_number_from_digits("19000229"), 0);
   EXPECT_NE(day_number_from_digits("20000229"), 0);
   EXPECT_EQ(day_number_from_digits("20001301"), 0);
+  EXPECT_EQ(day_number_from_digits("20000001"), 0);
+  EXPECT_EQ(day_number_from_digits("20001231"), day_number_from_digits("20010101") - 1);
   EXPECT_EQ(day_number_from_digits("20000100"), 0);
   EXPECT_EQ(day_number_from_digits("        "), 0);
   EXPECT_EQ(day_number_from_digits("2000 101"), 0);

@@ -153,6 +153,60 @@ TEST_F(Navigation, BackwardSkipsStopOnTheFirstRecord) {
   }
 }
 
+// A number outside the records, 0 included, puts the cursor after the last
+// record as going there does: both flags set, the blank record valid in
+// the buffer, the deleted mark of the record left gone with it.
+TEST_F(Navigation, GoingOutsideTheRecordsLandsAfterTheLast) {
+  write_table("tab.dbf", mixed());
+  ASSERT_TRUE(open("tab"));
+  const std::uint32_t numbers[] = {0, 6, 7, 0xFFFFFFFF};
+  for (const std::uint32_t number : numbers) {
+    SCOPED_TRACE(number);
+    work_areas.go_to_record(2);
+    ASSERT_TRUE(work_areas.is_deleted());  // the second record, read
+    work_areas.go_to_record(number);
+    const WorkArea& area = *work_areas.current_area();
+    EXPECT_EQ(work_areas.record_number(), 6u);
+    EXPECT_TRUE(area.at_beginning);
+    EXPECT_TRUE(work_areas.at_end());
+    EXPECT_TRUE(area.buffer_valid);
+    EXPECT_FALSE(work_areas.is_deleted());
+    EXPECT_EQ(field(1).as_text(), std::string(300, ' '));
+  }
+  work_areas.go_to_record(5);
+  EXPECT_EQ(work_areas.record_number(), 5u);
+  EXPECT_FALSE(work_areas.at_end());
+  EXPECT_TRUE(raised.empty());
+}
+
+// A shared table counted empty, then grown by another process: its first
+// and its new last record are there to go to, the one after them is not.
+TEST_F(Navigation, SharedModeGoesToRecordsAppendedSinceTheCount) {
+  TableSpec shape = mixed();
+  shape.records.clear();
+  const std::string path = write_table("tab.dbf", shape);
+  ASSERT_TRUE(open("tab"));
+  ASSERT_TRUE(work_areas.at_end());
+  auto append = [&](const std::string& record) {
+    std::string bytes = testing_support::read_file(path);
+    bytes.pop_back();  // the end-of-file byte
+    testing_support::write_file(path, bytes + record + "\x1A");
+  };
+  append(mixed().records[0]);
+  work_areas.go_to_record(1);
+  EXPECT_EQ(work_areas.record_number(), 1u);
+  EXPECT_FALSE(work_areas.at_end());
+  EXPECT_EQ(field(1).as_text().substr(0, 9), "EMPRESA 1");
+  append(mixed().records[2]);
+  work_areas.go_to_record(2);
+  EXPECT_EQ(work_areas.record_number(), 2u);
+  EXPECT_FALSE(work_areas.at_end());
+  EXPECT_EQ(field(1).as_text().substr(0, 9), "EMPRESA 3");
+  work_areas.go_to_record(3);
+  EXPECT_EQ(work_areas.record_number(), 3u);
+  EXPECT_TRUE(work_areas.at_end());
+}
+
 TEST_F(Navigation, FieldValuesOfARecord) {
   write_table("tab.dbf", mixed());
   ASSERT_TRUE(open("tab"));

@@ -370,6 +370,12 @@ TEST_F(OpenTable, AreasAndSelection) {
   ASSERT_TRUE(open("t3"));
   EXPECT_EQ(work_areas.current_area_number(), 1);
   EXPECT_EQ(work_areas.area_alias(), "T3");
+  // The highest area can be selected, none above it.
+  work_areas.select_area(65535);
+  EXPECT_EQ(work_areas.current_area_number(), 65535);
+  work_areas.select_area(65536);
+  EXPECT_EQ(work_areas.current_area_number(), 0);
+  work_areas.select_area(1);
   work_areas.select_area(70000);
   EXPECT_EQ(work_areas.current_area_number(), 0);
   EXPECT_EQ(work_areas.area_alias(), "");
@@ -430,14 +436,21 @@ TEST_F(OpenTable, FieldsAreCountedOnTheirNamesWhileTheirTableIsOpen) {
 
 TEST_F(OpenTable, ArgumentErrorsOfTheOpen) {
   write_table("t.dbf", companies(1));
-  EXPECT_THROW(work_areas.open_table(Value::logical(false), Value::text("NODRIVER"),
-                                     Value::text("t"), Value(), Value(), Value(), Value(), Value()),
-               core::QuitUnwind);
-  core.call_stack.clear_quit();
-  EXPECT_EQ(last().subsystem, "DBCMD");
-  EXPECT_EQ(last().gencode, core::kArgumentError);
-  EXPECT_EQ(last().subcode, tables::kNoAreaForTableSubcode);
-  EXPECT_EQ(last().operation, "open_table");
+  // A driver of no known name, with no area selected and with a free one.
+  for (const int selected : {0, 2}) {
+    SCOPED_TRACE(selected);
+    work_areas.select_area(selected);
+    EXPECT_THROW(
+        work_areas.open_table(Value::logical(false), Value::text("NODRIVER"), Value::text("t"),
+                              Value(), Value(), Value(), Value(), Value()),
+        core::QuitUnwind);
+    core.call_stack.clear_quit();
+    EXPECT_EQ(last().subsystem, "DBCMD");
+    EXPECT_EQ(last().gencode, core::kArgumentError);
+    EXPECT_EQ(last().subcode, tables::kNoAreaForTableSubcode);
+    EXPECT_EQ(last().operation, "open_table");
+    EXPECT_EQ(work_areas.current_area(), nullptr);
+  }
   EXPECT_THROW(work_areas.open_table(Value::logical(false), Value(), Value(), Value(), Value(),
                                      Value(), Value(), Value()),
                core::QuitUnwind);

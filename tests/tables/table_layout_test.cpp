@@ -215,6 +215,10 @@ TEST(MemoHeader, BlockSizes) {
   variant[540] = 0x00;
   variant[541] = 0x01;
   EXPECT_EQ(size(MemoType::fpt, variant), 256);
+  // A header that ends with the second size still has it; a byte short,
+  // it has none.
+  EXPECT_EQ(size(MemoType::fpt, variant.substr(0, 542)), 256);
+  EXPECT_EQ(size(MemoType::fpt, variant.substr(0, 541)), 0);
   variant.replace(4, 4, std::string("\0\0\0\x20", 4));
   EXPECT_EQ(size(MemoType::fpt, variant), 32);
   EXPECT_EQ(size(MemoType::fpt, variant.substr(0, 541)), 32);

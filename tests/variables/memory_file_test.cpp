@@ -1,11 +1,6 @@
 #include "variables/memory_file.h"
 
 #include <gtest/gtest.h>
-#ifndef _WIN32
-#include <sys/resource.h>
-
-#include <csignal>
-#endif
 
 #include <filesystem>
 
@@ -17,6 +12,9 @@
 #include "platform/os_error.h"
 #include "store_fixture.h"
 #include "support/held_file.h"
+#ifndef _WIN32
+#include "support/file_size_limit.h"
+#endif
 #include "support/test_support.h"
 #include "variables/subsystem_codes.h"
 
@@ -332,18 +330,14 @@ TEST_F(MemoryFileTest, CreateFailureIsReportedAndNothingIsWritten) {
 #ifndef _WIN32
 // The file-size limit makes the writes fail part-way, as a full disk does.
 TEST_F(MemoryFileTest, AWriteFailureIsReportedNotPassedForASavedFile) {
-  struct rlimit previous {};
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previous), 0);
-  auto previous_handler = std::signal(SIGXFSZ, SIG_IGN);
-  struct rlimit small = previous;
-  small.rlim_cur = 40;
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  in_main([&] {
-    s.variables.assign_variable("NUMEMP", Value::text(std::string(100, 'x')));
-    save(Value::text("OUT"), Value::text("*"), Value::logical(true));
-  });
-  ::setrlimit(RLIMIT_FSIZE, &previous);
-  std::signal(SIGXFSZ, previous_handler);
+  {
+    const testing_support::FileSizeLimit limit(40);
+    ASSERT_TRUE(limit.set());
+    in_main([&] {
+      s.variables.assign_variable("NUMEMP", Value::text(std::string(100, 'x')));
+      save(Value::text("OUT"), Value::text("*"), Value::logical(true));
+    });
+  }
   ASSERT_EQ(s.raised.size(), 1u);
   EXPECT_EQ(s.raised[0].description, "Write error");
   EXPECT_EQ(s.raised[0].subcode, variables::kSaveCreateSubcode);

@@ -76,8 +76,10 @@ TEST_F(FilePublicationTest, AReplacementLeavesAnOldFileThatAnotherProcessHolds) 
     testing_support::HeldElsewhere held(dir_.file("LOG.TXT"));
     ASSERT_TRUE(held.held());
     File file = side_file();
-    EXPECT_EQ(publish_file(here_, file, "_side", "log.txt", Publication::replacement),
+    unsigned unkept = kUnkeptAccessList | kUnkeptUserAttributes;
+    EXPECT_EQ(publish_file(here_, file, "_side", "log.txt", Publication::replacement, &unkept),
               kSharingViolation);
+    EXPECT_EQ(unkept, 0u);  // nothing was given, so nothing was lost
     EXPECT_EQ(read_file(dir_.file("LOG.TXT")), "old");
     EXPECT_EQ(read_file(dir_.file("_side")), "new");
     std::filesystem::remove(dir_.file("_side"));

@@ -16,6 +16,7 @@
 #include "support/directory_handle.h"
 #include "support/process_runner.h"
 #include "support/test_support.h"
+#include "support/unprivileged.h"
 
 extern char** environ;
 
@@ -23,6 +24,7 @@ namespace platform {
 namespace {
 
 using testing_support::read_file;
+using testing_support::run_unprivileged;
 using testing_support::TempDir;
 using testing_support::write_file;
 
@@ -112,21 +114,6 @@ TEST_F(FileTest, FailedOpensGiveTheRuntimeCodes) {
   EXPECT_EQ(create_file(here_, "NODIR/NEW.TXT").os_error, kPathNotFound);
   EXPECT_EQ(create_file(here_, "FOLDER").os_error, kAccessDenied);
   EXPECT_FALSE(std::filesystem::exists(dir_.file("MISSING.DAT")));
-}
-
-// Runs the check in a child process without the privileges of root, which
-// would open any file; answers the child's exit code.
-template <typename Check>
-int run_unprivileged(Check check) {
-  const pid_t child = ::fork();
-  if (child == 0) {
-    constexpr uid_t kNobody = 65534;
-    if (::getuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) ::_exit(99);
-    ::_exit(check());
-  }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 TEST_F(FileTest, AccessDeniedIsReportedAsASharingViolation) {

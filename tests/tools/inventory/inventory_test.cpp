@@ -269,6 +269,62 @@ TEST_F(Inventory, EndsWithZeroOnlyWhenEveryInstallationReadCleanly) {
   expect_unchanged();
 }
 
+// A numeric option takes both ends of its range and shows the same; one
+// past an end is refused with the range, and nothing is read.
+TEST_F(Inventory, NumericOptionsTakeTheEndsOfTheirRangesAndNothingPast) {
+  const ToolRun plain = inventory({"--json", "-r", "sound"});
+  ASSERT_EQ(plain.exit_code, 0) << plain.err;
+  struct Case {
+    std::vector<std::string> options;
+    std::string refusal;  // empty: taken
+  };
+  const Case cases[] = {
+      {{"--jobs", "1"}, ""},
+      {{"--jobs", "64"}, ""},
+      {{"--jobs", "0"}, "--jobs: a whole number from 1 to 64 is needed, not \"0\""},
+      {{"--jobs", "65"}, "--jobs: a whole number from 1 to 64 is needed, not \"65\""},
+      {{"--max-depth", "0"}, ""},
+      {{"--max-depth", "1000000"}, ""},
+      {{"--max-depth", "1000001"},
+       "--max-depth: a whole number from 0 to 1000000 is needed, not \"1000001\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options[0] + " " + c.options[1]);
+    std::vector<std::string> options = c.options;
+    options.insert(options.end(), {"--json", "-r", "sound"});
+    const ToolRun run = inventory(options);
+    if (c.refusal.empty()) {
+      EXPECT_EQ(run.exit_code, 0) << run.err;
+      EXPECT_EQ(run.out, plain.out);
+    } else {
+      EXPECT_EQ(run.exit_code, tools::kBadArguments);
+      EXPECT_NE(run.err.find("inventory: " + c.refusal), std::string::npos) << run.err;
+      EXPECT_EQ(run.out, "");
+    }
+  }
+  expect_unchanged();
+}
+
+// A directory that is one the walk is already inside (here through a bind
+// mount, in a mount namespace of the run's own) is passed over with a line
+// on the error stream; what lies in it is read once, and the run does not
+// fail for it.
+TEST_F(Inventory, PassesOverADirectoryTheWalkIsAlreadyInside) {
+  std::filesystem::create_directory(root_.file("sound/again"));
+  const std::string mount_then_run = "mount --bind \"$0\" \"$1\" && shift && exec \"$@\"";
+  const ToolRun run = testing_support::run_program(
+      "/usr/bin/unshare",
+      {"-m", "/bin/sh", "-c", mount_then_run, root_.file("sound"), root_.file("sound/again"),
+       QM_BINARY_DIR "/quillmark-control", "inventory", "--json", "-r", "sound"},
+      root_.path());
+  if (run.exit_code != 0 && run.out.empty()) GTEST_SKIP() << "no bind mount here: " << run.err;
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1) << run.out;
+  EXPECT_EQ(run.err,
+            "quillmark-control: sound/again: file system loop: the same directory as sound; not "
+            "searched again\n");
+}
+
 // The table waits for its widths in memory: a locked-down machine whose
 // temporary directory cannot take a file still gets it.
 TEST_F(Inventory, MakesTheTableWithoutATemporaryFile) {
