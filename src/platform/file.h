@@ -21,6 +21,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -73,7 +74,9 @@ class File {
   // count bytes arrived or the end of the file, so fewer bytes than asked
   // mean the end was reached (or an error, given in os_error).
   IoResult read(void* buffer, std::size_t count);
-  // Reads at the offset; leaves the current position alone.
+  // Reads at the offset; leaves the current position alone. A read that
+  // comes back short right where the file ended when it was opened (see
+  // size_when_opened) has met the end, and is not tried again.
   IoResult read_at(std::uint64_t offset, void* buffer, std::size_t count);
   // Writes at the current position (at the end for files opened to append).
   IoResult write(const void* data, std::size_t count);
@@ -81,6 +84,12 @@ class File {
 
   SizeResult seek(std::uint64_t offset);  // from the start; gives the new position
   SizeResult size() const;
+  // The size the open found, where it looked (an open for reading only
+  // does, on POSIX systems); nothing otherwise. The file may have changed
+  // since: size() asks again.
+  std::optional<std::uint64_t> size_when_opened() const { return size_when_opened_; }
+  // For the platform layer's opens.
+  void note_size_when_opened(std::uint64_t size) { size_when_opened_ = size; }
   std::uint16_t flush();                  // to the disk
   std::uint16_t close();
 
@@ -105,6 +114,7 @@ class File {
   static constexpr NativeFile kClosed = -1;
 #endif
   NativeFile descriptor_ = kClosed;
+  std::optional<std::uint64_t> size_when_opened_;
 };
 
 struct OpenResult {

@@ -67,9 +67,10 @@ bool DbfDriver::open(WorkArea& area, const OpenRequest& request) {
     std::string base = platform::split_file_name(completed, core::file_name_options(services_.core.settings)).base;
     area.alias = platform::ascii_upper(without_trailing_spaces(base.substr(0, kAliasLimit)));
   }
+  std::vector<std::uint8_t> head;
   std::vector<std::uint8_t> block;
-  if (!open_data_file(area, completed) || !read_header(area) || !read_descriptors(area, block) ||
-      !take_fields(area, block))
+  if (!open_data_file(area, completed) || !read_header(area, head) ||
+      !read_descriptors(area, head, block) || !take_fields(area, block))
     return give_up(area);
   if (needs_memo_file(area) && !open_memo_file(area)) return give_up(area);
   if (!register_alias(area)) return give_up(area);
@@ -77,7 +78,11 @@ bool DbfDriver::open(WorkArea& area, const OpenRequest& request) {
   area.buffer_valid = false;
   area.forward_step_in_place = true;
   area.is_open = true;
-  count_records(area);
+  if (auto size = area.data_file.size_when_opened()) {
+    count_records_of_size(area, *size);
+  } else {
+    count_records(area);
+  }
   go_top(area);
   return true;
 }
@@ -132,11 +137,16 @@ bool DbfDriver::corruption(const std::string& file_name, std::uint16_t os_code,
          core::ErrorAnswer::answer_retry;
 }
 
-bool DbfDriver::read_header(WorkArea& area) {
+// The header is read with the bytes after it, as many as the descriptors
+// of a table of a few dozen fields take, so that most tables need no
+// second read for them; `head` keeps what the read brought.
+bool DbfDriver::read_header(WorkArea& area, std::vector<std::uint8_t>& head) {
+  constexpr std::size_t kFirstRead = 2048;
   for (;;) {
-    std::uint8_t bytes[kHeaderSize];
-    platform::IoResult read = area.data_file.read_at(0, bytes, kHeaderSize);
-    if (auto header = parse_header(Bytes(bytes, read.bytes))) {
+    head.resize(kFirstRead);
+    platform::IoResult read = area.data_file.read_at(0, head.data(), head.size());
+    head.resize(read.bytes);
+    if (auto header = parse_header(Bytes(head.data(), std::min(head.size(), kHeaderSize)))) {
       area.header = *header;
       area.memo_type = header->info.memo_type;
       return true;
@@ -145,8 +155,15 @@ bool DbfDriver::read_header(WorkArea& area) {
   }
 }
 
-bool DbfDriver::read_descriptors(WorkArea& area, std::vector<std::uint8_t>& block) {
+// The descriptors after the header: taken from what the header's read
+// brought where it reaches past them, else read.
+bool DbfDriver::read_descriptors(WorkArea& area, const std::vector<std::uint8_t>& head,
+                                 std::vector<std::uint8_t>& block) {
   block.resize(std::size_t{descriptor_slots(area.header.header_length)} * kDescriptorSize);
+  if (head.size() >= kHeaderSize + block.size()) {
+    std::copy_n(head.begin() + kHeaderSize, block.size(), block.begin());
+    return true;
+  }
   for (;;) {
     platform::IoResult read = area.data_file.read_at(kHeaderSize, block.data(), block.size());
     if (read.bytes == block.size()) return true;
@@ -224,7 +241,11 @@ bool DbfDriver::give_up(WorkArea& area) {
 void DbfDriver::count_records(WorkArea& area) const {
   platform::SizeResult size = area.data_file.size();
   if (size.os_error != 0) return;
-  auto bytes = static_cast<std::int64_t>(size.value);
+  count_records_of_size(area, size.value);
+}
+
+void DbfDriver::count_records_of_size(WorkArea& area, std::uint64_t size) const {
+  auto bytes = static_cast<std::int64_t>(size);
   std::int64_t count = (bytes - area.header.header_length) / area.record_length;
   // A file cut short inside its header holds no records.
   area.record_count = static_cast<std::uint32_t>(std::clamp<std::int64_t>(count, 0, kMostRecords));

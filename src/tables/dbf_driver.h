@@ -47,8 +47,9 @@ class DbfDriver : public Driver {
   void take_modes(WorkArea& area, const OpenRequest& request) const;
   std::string completed_name(const std::string& file_name) const;
   bool open_data_file(WorkArea& area, const std::string& completed);
-  bool read_header(WorkArea& area);
-  bool read_descriptors(WorkArea& area, std::vector<std::uint8_t>& block);
+  bool read_header(WorkArea& area, std::vector<std::uint8_t>& head);
+  bool read_descriptors(WorkArea& area, const std::vector<std::uint8_t>& head,
+                        std::vector<std::uint8_t>& block);
   bool take_fields(WorkArea& area, const std::vector<std::uint8_t>& block);
   static bool needs_memo_file(const WorkArea& area);
   bool register_alias(WorkArea& area);
@@ -57,6 +58,8 @@ class DbfDriver : public Driver {
   // Record count from the file size; the stored count stays when the size
   // cannot be had.
   void count_records(WorkArea& area) const;
+  // The same from a size already known (the one the open found).
+  void count_records_of_size(WorkArea& area, std::uint64_t size) const;
   void fill_blank_record(WorkArea& area) const;
   // go_to_record for a number outside the counted records.
   bool go_outside_counted_records(WorkArea& area, std::uint32_t number);

@@ -100,10 +100,13 @@ class ReadAhead {
   std::uint16_t failure() const { return told_failure_; }
 
  private:
+  // Read at the offset reached, not at the file's position: a read at an
+  // offset stops where the file ended when it was opened.
   bool refill() {
     if (ended_) return false;
-    const platform::IoResult read = file_.read(block_.data(), block_.size());
+    const platform::IoResult read = file_.read_at(offset_, block_.data(), block_.size());
     if (read.os_error != 0 && failure_ == 0) failure_ = read.os_error;
+    offset_ += read.bytes;
     held_ = read.bytes;
     next_ = 0;
     ended_ = read.bytes < block_.size();  // a read comes back short only at the end or on failure
@@ -113,6 +116,7 @@ class ReadAhead {
   static constexpr std::size_t kBlockSize = 8192;
   platform::File& file_;
   std::array<char, kBlockSize> block_{};
+  std::uint64_t offset_ = 0;
   std::size_t held_ = 0;
   std::size_t next_ = 0;
   bool ended_ = false;

@@ -65,10 +65,12 @@ enum class Use { read, write, empty };
 // socket under the name is refused as access denied, as the system refuses
 // a directory opened for writing. A file the program writes or empties in
 // place must have no other name, whose file would change with it.
-std::uint16_t refuse_other_entries(int descriptor, Use use) {
+// The file's size as the look found it goes to `size`.
+std::uint16_t refuse_other_entries(int descriptor, Use use, std::uint64_t& size) {
   struct stat info {};
   if (os::fstat(descriptor, &info) != 0) return last_error();
   if (!S_ISREG(info.st_mode)) return kAccessDenied;
+  size = static_cast<std::uint64_t>(info.st_size);
   return use != Use::read && info.st_nlink > 1 ? kAccessDenied : 0;
 }
 
@@ -80,9 +82,10 @@ constexpr int kOpenFlags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
 
 // Checks the entry opened, takes the share lock and empties the file when
 // asked. A file to be emptied is emptied only once the lock is held (not
-// O_TRUNC), so a file that somebody else holds is left intact.
-std::uint16_t settle_open(int descriptor, Share share, Use use) {
-  if (const auto code = refuse_other_entries(descriptor, use)) return code;
+// O_TRUNC), so a file that somebody else holds is left intact. The size
+// the check found goes to `size`.
+std::uint16_t settle_open(int descriptor, Share share, Use use, std::uint64_t& size) {
+  if (const auto code = refuse_other_entries(descriptor, use, size)) return code;
   if (const auto code = take_share_lock(descriptor, share)) return code;
   if (use == Use::empty && os::ftruncate(descriptor, 0) != 0) return last_error();
   return 0;
@@ -107,7 +110,11 @@ OpenResult open_resolved(const Directory& base, const std::string& resolved, int
       os::openat(base.descriptor(), resolved.c_str(), flags | kOpenFlags, kNewFileMode);
   if (descriptor < 0) return failure(failed_open_code(errno, base, resolved));
   File file(descriptor);
-  if (const auto code = settle_open(descriptor, share, use)) return failure(code);
+  std::uint64_t size = 0;
+  if (const auto code = settle_open(descriptor, share, use, size)) return failure(code);
+  // Only a file that this open does not write keeps the size it was found
+  // at: a read may stop there.
+  if ((flags & O_ACCMODE) == O_RDONLY) file.note_size_when_opened(size);
   return OpenResult{std::move(file), 0};
 }
 
@@ -147,7 +154,8 @@ OpenResult create_marked_file(const Directory& base, const std::string& resolved
                                     O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | kOpenFlags, permissions);
   if (descriptor < 0) return failure(failed_open_code(errno, base, resolved));
   File file(descriptor);
-  if (const auto code = settle_open(descriptor, Share::exclusive, Use::write)) {
+  std::uint64_t size = 0;
+  if (const auto code = settle_open(descriptor, Share::exclusive, Use::write, size)) {
     // Another run looks at the file, to clear it: it is lost.
     return failure(code == kSharingViolation ? kFileNotFound : code);
   }
@@ -185,7 +193,10 @@ IoResult File::read(void* buffer, std::size_t count) {
 
 IoResult File::read_at(std::uint64_t offset, void* buffer, std::size_t count) {
   auto* bytes = static_cast<char*>(buffer);
-  return transfer_all(count, [&](std::size_t done) {
+  return transfer_all(count, [&](std::size_t done) -> ssize_t {
+    // Come short to where the file ended when opened: another read would
+    // only tell that end.
+    if (done > 0 && size_when_opened_ && offset + done == *size_when_opened_) return 0;
     return os::pread(descriptor_, bytes + done, count - done, static_cast<off_t>(offset + done));
   });
 }

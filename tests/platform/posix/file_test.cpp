@@ -311,6 +311,27 @@ TEST_F(FileTest, AReadWhereAWriterCouldMeetsTheFilesAttributes) {
   }
 }
 
+// An open for reading keeps the size it found, and a read that comes to
+// that end stops there; what was written past it since is still read. An
+// open that writes keeps no size.
+TEST_F(FileTest, AReadStopsAtTheEndTheOpenFoundAndStillReadsWhatCameAfter) {
+  write_file(dir_.file("CONTROLE.OVL"), "abc");
+  OpenResult opened = open_file(here_, "CONTROLE.OVL", Access::read_only, Share::shared);
+  ASSERT_TRUE(opened.ok());
+  EXPECT_EQ(opened.file.size_when_opened(), std::optional<std::uint64_t>(3));
+  char bytes[16];
+  EXPECT_EQ(opened.file.read_at(0, bytes, sizeof bytes).bytes, 3u);
+  EXPECT_EQ(opened.file.read_at(1, bytes, sizeof bytes).bytes, 2u);
+  write_file(dir_.file("CONTROLE.OVL"), "abcdef");
+  const IoResult grown = opened.file.read_at(0, bytes, sizeof bytes);
+  EXPECT_EQ(std::string(bytes, grown.bytes), "abcdef");
+  EXPECT_EQ(opened.file.read_at(3, bytes, sizeof bytes).bytes, 3u);
+
+  OpenResult writing = open_file(here_, "CONTROLE.OVL", Access::read_write, Share::shared);
+  ASSERT_TRUE(writing.ok());
+  EXPECT_EQ(writing.file.size_when_opened(), std::nullopt);
+}
+
 TEST_F(FileTest, AFileWithOtherNamesIsNeverWrittenOrEmptiedInPlace) {
   write_file(dir_.file("OTHER.TXT"), "kept");
   ASSERT_EQ(::link(dir_.file("OTHER.TXT").c_str(), dir_.file("TRACE.LOG").c_str()), 0);
