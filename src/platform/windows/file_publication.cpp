@@ -10,38 +10,20 @@
 namespace platform {
 
 // The system renames no file that is open without sharing, so the new file
-// is closed first. A replacement takes the old file's place with what
-// guards it; a new name is a move, which fails on a name that is there.
-// Replacing fails while another process has the old file open without
-// sharing its deletion, as the program's own opens do. The system then
-// says access denied, which it also says of a read-only file: as for an
-// open, the caller hears the sharing violation.
+// is closed first. Moving onto a name that is there fails unless replacing
+// is asked for; replacing fails while another process has the old file
+// open without sharing its deletion, as the program's own opens do. The
+// system then says access denied, which it also says of a read-only file:
+// as for an open, the caller hears the sharing violation.
 std::uint16_t publish_file(const Directory& base, File& file, std::string_view side,
                            std::string_view target, Publication how, unsigned* unkept) {
   if (unkept != nullptr) *unkept = 0;
   if (const std::uint16_t closed = file.close()) return closed;
   const std::string source = path_in(base, side);
   const std::string destination = path_in(base, target);
-  DWORD code = ERROR_FILE_NOT_FOUND;
-  if (how == Publication::replacement) {
-    // The old file's security descriptor (its access control list), its
-    // attributes and its creation time pass to the new one; where they
-    // cannot, nothing is replaced.
-    if (::ReplaceFileA(destination.c_str(), source.c_str(), nullptr,
-                       REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
-      return 0;
-    }
-    code = ::GetLastError();
-    // Both files still under their own names, the old one untouched.
-    if (code == ERROR_UNABLE_TO_REMOVE_REPLACED) code = ERROR_ACCESS_DENIED;
-  }
-  // A name with no file under it yet is simply taken; so is one whose old
-  // file the replacement took away before it failed to move the new one.
-  if (code == ERROR_FILE_NOT_FOUND || code == ERROR_UNABLE_TO_MOVE_REPLACEMENT) {
-    const DWORD flags = how == Publication::replacement ? MOVEFILE_REPLACE_EXISTING : 0;
-    if (::MoveFileExA(source.c_str(), destination.c_str(), flags)) return 0;
-    code = ::GetLastError();
-  }
+  const DWORD flags = how == Publication::replacement ? MOVEFILE_REPLACE_EXISTING : 0;
+  if (::MoveFileExA(source.c_str(), destination.c_str(), flags)) return 0;
+  const DWORD code = ::GetLastError();
   if (code == ERROR_ALREADY_EXISTS) return kFileExists;
   const bool refused = code == ERROR_ACCESS_DENIED || code == ERROR_WRITE_PROTECT;
   if (refused && how == Publication::replacement) return kSharingViolation;
