@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "e2e/estate.h"
@@ -22,12 +23,10 @@ namespace wine_testing {
 namespace {
 
 using testing_support::ProcessRun;
-using testing_support::run_program;
 
 ProcessRun run_windows(const std::string& program, std::vector<std::string> arguments,
                        const std::string& directory) {
-  arguments.insert(arguments.begin(), windows_program(program));
-  ProcessRun run = run_program(wine_loader(), arguments, directory, wine_environment());
+  ProcessRun run = run_under_wine(program, std::move(arguments), directory);
   // The companion's streams are the C runtime's text streams there.
   std::erase(run.out, '\r');
   std::erase(run.err, '\r');

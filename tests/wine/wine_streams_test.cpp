@@ -39,9 +39,7 @@ class WineStreams : public ::testing::Test {
   }
 
   ProcessRun run_windows(const std::vector<std::string>& arguments) {
-    std::vector<std::string> words{windows_program("quillmark.exe")};
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    return run_program(wine_loader(), words, windows_dir_, wine_environment());
+    return run_under_wine("quillmark.exe", arguments, windows_dir_);
   }
 
   TempDir dir_;
@@ -105,9 +103,7 @@ TEST_F(WineStreams, AControlFileBeingWrittenIsPassedOverSilently) {
 
   const fs::path ready = windows_dir_ / "ready";
   std::thread writer([&] {
-    run_program(wine_loader(),
-                {windows_program("hold_for_writing.exe"), "CONTROLE.OVL", "ready", "release"},
-                windows_dir_, wine_environment());
+    run_under_wine("hold_for_writing.exe", {"CONTROLE.OVL", "ready", "release"}, windows_dir_);
   });
   ASSERT_TRUE(eventually([&] { return fs::exists(ready) && fs::file_size(ready) > 0; }));
   ProcessRun windows_run = run_windows({"//GT:std"});
@@ -147,10 +143,8 @@ TEST_F(WineStreams, TheInventoryShowsTheSeparatorAsItselfWithAnyNumberOfReaders)
   }
   for (const char* jobs : {"1", "4"}) {
     SCOPED_TRACE(std::string("--jobs ") + jobs);
-    ProcessRun windows_run = run_program(
-        wine_loader(),
-        {windows_program("quillmark-control.exe"), "inventory", "--recursive", "--jobs", jobs, "."},
-        windows_dir_, wine_environment());
+    ProcessRun windows_run = run_under_wine(
+        "quillmark-control.exe", {"inventory", "--recursive", "--jobs", jobs, "."}, windows_dir_);
     EXPECT_EQ(windows_run.exit_code, 1) << windows_run.err;
     // The companion's streams are the C runtime's text streams there.
     std::erase(windows_run.out, '\r');

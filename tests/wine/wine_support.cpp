@@ -49,6 +49,14 @@ std::string wine_command(const std::string& program, const std::string& argument
   return arguments.empty() ? command : command + " " + arguments;
 }
 
+testing_support::ProcessRun run_under_wine(const std::string& program,
+                                           std::vector<std::string> arguments,
+                                           const fs::path& directory) {
+  arguments.insert(arguments.begin(), windows_program(program));
+  return testing_support::run_program(wine_loader(), arguments, directory.string(),
+                                      wine_environment());
+}
+
 bool windows_build_present() {
   return fs::exists(windows_program("quillmark.exe")) && fs::exists(wine_loader());
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/process_runner.h"
 #include "support/test_support.h"
 #include "support/tmux_session.h"
 
@@ -29,6 +30,12 @@ std::string wine_command(const std::string& program, const std::string& argument
 // The Wine loader and the environment it runs in, for run_program.
 const std::string& wine_loader();
 std::vector<std::string> wine_environment();
+
+// Runs a Windows program of the build (as windows_program names it) under
+// Wine in `directory`, as run_program runs a Linux one.
+testing_support::ProcessRun run_under_wine(const std::string& program,
+                                           std::vector<std::string> arguments,
+                                           const fs::path& directory);
 
 // Whether the Windows build and Wine are there; the test is skipped if not.
 bool windows_build_present();
